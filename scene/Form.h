@@ -1,0 +1,96 @@
+#pragma once
+
+#include "scene/Components.h"
+#include "scene/Region.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scene {
+
+// Hears of every effective change the animation makes (for the trace).
+class ChangeObserver {
+public:
+    virtual ~ChangeObserver() = default;
+    virtual void propertyChanged(const TComponent& component, Prop prop, std::int64_t value) = 0;
+    virtual void counterChanged(std::string_view name, std::int64_t value) = 0;
+};
+
+// The window as the scene sees it: stored properties, the components it
+// owns, the drawing order and the redraw area.
+class TForm : public TComponent {
+public:
+    TForm();
+    ~TForm() override;
+    const char* className() const override { return "TForm"; }
+
+    // Stored properties.
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    bool AutoScroll = true;
+    std::string Caption;
+    std::int32_t ClientWidth = 0;  // as stored, applied at the end of loading
+    std::int32_t ClientHeight = 0;
+    TColor Color = 0xFF00000F;     // clBtnFace
+    TFont Font;
+    bool OldCreateOrder = false;
+    int PixelsPerInch = 96;
+    int TextHeight = 0;
+
+    // The client area as it is now.
+    std::int32_t clientWidth() const { return m_clientWidth; }
+    std::int32_t clientHeight() const { return m_clientHeight; }
+    Rect clientRect() const { return {0, 0, m_clientWidth, m_clientHeight}; }
+    // The window's client area changed size: aligned labels follow, and
+    // everything is drawn again.
+    void setClientSize(std::int32_t width, std::int32_t height);
+
+    // Components in stored order; elements in drawing order.
+    const std::vector<std::unique_ptr<TComponent>>& components() const { return m_components; }
+    const std::vector<TControl*>& elements() const { return m_elements; }
+    TComponent* adopt(std::unique_ptr<TComponent> component);
+    TComponent* findComponent(std::string_view name) const;
+
+    // Binds a component to the published field of its name; false if the
+    // form has no such field or it is of another kind.
+    virtual bool bindField(const std::string& name, TComponent* component) = 0;
+    // The published handler of that name; empty if there is none.
+    virtual TNotifyEvent findMethod(const std::string& name) = 0;
+
+    // True while the scene description is being read.
+    bool loading() const { return m_loading; }
+    void setLoading(bool loading) { m_loading = loading; }
+
+    RedrawRegion& region() { return m_region; }
+    // Adds an element's box (client pixels) to the redraw area, unless
+    // nothing of it can be seen: outside the client area, or under an opaque
+    // element that is drawn later and stays unchanged.
+    void mark(const TControl& element, const Rect& box);
+    void invalidateAll();
+
+    TextEngine* textEngine() const { return m_textEngine; }
+    void setTextEngine(TextEngine* engine) { m_textEngine = engine; }
+    TimerService* timerService() const { return m_timerService; }
+    void setTimerService(TimerService* service) { m_timerService = service; }
+    ChangeObserver* observer() const { return m_observer; }
+    void setObserver(ChangeObserver* observer) { m_observer = observer; }
+
+    // Frees the scene elements from the last to the first, then the timers
+    // from the last to the first (which stops them).
+    void destroyComponents();
+
+private:
+    std::vector<std::unique_ptr<TComponent>> m_components;
+    std::vector<TControl*> m_elements;
+    RedrawRegion m_region;
+    std::int32_t m_clientWidth = 0;
+    std::int32_t m_clientHeight = 0;
+    TextEngine* m_textEngine = nullptr;
+    TimerService* m_timerService = nullptr;
+    ChangeObserver* m_observer = nullptr;
+    bool m_loading = false;
+};
+
+} // namespace scene

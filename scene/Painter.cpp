@@ -1,0 +1,198 @@
+#include "scene/Painter.h"
+
+#include <cassert>
+#include <cmath>
+
+namespace scene {
+
+namespace {
+
+struct Span {
+    std::int64_t begin = 0;
+    std::int64_t end = 0; // exclusive
+    bool contains(std::int64_t x) const { return x >= begin && x < end; }
+};
+
+// Columns of row `y` (0 .. h - 1) inside the ellipse inscribed in a w x h
+// rectangle: the pixels whose centres lie inside it, tested exactly as
+// (2x + 1 - w)^2 h^2 + (2y + 1 - h)^2 w^2 <= w^2 h^2.
+Span ellipseSpan(std::int64_t w, std::int64_t h, std::int64_t y)
+{
+    if (w <= 0 || h <= 0 || y < 0 || y >= h)
+        return {};
+    using Big = __int128;
+    Big W = w, H = h;
+    Big dy = 2 * Big(y) + 1 - H;
+    Big limit = W * W * H * H - dy * dy * W * W;
+    if (limit < 0)
+        return {};
+    auto inside = [&](std::int64_t x) {
+        Big dx = 2 * Big(x) + 1 - W;
+        return dx * dx * H * H <= limit;
+    };
+    // Start from the floating-point estimate, then settle it exactly.
+    long double half = std::sqrt(static_cast<long double>(limit)) / static_cast<long double>(h);
+    auto x0 = static_cast<std::int64_t>(std::ceil((static_cast<long double>(w) - 1 - half) / 2));
+    x0 = std::max<std::int64_t>(0, std::min(x0, (w - 1) / 2));
+    while (x0 > 0 && inside(x0 - 1))
+        --x0;
+    while (x0 < w && !inside(x0))
+        ++x0;
+    if (x0 >= w)
+        return {};
+    // The ellipse is symmetric about the rectangle's centre line.
+    return {x0, w - x0};
+}
+
+Span figureSpan(FigureKind kind, std::int64_t w, std::int64_t h, std::int64_t cw, std::int64_t ch, std::int64_t y)
+{
+    if (w <= 0 || h <= 0 || y < 0 || y >= h)
+        return {};
+    switch (kind) {
+    case FigureKind::Rectangle:
+        return {0, w};
+    case FigureKind::Ellipse:
+        return ellipseSpan(w, h, y);
+    case FigureKind::RoundRect: {
+        cw = std::min(cw, w);
+        ch = std::min(ch, h);
+        if (cw <= 0 || ch <= 0)
+            return {0, w};
+        std::int64_t cornerRow = -1;
+        if (y < ch / 2)
+            cornerRow = y;
+        else if (y >= h - ch / 2)
+            cornerRow = ch - (h - y);
+        if (cornerRow < 0)
+            return {0, w};
+        Span corner = ellipseSpan(cw, ch, cornerRow);
+        if (corner.end <= corner.begin)
+            return {};
+        return {corner.begin, w - (cw - corner.end)};
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+Painter::Painter(FrameBuffer& target)
+    : m_target(target)
+{
+    m_state.clip = target.bounds();
+}
+
+void Painter::save()
+{
+    m_stack.push_back(m_state);
+}
+
+void Painter::restore()
+{
+    assert(!m_stack.empty());
+    m_state = m_stack.back();
+    m_stack.pop_back();
+}
+
+void Painter::translate(std::int64_t dx, std::int64_t dy)
+{
+    m_state.originX += dx;
+    m_state.originY += dy;
+}
+
+void Painter::addClip(const Rect& localRect)
+{
+    m_state.clip = m_state.clip.intersected(localRect.translated(m_state.originX, m_state.originY));
+}
+
+void Painter::fillDeviceSpan(std::int64_t y, std::int64_t x0, std::int64_t x1, Pixel p)
+{
+    const Rect& c = m_state.clip;
+    if (y < c.top || y >= c.bottom)
+        return;
+    x0 = std::max(x0, c.left);
+    x1 = std::min(x1, c.right);
+    if (x0 >= x1)
+        return;
+    std::fill(m_target.row(static_cast<int>(y)) + x0, m_target.row(static_cast<int>(y)) + x1, p);
+}
+
+void Painter::fillRect(const Rect& localRect, TColor color)
+{
+    Rect r = localRect.translated(m_state.originX, m_state.originY).intersected(m_state.clip);
+    Pixel p = toPixel(color);
+    for (std::int64_t y = r.top; y < r.bottom; ++y)
+        fillDeviceSpan(y, r.left, r.right, p);
+}
+
+void Painter::drawFigure(FigureKind kind, const Rect& figure, std::int64_t cornerW, std::int64_t cornerH, TColor pen,
+    int penWidth, TColor brush)
+{
+    const std::int64_t w = figure.width();
+    const std::int64_t h = figure.height();
+    if (w <= 0 || h <= 0)
+        return;
+    const Rect device = figure.translated(m_state.originX, m_state.originY);
+    const Rect visible = device.intersected(m_state.clip);
+    if (visible.empty())
+        return;
+    const Pixel penPixel = toPixel(pen);
+    const Pixel brushPixel = toPixel(brush);
+    const std::int64_t p = std::max(penWidth, 0);
+
+    for (std::int64_t dy = visible.top; dy < visible.bottom; ++dy) {
+        const std::int64_t y = dy - device.top;
+        Span outer = figureSpan(kind, w, h, cornerW, cornerH, y);
+        if (outer.end <= outer.begin)
+            continue;
+        if (p == 0) {
+            fillDeviceSpan(dy, device.left + outer.begin, device.left + outer.end, brushPixel);
+            continue;
+        }
+        if (p == 1) {
+            // The outline is the ring of figure pixels that have a 4-neighbour
+            // outside the figure: exactly one pixel wide and closed.
+            Span above = figureSpan(kind, w, h, cornerW, cornerH, y - 1);
+            Span below = figureSpan(kind, w, h, cornerW, cornerH, y + 1);
+            std::int64_t innerBegin = std::max({outer.begin + 1, above.begin, below.begin});
+            std::int64_t innerEnd = std::min({outer.end - 1, above.end, below.end});
+            if (innerEnd <= innerBegin) {
+                fillDeviceSpan(dy, device.left + outer.begin, device.left + outer.end, penPixel);
+                continue;
+            }
+            fillDeviceSpan(dy, device.left + outer.begin, device.left + innerBegin, penPixel);
+            fillDeviceSpan(dy, device.left + innerBegin, device.left + innerEnd, brushPixel);
+            fillDeviceSpan(dy, device.left + innerEnd, device.left + outer.end, penPixel);
+            continue;
+        }
+        // A wider pen: the outline is what lies outside the figure inset by p.
+        Span inner = figureSpan(kind, w - 2 * p, h - 2 * p, cornerW - 2 * p, cornerH - 2 * p, y - p);
+        inner.begin += p;
+        inner.end += p;
+        if (inner.end <= inner.begin) {
+            fillDeviceSpan(dy, device.left + outer.begin, device.left + outer.end, penPixel);
+            continue;
+        }
+        fillDeviceSpan(dy, device.left + outer.begin, device.left + inner.begin, penPixel);
+        fillDeviceSpan(dy, device.left + inner.begin, device.left + inner.end, brushPixel);
+        fillDeviceSpan(dy, device.left + inner.end, device.left + outer.end, penPixel);
+    }
+}
+
+void Painter::drawMask(std::int64_t x, std::int64_t y, int width, int height, const std::uint8_t* mask, int pitch,
+    TColor color)
+{
+    const Rect device = Rect::fromBox(x + m_state.originX, y + m_state.originY, width, height);
+    const Rect visible = device.intersected(m_state.clip);
+    const Pixel p = toPixel(color);
+    for (std::int64_t dy = visible.top; dy < visible.bottom; ++dy) {
+        const std::uint8_t* src = mask + (dy - device.top) * pitch;
+        Pixel* dst = m_target.row(static_cast<int>(dy));
+        for (std::int64_t dx = visible.left; dx < visible.right; ++dx) {
+            if (src[dx - device.left])
+                dst[dx] = p;
+        }
+    }
+}
+
+} // namespace scene

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "scene/Form.h"
+#include "scene/FrameBuffer.h"
+
+#include <vector>
+
+namespace scene {
+
+// Composes `area` (client pixels) of the form's picture into `target`:
+// the window's colour, then every visible element that meets the area, in
+// drawing order, each clipped to its box and the area.
+void redrawArea(TForm& form, FrameBuffer& target, const Rect& area);
+
+// Redraws the form's redraw area and empties it. Returns the rectangles
+// that were composed (clipped to the client area), for presenting.
+std::vector<Rect> redrawMarked(TForm& form, FrameBuffer& target);
+
+} // namespace scene

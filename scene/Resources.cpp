@@ -1,0 +1,23 @@
+#include "scene/Resources.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace scene {
+
+std::optional<std::span<const std::uint8_t>> EmbeddedResources::find(std::string_view name) const
+{
+    // Resource names are matched without regard to case.
+    auto same = [](std::string_view a, std::string_view b) {
+        return std::ranges::equal(a, b, [](char x, char y) {
+            return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+        });
+    };
+    for (const EmbeddedResource& r : embeddedResources()) {
+        if (same(r.name, name))
+            return r.bytes;
+    }
+    return std::nullopt;
+}
+
+} // namespace scene
