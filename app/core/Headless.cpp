@@ -1,0 +1,23 @@
+#include "app/core/Headless.h"
+
+#include <stdexcept>
+
+namespace app {
+
+Duration VirtualClock::interval(std::uint32_t ms) const
+{
+    const Duration exact = milliseconds(ms);
+    if (m_granularity <= 0 || exact == 0)
+        return exact;
+    return (exact + m_granularity - 1) / m_granularity * m_granularity;
+}
+
+void HeadlessPlatform::waitUntil(std::optional<Time> deadline)
+{
+    // Nothing else can happen without a window: a wait for ever would hang.
+    if (!deadline)
+        throw std::logic_error("headless loop waits with nothing due");
+    m_clock.advanceTo(*deadline);
+}
+
+} // namespace app

@@ -1,0 +1,200 @@
+#include "text/TtfTextEngine.h"
+
+#include "scene/Error.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cstring>
+#include <memory>
+
+namespace text {
+
+namespace {
+
+// Every letter the captions use beyond ASCII: á Á č Č ě š ů.
+constexpr FcChar32 neededLetters[] = {0x00E1, 0x00C1, 0x010D, 0x010C, 0x011B, 0x0161, 0x016F, 'A', 'a', '0', '!', '?'};
+
+bool hasLetters(FcPattern* font)
+{
+    FcCharSet* charset = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch || !charset)
+        return false;
+    for (FcChar32 c : neededLetters) {
+        if (!FcCharSetHasChar(charset, c))
+            return false;
+    }
+    return true;
+}
+
+std::string patternString(FcPattern* p, const char* object)
+{
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(p, object, 0, &value) != FcResultMatch || !value)
+        return {};
+    return reinterpret_cast<const char*>(value);
+}
+
+int patternInt(FcPattern* p, const char* object, int fallback)
+{
+    int value = fallback;
+    FcPatternGetInteger(p, object, 0, &value);
+    return value;
+}
+
+struct FcDeleter {
+    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+    void operator()(FcFontSet* s) const { FcFontSetDestroy(s); }
+};
+
+// The fonts fontconfig offers for the pattern, best first, with the
+// system's substitution rules applied.
+std::unique_ptr<FcFontSet, FcDeleter> candidates(const std::string& name, const std::string& family, bool bold,
+    bool italic)
+{
+    std::unique_ptr<FcPattern, FcDeleter> pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), FC_FAMILY,
+        reinterpret_cast<const FcChar8*>(family.empty() ? name.c_str() : family.c_str()));
+    FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("cs"));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result;
+    return std::unique_ptr<FcFontSet, FcDeleter>(FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
+}
+
+[[noreturn]] void noFace(const std::string& name)
+{
+    throw scene::Error("EFontError",
+        "No installed font can stand for \"" + name + "\" with the Czech letters (install fonts-dejavu-core)");
+}
+
+} // namespace
+
+FaceChoice findFace(const std::string& name, bool bold, bool italic)
+{
+    if (!FcInit())
+        noFace(name);
+    // The regular face decides the family; the styled faces come from it.
+    std::string family;
+    FaceChoice regular;
+    {
+        auto set = candidates(name, "", false, false);
+        for (int i = 0; set && i < set->nfont && family.empty(); ++i) {
+            FcPattern* f = set->fonts[i];
+            if (!hasLetters(f))
+                continue;
+            family = patternString(f, FC_FAMILY);
+            regular = {patternString(f, FC_FILE), patternInt(f, FC_INDEX, 0), family};
+        }
+    }
+    if (family.empty())
+        noFace(name);
+    if (!bold && !italic)
+        return regular;
+
+    auto set = candidates(name, family, bold, italic);
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcPattern* f = set->fonts[i];
+        if (patternString(f, FC_FAMILY) != family || !hasLetters(f))
+            continue;
+        const int weight = patternInt(f, FC_WEIGHT, FC_WEIGHT_REGULAR);
+        const int slant = patternInt(f, FC_SLANT, FC_SLANT_ROMAN);
+        const bool isBold = weight >= FC_WEIGHT_DEMIBOLD;
+        const bool isItalic = slant != FC_SLANT_ROMAN;
+        // Condensed and other widths of the family are not the same face.
+        if (patternInt(f, FC_WIDTH, FC_WIDTH_NORMAL) != FC_WIDTH_NORMAL)
+            continue;
+        if (isBold == bold && isItalic == italic)
+            return {patternString(f, FC_FILE), patternInt(f, FC_INDEX, 0), family};
+    }
+    // The family lacks the face: the regular one, emboldened or slanted.
+    regular.synthesizeBold = bold;
+    regular.synthesizeItalic = italic;
+    return regular;
+}
+
+TtfTextEngine::TtfTextEngine()
+{
+    if (!TTF_WasInit() && TTF_Init() != 0)
+        throw scene::Error("EFontError", std::string("Cannot start the font renderer: ") + TTF_GetError());
+}
+
+TtfTextEngine::~TtfTextEngine()
+{
+    m_masks.clear();
+    for (auto& [key, font] : m_fonts)
+        TTF_CloseFont(font);
+    TTF_Quit();
+}
+
+TTF_Font* TtfTextEngine::open(const scene::FontSpec& spec)
+{
+    const int size = std::max(spec.pixelHeight, 1);
+    FontKey key{spec.name, size, spec.bold, spec.italic, spec.underline};
+    if (auto it = m_fonts.find(key); it != m_fonts.end())
+        return it->second;
+    auto faceKey = std::make_tuple(spec.name, spec.bold, spec.italic);
+    auto faceIt = m_faces.find(faceKey);
+    if (faceIt == m_faces.end())
+        faceIt = m_faces.emplace(faceKey, findFace(spec.name, spec.bold, spec.italic)).first;
+    const FaceChoice& face = faceIt->second;
+    // At 72 dots per inch a point is a pixel: the em size is the character height.
+    TTF_Font* font = TTF_OpenFontIndex(face.path.c_str(), size, face.index);
+    if (!font)
+        throw scene::Error("EFontError", "Cannot open the font " + face.path + ": " + TTF_GetError());
+    TTF_SetFontHinting(font, TTF_HINTING_MONO);
+    int style = TTF_STYLE_NORMAL;
+    if (face.synthesizeBold)
+        style |= TTF_STYLE_BOLD;
+    if (face.synthesizeItalic)
+        style |= TTF_STYLE_ITALIC;
+    if (spec.underline)
+        style |= TTF_STYLE_UNDERLINE;
+    TTF_SetFontStyle(font, style);
+    m_fonts.emplace(key, font);
+    return font;
+}
+
+scene::TextMetrics TtfTextEngine::measure(const scene::FontSpec& spec, const std::string& utf8)
+{
+    TTF_Font* font = open(spec);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0)
+        throw scene::Error("EFontError", std::string("Cannot measure text: ") + TTF_GetError());
+    // The line height is the ascent plus the descent, with no extra gap.
+    return {w, TTF_FontAscent(font) - TTF_FontDescent(font), TTF_FontAscent(font)};
+}
+
+std::shared_ptr<const scene::TextMask> TtfTextEngine::render(const scene::FontSpec& spec, const std::string& utf8)
+{
+    TTF_Font* font = open(spec);
+    auto key = std::make_pair(FontKey{spec.name, std::max(spec.pixelHeight, 1), spec.bold, spec.italic, spec.underline}, utf8);
+    if (auto it = m_masks.find(key); it != m_masks.end())
+        return it->second;
+    auto mask = std::make_shared<scene::TextMask>();
+    if (!utf8.empty()) {
+        SDL_Color white{255, 255, 255, 255};
+        SDL_Surface* surface = TTF_RenderUTF8_Solid(font, utf8.c_str(), white);
+        if (!surface)
+            throw scene::Error("EFontError", std::string("Cannot render text: ") + TTF_GetError());
+        mask->width = surface->w;
+        mask->height = surface->h;
+        mask->bits.assign(static_cast<std::size_t>(surface->w) * surface->h, 0);
+        SDL_LockSurface(surface);
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+            for (int x = 0; x < surface->w; ++x)
+                mask->bits[static_cast<std::size_t>(y) * surface->w + x] = row[x] != 0;
+        }
+        SDL_UnlockSurface(surface);
+        SDL_FreeSurface(surface);
+    }
+    m_masks.emplace(key, mask);
+    return mask;
+}
+
+} // namespace text

@@ -1,0 +1,96 @@
+#include "tools/image/Png.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace image {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+void setError(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+bool writePng(const scene::FrameBuffer& frame, const std::string& path, std::string* error)
+{
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    if (!file) {
+        setError(error, "cannot write " + path);
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info) {
+        png_destroy_write_struct(&png, &info);
+        setError(error, "out of memory");
+        return false;
+    }
+    std::vector<png_byte> row(static_cast<std::size_t>(frame.width()) * 3);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        file.reset();
+        std::remove(path.c_str());
+        setError(error, "cannot write " + path);
+        return false;
+    }
+    png_init_io(png, file.get());
+    png_set_IHDR(png, info, frame.width(), frame.height(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < frame.height(); ++y) {
+        const scene::Pixel* src = frame.row(y);
+        for (int x = 0; x < frame.width(); ++x) {
+            row[3 * x] = static_cast<png_byte>(src[x] >> 16);
+            row[3 * x + 1] = static_cast<png_byte>(src[x] >> 8);
+            row[3 * x + 2] = static_cast<png_byte>(src[x]);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (std::fflush(file.get()) != 0) {
+        file.reset();
+        std::remove(path.c_str());
+        setError(error, "cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
+bool readPng(const std::string& path, scene::FrameBuffer& frame, std::string* error)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        setError(error, "cannot read " + path + ": " + image.message);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> buffer(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) {
+        setError(error, "cannot read " + path + ": " + image.message);
+        png_image_free(&image);
+        return false;
+    }
+    frame = scene::FrameBuffer(static_cast<int>(image.width), static_cast<int>(image.height));
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            const png_byte* p = &buffer[(static_cast<std::size_t>(y) * image.width + x) * 3];
+            frame.setPixel(x, y, (scene::Pixel(p[0]) << 16) | (scene::Pixel(p[1]) << 8) | p[2]);
+        }
+    }
+    return true;
+}
+
+} // namespace image
