@@ -343,17 +343,17 @@ Canvas drawWalker(FrontArm arm)
     c.paint(c.stroke({ { 46, 20 }, { 36, 44 } }, 4.5), Blue, Black, rim);
     c.fill(c.ellipse({ 34.5, 47.5 }, 4.5, 4), Black);
     // Back leg reaching to the lower left; the foot rolls onto its toes.
-    c.paint(c.stroke({ { 45, 50 }, { 33, 67 }, { 21, 82 } }, 7), Blue, Black, rim);
+    c.paint(c.stroke({ { 45, 50 }, { 33, 67 }, { 21, 82 } }, 7.5), Blue, Black, rim);
     c.fill(c.polygon({ { 3, 85 }, { 10, 80 }, { 21, 80 }, { 31, 86 }, { 38, 92 }, { 40, 96 }, { 37, 98 },
                { 24, 98 }, { 10, 95 }, { 2, 91 } }),
         Black);
     // Front leg reaching to the lower right, heel down.
-    c.paint(c.stroke({ { 52, 50 }, { 58, 66 }, { 60, 80 } }, 7), Blue, Black, rim);
+    c.paint(c.stroke({ { 52, 50 }, { 58, 66 }, { 60, 80 } }, 7.5), Blue, Black, rim);
     c.fill(c.polygon({ { 48, 83 }, { 50, 81 }, { 64, 81 }, { 76, 83 }, { 84, 86 }, { 87, 89 }, { 86, 92 },
                { 83, 93 }, { 48, 93 } }),
         Black);
     // Body, leaning into the stride.
-    c.paint(c.polygon({ { 41, 13 }, { 63, 13 }, { 62, 58 }, { 37, 58 } }), Blue, Black, rim);
+    c.paint(c.polygon({ { 43, 13 }, { 61, 13 }, { 64, 17 }, { 63, 58 }, { 37, 58 }, { 39, 17 } }), Blue, Black, rim);
     // Head: a grey block in a thick rim.
     c.paint(c.rect(39, 1, 63, 13), Gray, Black, 3);
     if (arm == FrontArm::Hanging) {
@@ -363,14 +363,331 @@ Canvas drawWalker(FrontArm arm)
     } else {
         // Raised forward; an open hand with spread fingers beside the head.
         c.paint(c.stroke({ { 55, 24 }, { 63, 20 }, { 68, 18 } }, 5), Blue, Black, rim);
-        Mask hand = c.ellipse({ 72.5, 14.5 }, 5, 5);
-        hand |= c.stroke({ { 72, 14 }, { 68.5, 5 } }, 1.8);
-        hand |= c.stroke({ { 73, 14 }, { 73.5, 4 } }, 1.8);
-        hand |= c.stroke({ { 73, 14 }, { 78.5, 5 } }, 1.8);
-        hand |= c.stroke({ { 73, 14 }, { 81, 9.5 } }, 1.8);
-        hand |= c.stroke({ { 73, 15 }, { 81, 19 } }, 1.8);
+        Mask hand = c.ellipse({ 73, 14.5 }, 5.5, 5.5);
+        hand |= c.stroke({ { 72, 14 }, { 68.5, 5 } }, 2);
+        hand |= c.stroke({ { 73, 14 }, { 73.5, 4.5 } }, 2);
+        hand |= c.stroke({ { 73, 14 }, { 78.5, 5.5 } }, 2);
+        hand |= c.stroke({ { 73, 14 }, { 81.5, 10 } }, 2);
+        hand |= c.stroke({ { 73, 15 }, { 81.5, 19 } }, 2);
         c.paint(hand, Yellow, Black, 1);
     }
+    return c;
+}
+
+// ---------------------------------------------------------------------------
+// Old man with a broom, seen from the front.
+
+enum class OldManPose { Standing, Scolding, Charging };
+
+// The handle's line in the standing picture: from above his right shoulder,
+// through his hand, down to the broom head at his feet.
+constexpr Point kHandleTop { 12.5, 39 };
+constexpr Point kStandingHand { 26, 52.5 };
+constexpr Point kHandleBottom { 54, 80 };
+
+enum class Mood { Grumpy, Shouting };
+
+void drawOldManBody(Canvas& c, Mood mood)
+{
+    // Shoes peep out under the coat and reach the bottom edge.
+    c.paint(c.ellipse({ 37, 100 }, 9, 6.5), Purple, Black, 1);
+    c.paint(c.ellipse({ 56, 100 }, 9, 6.5), Purple, Black, 1);
+    // Long coat, buttoned down the middle.
+    c.paint(c.polygon({ { 36, 37 }, { 57, 37 }, { 61, 43 }, { 64, 95 }, { 29, 95 }, { 32, 43 } }), Gray, Black, 2);
+    c.fill(c.line(46, 44, 46, 93), Black);
+    for (int y : { 50, 60, 70 })
+        c.fill(c.rect(48, y, 50, y + 2), Black);
+    // His left arm hangs at his side.
+    c.paint(c.stroke({ { 57, 42 }, { 61, 56 }, { 61, 66 } }, 4), Gray, Black, 2);
+    c.paint(c.ellipse({ 61, 69.5 }, 3, 3), Yellow, Black, 1);
+    // Face: eyes, nose, and a mouth that grumbles or shouts.
+    c.paint(c.ellipse({ 46.5, 30 }, 8.5, 8.5), Yellow, Black, 1.5);
+    c.fill(c.rect(42, 26, 44, 29), Black);
+    c.fill(c.rect(49, 26, 51, 29), Black);
+    c.fill(c.line(46, 30, 46, 32), Black);
+    if (mood == Mood::Grumpy)
+        c.fill(c.line(43, 35, 44, 34) | c.line(44, 34, 49, 34) | c.line(49, 34, 50, 35), Black);
+    else
+        c.fill(c.ellipse({ 46.5, 34.5 }, 3, 2), Black);
+}
+
+// Grey crown over a wide black brim.
+void drawOldManHat(Canvas& c)
+{
+    c.paint(c.rect(37, 13, 56, 20), Gray, Black, 2);
+    c.fill(c.rect(31, 19, 62, 23), Black);
+}
+
+// The broom swung level over his head: the handle passes behind the hat and
+// the twigs fan out at the far end.
+void drawRaisedBroom(Canvas& c)
+{
+    c.paint(c.stroke({ { 10, 18.5 }, { 75, 16.5 } }, 2.8), Maroon, Black, 1);
+    for (int i = 0; i <= 12; ++i) {
+        int tipY = 4 + (25 * i + 6) / 12;
+        c.fill(c.line(76, 14 + i / 2, 93 - std::abs(i - 6) / 3, tipY), Maroon);
+        c.fill(c.line(76, 15 + i / 2, 86, 15 + i / 2 + (tipY - 16) / 2), Maroon);
+    }
+    c.fill(c.stroke({ { 75, 13 }, { 75, 21 } }, 1.6), Black);
+}
+
+// Broom head standing on the floor: bristles spread under the binding, with
+// black twig lines and ragged ends.
+void drawBroomHead(Canvas& c)
+{
+    Mask head = c.polygon({ { 50, 76 }, { 56, 74.5 }, { 62, 80 }, { 75, 95 }, { 75, 100 }, { 49, 100 }, { 49, 83 } });
+    c.paint(head, Yellow, Black, 1.5);
+    for (int i = 0; i < 5; ++i)
+        c.fill(c.line(52 + 2 * i, 79 + i, 51 + 5 * i, 98), Black);
+    c.fill(c.stroke({ { 50, 80 }, { 58, 76.5 } }, 1.5), Black);
+}
+
+Canvas drawOldMan(OldManPose pose)
+{
+    Canvas c(100, 100);
+    drawOldManBody(c, pose == OldManPose::Charging ? Mood::Shouting : Mood::Grumpy);
+    if (pose == OldManPose::Charging) {
+        drawRaisedBroom(c);
+        drawOldManHat(c);
+        // His right arm raised high in a loop beside the head.
+        c.paint(c.stroke({ { 36, 42 }, { 25, 35 }, { 25, 25 }, { 30, 19 } }, 4), Gray, Black, 2);
+        c.paint(c.ellipse({ 31, 18.5 }, 3.5, 3.5), Yellow, Black, 1);
+        return c;
+    }
+    drawOldManHat(c);
+    // Handle first, then the sleeve and hand that hold it.
+    Point handleEnd = pose == OldManPose::Standing ? kHandleBottom : kStandingHand;
+    c.paint(c.stroke({ kHandleTop, handleEnd }, 2.8), Maroon, Black, 1);
+    c.paint(c.stroke({ { 37, 42 }, { 29, 51 } }, 4.5), Gray, Black, 2);
+    c.paint(c.ellipse(kStandingHand, 3.5, 3.5), Yellow, Black, 1);
+    drawBroomHead(c);
+    return c;
+}
+
+// ---------------------------------------------------------------------------
+// Old man knocked down, lying on his back along the road, head to the left,
+// arms flung over his head with the two halves of his broken broom.
+
+Canvas drawKnockedDown()
+{
+    Canvas c(150, 60);
+    // Dust settling around him: broken lines of single pixels.
+    auto dust = [&c](int x0, int x1, int y0, int y1) {
+        for (int x = x0; x <= x1; ++x)
+            if (x % 7 != 3 && x % 2 == 0)
+                c.set(x, y0 + (y1 - y0) * (x - x0) / (x1 - x0), Silver);
+    };
+    dust(46, 112, 9, 6);
+    dust(60, 140, 12, 10);
+    dust(100, 146, 15, 13);
+    dust(50, 128, 42, 46);
+    dust(60, 144, 40, 41);
+    dust(112, 148, 38, 44);
+    dust(60, 110, 48, 50);
+    // The two halves of the broom handle, still held.
+    c.paint(c.stroke({ { 44, 17 }, { 7, 9.5 } }, 3.4), Maroon, Black, 1);
+    c.paint(c.stroke({ { 49, 29 }, { 23, 49 } }, 3.4), Maroon, Black, 1);
+    // Splintered ends where it snapped.
+    c.fill(c.line(4, 9, 7, 9) | c.line(5, 11, 8, 11) | c.line(6, 7, 8, 8), Maroon);
+    c.fill(c.line(19, 50, 22, 48) | c.line(21, 52, 24, 49) | c.line(19, 48, 21, 47), Maroon);
+    // Arms flung out over the head.
+    c.paint(c.stroke({ { 64, 19 }, { 42, 15 } }, 3.8), Gray, Black, 2);
+    c.paint(c.stroke({ { 64, 33 }, { 44, 37 } }, 3.8), Gray, Black, 2);
+    c.paint(c.ellipse({ 39.5, 15.5 }, 2, 2), Yellow, Black, 1);
+    c.paint(c.ellipse({ 41.5, 36.5 }, 2, 2), Yellow, Black, 1);
+    // Legs in grey trousers, then the shoes, toes up and splayed.
+    c.paint(c.stroke({ { 96, 21 }, { 122, 22 } }, 4.5), Gray, Black, 2);
+    c.paint(c.stroke({ { 96, 31 }, { 122, 31 } }, 4.5), Gray, Black, 2);
+    c.paint(c.rect(119, 18, 137, 27) | c.ellipse({ 138, 22 }, 10.5, 4.5), Purple, Black, 2);
+    c.paint(c.rect(119, 28, 136, 37) | c.ellipse({ 137, 32.5 }, 9.5, 4.5), Purple, Black, 2);
+    c.fill(c.rect(119, 18, 123, 27) | c.rect(119, 28, 123, 37), Black);
+    // Coat from the shoulders to the knees, buttoned along the middle.
+    c.paint(c.polygon({ { 59, 14 }, { 94, 15 }, { 101, 18 }, { 101, 35 }, { 94, 37 }, { 59, 37 }, { 55, 31 },
+                { 55, 20 } }),
+        Gray, Black, 2);
+    c.fill(c.line(63, 25, 99, 25), Black);
+    for (int x : { 70, 80, 90 })
+        c.fill(c.rect(x, 27, x + 2, 29), Black);
+    // Head: the hat has ended up on his face.
+    c.fill(c.ellipse({ 50, 27 }, 9, 8), Black);
+    c.fill(c.ellipse({ 50, 27 }, 4.5, 3.5), Gray);
+    return c;
+}
+
+// The same picture after the car: a pool of blood under him and tyre marks
+// across the body and the shoes. Only turns pixels red.
+Canvas drawRunOver(const Canvas& knockedDown)
+{
+    Canvas c = knockedDown;
+    Mask pool = c.ellipse({ 40, 40 }, 33, 10) | c.ellipse({ 80, 38 }, 34, 8) | c.ellipse({ 18, 44 }, 11, 6);
+    c.fillOver(pool, Red, { White, Silver });
+    Mask tracks = c.empty();
+    for (int y = 10; y <= 42; y += 2) {
+        tracks |= c.rect(72 - (y - 10) / 8, y, 80 - (y - 10) / 8, y + 1);
+        tracks |= c.rect(126 - (y - 10) / 8, y, 134 - (y - 10) / 8, y + 1);
+    }
+    c.fill(tracks, Red);
+    return c;
+}
+
+// ---------------------------------------------------------------------------
+// Motorcycle with its rider, seen from above, riding down the picture.
+
+Canvas drawMotorcycle()
+{
+    Canvas c(100, 120);
+    // Front wheel under the mudguard, and the fork legs beside it.
+    c.paint(c.polygon({ { 38, 83 }, { 50, 83 }, { 53, 88 }, { 53, 111 }, { 49, 116 }, { 39, 116 }, { 35, 111 },
+                { 35, 88 } }),
+        Gray, Black, 1.5);
+    for (int y = 90; y <= 110; y += 4)
+        c.fill(c.line(37, y, 51, y), Black);
+    c.paint(c.rect(31, 80, 36, 102), Aqua, Black, 1);
+    c.paint(c.rect(52, 80, 57, 102), Aqua, Black, 1);
+    // Tank and fairing, with blue side panels and the headlight.
+    Mask body = c.polygon({ { 35, 34 }, { 52, 34 }, { 57, 44 }, { 57, 66 }, { 52, 80 }, { 36, 80 }, { 29, 66 },
+        { 29, 44 } });
+    c.paint(body, Aqua, Black, 1.5);
+    c.paint(c.polygon({ { 30.5, 48 }, { 34, 46 }, { 34, 70 }, { 30.5, 66 } }), Blue, Black, 1);
+    c.paint(c.polygon({ { 56, 48 }, { 52.5, 46 }, { 52.5, 70 }, { 56, 66 } }), Blue, Black, 1);
+    c.paint(c.ellipse({ 43, 65 }, 6.5, 8.5), Yellow, Black, 1);
+    c.paint(c.rect(35, 79, 53, 85), Blue, Black, 1);
+    // Handlebar with the mirrors on stalks beside the helmet.
+    c.fill(c.stroke({ { 25, 38 }, { 65, 38 } }, 1.2), Black);
+    c.fill(c.stroke({ { 30, 36 }, { 28, 22 } }, 0.8), Black);
+    c.fill(c.stroke({ { 58, 36 }, { 60, 22 } }, 0.8), Black);
+    c.paint(c.ellipse({ 27.5, 19 }, 3.5, 3), Aqua, Black, 1);
+    c.paint(c.ellipse({ 60.5, 19 }, 3.5, 3), Aqua, Black, 1);
+    // Rear light block behind the rider.
+    c.paint(c.rect(33, 7, 51, 13), Gray, Black, 1);
+    // Rider: arms to the grips, shoulders, helmet.
+    c.paint(c.stroke({ { 34, 28 }, { 28, 37 } }, 4), Maroon, Black, 1.5);
+    c.paint(c.stroke({ { 53, 28 }, { 61, 37 } }, 4), Maroon, Black, 1.5);
+    c.paint(c.ellipse({ 43.5, 37 }, 10, 8) | c.ellipse({ 43.5, 27 }, 14, 7), Maroon, Black, 1.5);
+    c.fill(c.ellipse({ 26.5, 37.5 }, 3.5, 4), Black);
+    c.fill(c.ellipse({ 64, 37.5 }, 3.5, 4), Black);
+    c.paint(c.ellipse({ 44, 20 }, 11, 9), Gray, Black, 2);
+    return c;
+}
+
+// ---------------------------------------------------------------------------
+// Car seen from above, front towards the bottom.
+
+Canvas drawCar()
+{
+    Canvas c(100, 200);
+    // Wheels below the front, on an axle.
+    c.fill(c.rect(28, 170, 72, 173), Silver);
+    c.fill(c.polygon({ { 11, 170 }, { 13, 168 }, { 27, 168 }, { 29, 170 }, { 29, 186 }, { 27, 188 }, { 13, 188 },
+               { 11, 186 } }),
+        Black);
+    c.fill(c.polygon({ { 72, 170 }, { 74, 168 }, { 88, 168 }, { 90, 170 }, { 90, 186 }, { 88, 188 }, { 74, 188 },
+               { 72, 186 } }),
+        Black);
+    // Body with rounded corners.
+    c.paint(c.polygon({ { 20, 12 }, { 81, 12 }, { 88, 17 }, { 90, 28 }, { 90, 160 }, { 87, 169 }, { 14, 169 },
+                { 11, 160 }, { 11, 28 }, { 13, 17 } }),
+        Fuchsia, Black, 2.5);
+    // Rear window, side windows along the roof, windscreen.
+    c.paint(c.polygon({ { 24, 25 }, { 77, 25 }, { 73, 40 }, { 28, 40 } }), Aqua, Black, 1.5);
+    c.paint(c.polygon({ { 16, 42 }, { 21, 44 }, { 21, 96 }, { 16, 99 } }), Aqua, Black, 1);
+    c.paint(c.polygon({ { 85, 42 }, { 80, 44 }, { 80, 96 }, { 85, 99 } }), Aqua, Black, 1);
+    c.paint(c.polygon({ { 29, 94 }, { 72, 94 }, { 79, 120 }, { 22, 120 } }), Aqua, Black, 1.5);
+    // Bonnet seam, and the front with its headlights.
+    c.fill(c.line(50, 124, 50, 150), Black);
+    c.fill(c.rect(12, 153, 89, 168), Black);
+    c.paint(c.ellipse({ 21.5, 160.5 }, 8.5, 5.5), Yellow, Black, 0.5);
+    c.paint(c.ellipse({ 79.5, 160.5 }, 8.5, 5.5), Yellow, Black, 0.5);
+    return c;
+}
+
+// ---------------------------------------------------------------------------
+// Aeroplane seen from above, nose down, flying towards the bottom of the
+// picture; the upper part of the picture stays empty.
+
+Canvas drawAeroplane()
+{
+    Canvas c(600, 768);
+    const double cx = 296.5;
+    const double rim = 3;
+    auto mirror = [cx](std::vector<Point> left) {
+        std::vector<Point> right;
+        for (Point p : left)
+            right.push_back({ 2 * cx - p.x, p.y });
+        return right;
+    };
+    // Wings, swept back to the engines at the tips.
+    std::vector<Point> wing { { cx - 38, 515 }, { 64, 414 }, { 50, 418 }, { 46, 440 }, { 50, 470 }, { 66, 474 },
+        { cx - 38, 630 } };
+    c.paint(c.polygon(wing) | c.polygon(mirror(wing)), Yellow, Black, rim);
+    for (int i = 0; i < 2; ++i) {
+        int off = 22 + 16 * i;
+        c.fill(c.line(110, 466 + off, 236, 546 + off), Red);
+        c.fill(c.line(483, 466 + off, 357, 546 + off), Red);
+    }
+    Mask engines = c.ellipse({ 63.5, 445.5 }, 9, 16.5) | c.ellipse({ 521, 442.5 }, 9.5, 15);
+    c.paint(engines, Aqua, Red, 2);
+    // Tailplanes.
+    std::vector<Point> tailplane { { cx - 24, 312 }, { cx - 100, 290 }, { cx - 105, 298 }, { cx - 98, 314 },
+        { cx - 24, 356 } };
+    c.paint(c.polygon(tailplane) | c.polygon(mirror(tailplane)), Yellow, Black, rim);
+    // Fuselage from the tail to the rounded nose.
+    std::vector<Point> body { { cx - 16, 284 }, { cx + 16, 284 }, { cx + 42, 380 }, { cx + 42, 690 } };
+    for (int i = 0; i <= 16; ++i) {
+        // Half an ellipse from one side of the nose to the other, in steps.
+        double t = i / 16.0;
+        double ux = 1.0 - 2.0 * t;
+        double uy = std::sqrt(std::max(0.0, 1.0 - ux * ux));
+        body.push_back({ cx + 42 * ux, 690 + 75 * uy });
+    }
+    body.push_back({ cx - 42, 380 });
+    c.paint(c.polygon(body), Yellow, Black, rim);
+    // Fin along the centre line, windows along both sides, cockpit.
+    c.paint(c.polygon({ { cx - 8, 313 }, { cx + 8, 313 }, { cx + 8, 385 }, { cx - 8, 385 } }), Fuchsia, Black, 0.5);
+    for (int y = 392; y <= 684; y += 12) {
+        c.fill(c.rect(cx - 29, y, cx - 22, y + 7), Blue);
+        c.fill(c.rect(cx + 22, y, cx + 29, y + 7), Blue);
+    }
+    c.paint(c.polygon({ { cx - 16, 706 }, { cx + 16, 706 }, { cx + 24, 722 }, { cx + 16, 737 }, { cx - 16, 737 },
+                { cx - 24, 722 } }),
+        Blue, Black, 1);
+    return c;
+}
+
+// ---------------------------------------------------------------------------
+// Program icon: a pedestrian signal showing green. White pixels are left
+// transparent by the icon's mask.
+
+// Copies a small pixel drawing onto the canvas; '.' leaves a pixel as it is,
+// any other character is drawn in `colour`.
+void stamp(Canvas& c, int left, int top, std::initializer_list<const char*> rows, Colour colour)
+{
+    int y = top;
+    for (const char* row : rows) {
+        for (int x = 0; row[x] != '\0'; ++x)
+            if (row[x] != '.')
+                c.set(left + x, y, colour);
+        ++y;
+    }
+}
+
+Canvas drawIcon()
+{
+    Canvas c(32, 32);
+    c.paint(c.polygon({ { 8, 0 }, { 24, 0 }, { 26, 2 }, { 26, 30 }, { 24, 32 }, { 8, 32 }, { 6, 30 }, { 6, 2 } }),
+        Black, Gray, 1);
+    c.paint(c.ellipse({ 16, 8.5 }, 7, 7), Black, Navy, 1);
+    c.paint(c.ellipse({ 16, 23.5 }, 7, 7), Black, Navy, 1);
+    // Standing man, unlit.
+    stamp(c, 12, 3,
+        { "...XX...", "...XX...", "..XXXX..", ".XXXXXX.", ".X.XX.X.", ".X.XX.X.", "...XX...", "..X..X..",
+            "..X..X..", "..X..X.." },
+        Maroon);
+    // Walking man, lit.
+    stamp(c, 11, 18,
+        { ".....XX...", ".....XX...", "....XXX...", "...XXXXX..", "..X.XXX.X.", ".X..XXX..X", "....XX....",
+            "...XX.X...", "..XX...X..", ".XX.....X." },
+        Lime);
     return c;
 }
 
@@ -445,6 +762,47 @@ std::vector<std::uint8_t> bitmapFile(const Canvas& c, std::uint32_t pixelsPerMet
     return out;
 }
 
+// One 32 x 32 image of 16 colours: directory, directory entry, header of a
+// double-height bitmap (colour rows, then the mask), colour table, colour
+// rows, mask rows. Mask bits are set where the image is transparent.
+std::vector<std::uint8_t> iconFile(const Canvas& c)
+{
+    const std::uint32_t colourBytes = 16 * 32;
+    const std::uint32_t maskBytes = 4 * 32;
+    const std::uint32_t imageBytes = 40 + 64 + colourBytes + maskBytes;
+    std::vector<std::uint8_t> out;
+    put16(out, 0);
+    put16(out, 1);
+    put16(out, 1);
+    out.push_back(32);
+    out.push_back(32);
+    out.push_back(16);
+    out.push_back(0);
+    put16(out, 1);
+    put16(out, 4);
+    put32(out, imageBytes);
+    put32(out, 22);
+    putInfoHeader(out, 32, 64, colourBytes + maskBytes, 0, 0);
+    putPalette(out);
+    Canvas visible = c;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (c.at(x, y) == White)
+                visible.set(x, y, Black);
+    putIndexRows(out, visible);
+    for (int y = 31; y >= 0; --y) {
+        std::uint32_t bits = 0;
+        for (int x = 0; x < 32; ++x)
+            if (c.at(x, y) == White)
+                bits |= 0x80000000u >> x;
+        out.push_back(static_cast<std::uint8_t>(bits >> 24));
+        out.push_back(static_cast<std::uint8_t>(bits >> 16));
+        out.push_back(static_cast<std::uint8_t>(bits >> 8));
+        out.push_back(static_cast<std::uint8_t>(bits));
+    }
+    return out;
+}
+
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
     std::ofstream os(path, std::ios::binary | std::ios::trunc);
@@ -469,6 +827,19 @@ int main(int argc, char** argv)
         Canvas mocking = drawWalker(FrontArm::Raised);
         requireDifferencesWithin(walker, mocking, 43, 1, 84, 62, "Image5");
         writeFile(dir + "/Image5.bmp", bitmapFile(walker.patched(mocking, 43, 1, 84, 62), 0));
+        Canvas standing = drawOldMan(OldManPose::Standing);
+        writeFile(dir + "/Image3.bmp", bitmapFile(standing, 0));
+        Canvas scolding = drawOldMan(OldManPose::Scolding);
+        requireDifferencesWithin(standing, scolding, 26, 53, 53, 79, "Image4");
+        writeFile(dir + "/Image4.bmp", bitmapFile(standing.patched(scolding, 26, 53, 53, 79), 0));
+        writeFile(dir + "/Image6.bmp", bitmapFile(drawOldMan(OldManPose::Charging), 0));
+        Canvas knockedDown = drawKnockedDown();
+        writeFile(dir + "/Image8.bmp", bitmapFile(knockedDown, 0));
+        writeFile(dir + "/Image10.bmp", bitmapFile(drawRunOver(knockedDown), 0));
+        writeFile(dir + "/Image7.bmp", bitmapFile(drawMotorcycle(), 0));
+        writeFile(dir + "/Image9.bmp", bitmapFile(drawCar(), 0));
+        writeFile(dir + "/Image11.bmp", bitmapFile(drawAeroplane(), 0));
+        writeFile(dir + "/MAINICON.ico", iconFile(drawIcon()));
     } catch (const std::exception& e) {
         std::cerr << "prechod-draw-pictures: " << e.what() << "\n";
         return 1;
