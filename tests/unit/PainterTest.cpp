@@ -1,0 +1,163 @@
+// The painter's exact pixels: outlines, fills, circles, clipping, origin;
+// and the redraw region's bookkeeping.
+#include "scene/Components.h"
+#include "scene/Painter.h"
+#include "scene/Region.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace scene;
+
+namespace {
+
+constexpr TColor bg = clGreen;
+
+// One character a pixel: '.' background, '#' pen, 'o' brush, '?' other.
+std::string picture(const FrameBuffer& fb)
+{
+    std::string s;
+    for (int y = 0; y < fb.height(); ++y) {
+        for (int x = 0; x < fb.width(); ++x) {
+            TColor c = fb.color(x, y);
+            s += c == bg ? '.' : c == clBlack ? '#' : c == clWhite ? 'o' : '?';
+        }
+        s += '\n';
+    }
+    return s;
+}
+
+TEST(Painter, RectangleOutlineAndFill)
+{
+    FrameBuffer fb(6, 5, bg);
+    Painter p(fb);
+    p.drawFigure(FigureKind::Rectangle, {1, 1, 5, 4}, 0, 0, clBlack, 1, clWhite);
+    EXPECT_EQ(picture(fb), "......\n"
+                           ".####.\n"
+                           ".#oo#.\n"
+                           ".####.\n"
+                           "......\n");
+}
+
+TEST(Painter, CircleIsAClosedOnePixelRingTouchingItsSquare)
+{
+    for (int size : {5, 8, 25, 40}) {
+        SCOPED_TRACE(size);
+        FrameBuffer fb(size, size, bg);
+        Painter p(fb);
+        p.drawFigure(FigureKind::Ellipse, {0, 0, size, size}, 0, 0, clBlack, 1, clWhite);
+        int mid = size / 2;
+        EXPECT_EQ(fb.color(mid, 0), clBlack);
+        EXPECT_EQ(fb.color(mid, size - 1), clBlack);
+        EXPECT_EQ(fb.color(0, mid), clBlack);
+        EXPECT_EQ(fb.color(size - 1, mid), clBlack);
+        EXPECT_EQ(fb.color(0, 0), bg);
+        EXPECT_EQ(fb.color(size - 1, size - 1), bg);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                TColor c = fb.color(x, y);
+                // Symmetric both ways and about the diagonal.
+                ASSERT_EQ(c, fb.color(size - 1 - x, y));
+                ASSERT_EQ(c, fb.color(x, size - 1 - y));
+                ASSERT_EQ(c, fb.color(y, x));
+                // Every brush pixel is enclosed: its 4 neighbours are brush or pen.
+                if (c == clWhite) {
+                    for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                        ASSERT_NE(fb.color(x + dx, y + dy), bg) << x << "," << y;
+                }
+                // Every pen pixel borders the outside (one pixel wide).
+                if (c == clBlack) {
+                    bool outer = x == 0 || y == 0 || x == size - 1 || y == size - 1;
+                    for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                        outer = outer || fb.color(x + dx, y + dy) == bg;
+                    ASSERT_TRUE(outer) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST(Painter, ShapeFigureFollowsPenWidthAndSquareRules)
+{
+    struct Case {
+        TShapeType shape;
+        int w, h, pen;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        // A square in a wide box is centred; the spare column lies after it.
+        {TShapeType::stSquare, 6, 3, 1, ".###..\n.#o#..\n.###..\n"},
+        // No pen: the brush fills the whole figure.
+        {TShapeType::stRectangle, 3, 2, 0, "ooo\nooo\n"},
+        // A 2-pixel pen: the figure is inset by one pixel and its outline
+        // stays inside the box.
+        {TShapeType::stRectangle, 6, 6, 2, "......\n.#####\n.#####\n.##o##\n.#####\n.#####\n"},
+    };
+    for (const Case& c : cases) {
+        FrameBuffer fb(c.w, c.h, bg);
+        Painter p(fb);
+        TShape shape;
+        shape.setShape(c.shape);
+        shape.setWidth(c.w);
+        shape.setHeight(c.h);
+        shape.setPenWidth(c.pen);
+        shape.paint(p);
+        EXPECT_EQ(picture(fb), c.expected) << static_cast<int>(c.shape) << " pen " << c.pen;
+    }
+}
+
+TEST(Painter, ClipAndOriginConfineDrawing)
+{
+    FrameBuffer fb(8, 6, bg);
+    Painter p(fb);
+    {
+        PainterStateSaver saver(p);
+        p.translate(2, 1);
+        p.addClip({0, 0, 4, 3}); // the box: columns 2-5, rows 1-3
+        p.addClip({-5, 1, 10, 10}); // the area: rows 2 and below
+        p.fillRect({-10, -10, 20, 20}, clWhite);
+    }
+    // Restored: the whole buffer is drawable again.
+    p.fillRect({7, 5, 8, 6}, clBlack);
+    EXPECT_EQ(picture(fb), "........\n"
+                           "........\n"
+                           "..oooo..\n"
+                           "..oooo..\n"
+                           "........\n"
+                           ".......#\n");
+}
+
+TEST(Painter, MaskSetsOnlyCoveredPixels)
+{
+    FrameBuffer fb(4, 3, bg);
+    Painter p(fb);
+    p.addClip({0, 0, 3, 3});
+    const std::uint8_t mask[] = {1, 0, 1, 1, 0, 1, 0, 1, 1, 1, 1, 1};
+    p.drawMask(0, 0, 4, 3, mask, 4, clWhite);
+    EXPECT_EQ(picture(fb), "o.o.\n"
+                           ".o..\n"
+                           "ooo.\n");
+}
+
+TEST(Region, AddsMergesAndCollapses)
+{
+    RedrawRegion r;
+    EXPECT_FALSE(r.add({}));
+    EXPECT_TRUE(r.add({0, 0, 10, 10}));
+    EXPECT_FALSE(r.add({2, 2, 5, 5})); // already covered
+    EXPECT_TRUE(r.add({8, 0, 20, 10})); // overlaps: merged
+    ASSERT_EQ(r.rects().size(), 1u);
+    EXPECT_EQ(r.rects()[0], (Rect{0, 0, 20, 10}));
+    EXPECT_TRUE(r.add({100, 100, 110, 110})); // apart: kept separate
+    EXPECT_EQ(r.rects().size(), 2u);
+    for (int i = 0; i < 20; ++i)
+        r.add({200 + 20 * i, 0, 210 + 20 * i, 5});
+    EXPECT_LE(r.rects().size(), RedrawRegion::maxRects);
+    EXPECT_TRUE(r.contains({0, 0, 20, 10}));
+    EXPECT_TRUE(r.contains({580, 0, 590, 5}));
+    r.clear();
+    EXPECT_TRUE(r.empty());
+}
+
+} // namespace
