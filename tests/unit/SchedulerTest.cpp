@@ -1,0 +1,428 @@
+// The clock's rules: when ticks fall due, which goes first, what enabling and
+// disabling do, and that every handler call is drawn before the next tick.
+#include "app/core/EventLoop.h"
+#include "app/core/Headless.h"
+#include "app/core/Scheduler.h"
+#include "scene/Components.h"
+#include "scene/Form.h"
+#include "scene/FrameBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using app::milliseconds;
+using app::Scheduler;
+using app::Time;
+
+namespace {
+
+// --- The scheduler on its own -------------------------------------------------
+
+// Ids are only compared, never dereferenced.
+const char timerA = 'A';
+const char timerB = 'B';
+const char timerC = 'C';
+
+std::string nameOf(Scheduler::Id id)
+{
+    if (id == &timerA)
+        return "A";
+    if (id == &timerB)
+        return "B";
+    if (id == &timerC)
+        return "C";
+    return "?";
+}
+
+// Takes every tick due up to `until`, each exactly at its due moment, as a
+// loop on an exact clock would, and lists them as "moment name".
+std::vector<std::string> drain(Scheduler& scheduler, Time until)
+{
+    std::vector<std::string> ticks;
+    while (auto next = scheduler.nextDue()) {
+        if (*next > until)
+            break;
+        auto id = scheduler.takeDue(*next);
+        if (!id) {
+            ADD_FAILURE() << "nothing taken at the earliest due moment " << *next;
+            break;
+        }
+        ticks.push_back(std::to_string(*next) + " " + nameOf(*id));
+    }
+    return ticks;
+}
+
+TEST(Scheduler, DueMomentsCountFromTheStart)
+{
+    Scheduler s;
+    s.start(&timerA, 70, 30);
+    EXPECT_EQ(s.nextDue(), 100);
+    EXPECT_EQ(drain(s, 310), (std::vector<std::string>{"100 A", "170 A", "240 A", "310 A"}));
+    // Handled late, the next tick still keeps to the schedule.
+    EXPECT_EQ(s.takeDue(385), &timerA);
+    EXPECT_EQ(s.nextDue(), 450);
+}
+
+TEST(Scheduler, NothingIsDueBeforeItsMoment)
+{
+    Scheduler s;
+    s.start(&timerA, 100, 0);
+    EXPECT_EQ(s.takeDue(99), std::nullopt);
+    EXPECT_EQ(s.nextDue(), 100);
+    EXPECT_EQ(s.takeDue(100), &timerA);
+}
+
+TEST(Scheduler, EarliestFirstAndTiesInStartOrder)
+{
+    Scheduler s;
+    s.start(&timerA, 30, 0);
+    s.start(&timerB, 20, 0);
+    // At 60 both are due: A was started first.
+    EXPECT_EQ(drain(s, 60), (std::vector<std::string>{"20 B", "30 A", "40 B", "60 A", "60 B"}));
+}
+
+TEST(Scheduler, StartOrderNotIdOrderDecidesTies)
+{
+    struct Case {
+        std::vector<Scheduler::Id> starts;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases{
+        {{&timerA, &timerB, &timerC}, {"10 A", "10 B", "10 C"}},
+        {{&timerC, &timerB, &timerA}, {"10 C", "10 B", "10 A"}},
+        {{&timerB, &timerC, &timerA}, {"10 B", "10 C", "10 A"}},
+    };
+    for (const Case& c : cases) {
+        Scheduler s;
+        for (auto id : c.starts)
+            s.start(id, 10, 0);
+        EXPECT_EQ(drain(s, 10), c.expected);
+    }
+}
+
+TEST(Scheduler, RestartMovesATimerBehindTheOthers)
+{
+    Scheduler s;
+    s.start(&timerA, 10, 0);
+    s.start(&timerB, 10, 0);
+    s.start(&timerA, 10, 0);
+    EXPECT_EQ(drain(s, 20), (std::vector<std::string>{"10 B", "10 A", "20 B", "20 A"}));
+}
+
+TEST(Scheduler, StopDropsTheOutstandingTick)
+{
+    Scheduler s;
+    s.start(&timerA, 10, 0);
+    s.start(&timerB, 10, 0);
+    EXPECT_EQ(s.takeDue(10), &timerA);
+    s.stop(&timerB); // due at 10, not yet handled
+    EXPECT_FALSE(s.running(&timerB));
+    EXPECT_EQ(s.takeDue(10), std::nullopt);
+    EXPECT_EQ(s.nextDue(), 20);
+    // Stopping a stopped timer does nothing.
+    s.stop(&timerB);
+    EXPECT_EQ(drain(s, 20), std::vector<std::string>{"20 A"});
+}
+
+TEST(Scheduler, AtMostOneOutstandingTickAndNoMakingUp)
+{
+    struct Case {
+        Time now;
+        Time nextAfterwards;
+    };
+    // Started at 5 with 10: due 15, 25, 35, ...
+    for (Case c : std::vector<Case>{{15, 25}, {24, 25}, {25, 35}, {99, 105}, {1005, 1015}}) {
+        SCOPED_TRACE(c.now);
+        Scheduler s;
+        s.start(&timerA, 10, 5);
+        EXPECT_EQ(s.takeDue(c.now), &timerA);
+        EXPECT_EQ(s.takeDue(c.now), std::nullopt);
+        EXPECT_EQ(s.nextDue(), c.nextAfterwards);
+    }
+}
+
+TEST(Scheduler, LateMomentHandsEachOverdueTimerOnceEarliestFirst)
+{
+    Scheduler s;
+    s.start(&timerA, 25, 0);
+    s.start(&timerB, 10, 0);
+    EXPECT_EQ(s.takeDue(100), &timerB);
+    EXPECT_EQ(s.takeDue(100), &timerA);
+    EXPECT_EQ(s.takeDue(100), std::nullopt);
+    EXPECT_EQ(s.nextDue(), 110);
+}
+
+TEST(Scheduler, NothingRunningNothingDue)
+{
+    Scheduler s;
+    EXPECT_EQ(s.nextDue(), std::nullopt);
+    EXPECT_EQ(s.takeDue(1'000'000), std::nullopt);
+}
+
+// --- The loop with timers of a small form --------------------------------------
+
+class TinyForm final : public scene::TForm {
+public:
+    bool bindField(const std::string&, scene::TComponent*) override { return false; }
+    scene::TNotifyEvent findMethod(const std::string&) override { return {}; }
+};
+
+// A form with timers and one lamp, run by the loop on a virtual clock. Every
+// tick, redraw and the lamp's colour in each redraw go into `log`.
+struct Bench {
+    Bench()
+        : platform(clock)
+        , loop(clock, platform)
+    {
+        form.setTimerService(&loop);
+        form.setClientSize(40, 30);
+        lamp = static_cast<scene::TShape*>(form.adopt(std::make_unique<scene::TShape>()));
+        lamp->setName("Lamp");
+        lamp->setLeft(5);
+        lamp->setTop(5);
+        lamp->setWidth(10);
+        lamp->setHeight(10);
+        loop.attach(form, frame);
+        form.invalidateAll();
+        loop.run(0);
+        loop.afterTick = [this](Time t, scene::TTimer& timer) {
+            log.push_back(std::to_string(t / milliseconds(1)) + " " + timer.Name());
+        };
+        loop.afterRedraw = [this](Time t, std::span<const scene::Rect>) {
+            log.push_back(std::to_string(t / milliseconds(1)) + " redraw " + colourName(frame.color(10, 10)));
+        };
+    }
+
+    // A timer with `interval` ms; enabled at the current moment when asked.
+    scene::TTimer* addTimer(const std::string& name, std::uint32_t interval, bool enabled,
+        std::function<void()> handler = [] {})
+    {
+        auto* timer = static_cast<scene::TTimer*>(form.adopt(std::make_unique<scene::TTimer>()));
+        timer->setName(name);
+        timer->setEnabled(false);
+        timer->setInterval(interval);
+        timer->setOnTimer([handler](scene::TObject*) { handler(); });
+        timer->setEnabled(enabled);
+        return timer;
+    }
+
+    // The ticks alone, without the redraws.
+    std::vector<std::string> ticks() const
+    {
+        std::vector<std::string> out;
+        for (const auto& entry : log)
+            if (entry.find("redraw") == std::string::npos)
+                out.push_back(entry);
+        return out;
+    }
+
+    static std::string colourName(scene::TColor c)
+    {
+        switch (c) {
+        case scene::clRed:
+            return "red";
+        case scene::clGreen:
+            return "green";
+        case scene::clWhite:
+            return "white";
+        default:
+            return "other";
+        }
+    }
+
+    void runUntil(std::int64_t ms) { loop.run(milliseconds(ms)); }
+
+    app::VirtualClock clock;
+    app::HeadlessPlatform platform;
+    app::EventLoop loop;
+    TinyForm form;
+    scene::FrameBuffer frame;
+    scene::TShape* lamp = nullptr;
+    std::vector<std::string> log;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST(EventLoop, TimersStartedTogetherTickInCreationOrder)
+{
+    Bench b;
+    b.addTimer("One", 100, true);
+    b.addTimer("Two", 50, true);
+    b.runUntil(200);
+    EXPECT_EQ(b.ticks(), (Lines{"50 Two", "100 One", "100 Two", "150 Two", "200 One", "200 Two"}));
+}
+
+TEST(EventLoop, TimerStartedByAHandlerWaitsAFullInterval)
+{
+    Bench b;
+    scene::TTimer* late = nullptr;
+    b.addTimer("Starter", 100, true, [&] { late->setEnabled(true); });
+    b.addTimer("Other", 100, true);
+    // Due at every 10 ms, so it would tick at once if started on the spot.
+    late = b.addTimer("Late", 10, false);
+    b.runUntil(110);
+    EXPECT_EQ(b.ticks(), (Lines{"100 Starter", "100 Other", "110 Late"}));
+}
+
+TEST(EventLoop, TimersStartedByAHandlerTieInStatementOrderAfterEarlierStarts)
+{
+    Bench b;
+    scene::TTimer* first = nullptr;
+    scene::TTimer* second = nullptr;
+    b.addTimer("Starter", 100, true, [&] {
+        second->setEnabled(true);
+        first->setEnabled(true);
+    });
+    b.addTimer("Old", 100, true);
+    second = b.addTimer("Second", 100, false);
+    first = b.addTimer("First", 100, false);
+    b.runUntil(200);
+    EXPECT_EQ(b.ticks(), (Lines{"100 Starter", "100 Old", "200 Starter", "200 Old", "200 Second", "200 First"}));
+}
+
+TEST(EventLoop, EnablingAnEnabledTimerKeepsItsSchedule)
+{
+    Bench b;
+    scene::TTimer* steady = b.addTimer("Steady", 70, true);
+    b.addTimer("Poker", 50, true, [&] { steady->setEnabled(true); });
+    b.runUntil(150);
+    EXPECT_EQ(b.ticks(), (Lines{"50 Poker", "70 Steady", "100 Poker", "140 Steady", "150 Poker"}));
+}
+
+TEST(EventLoop, DisablingDropsADueUnhandledTick)
+{
+    Bench b;
+    scene::TTimer* victim = nullptr;
+    b.addTimer("Stopper", 100, true, [&] { victim->setEnabled(false); });
+    victim = b.addTimer("Victim", 100, true);
+    b.runUntil(300);
+    EXPECT_EQ(b.ticks(), (Lines{"100 Stopper", "200 Stopper", "300 Stopper"}));
+    EXPECT_FALSE(victim->Enabled());
+}
+
+TEST(EventLoop, DisabledAndEnabledAgainInOneCallStartsAfresh)
+{
+    Bench b;
+    scene::TTimer* victim = nullptr;
+    b.addTimer("Restarter", 100, true, [&] {
+        victim->setEnabled(false);
+        victim->setEnabled(true);
+    });
+    victim = b.addTimer("Victim", 150, true);
+    // Without the restart it would tick at 150; each restart at 100, 200, ...
+    // puts its first tick 150 later, so it never comes.
+    b.runUntil(600);
+    EXPECT_EQ(b.ticks(), (Lines{"100 Restarter", "200 Restarter", "300 Restarter", "400 Restarter", "500 Restarter",
+                             "600 Restarter"}));
+}
+
+TEST(EventLoop, HandlerDisablingItselfTicksNoMore)
+{
+    Bench b;
+    scene::TTimer* once = nullptr;
+    once = b.addTimer("Once", 30, true, [&] { once->setEnabled(false); });
+    b.addTimer("Clock", 50, true);
+    b.runUntil(150);
+    EXPECT_EQ(b.ticks(), (Lines{"30 Once", "50 Clock", "100 Clock", "150 Clock"}));
+}
+
+TEST(EventLoop, ZeroIntervalOrNoHandlerNeverTicks)
+{
+    Bench b;
+    b.addTimer("Zero", 0, true);
+    auto* silent = static_cast<scene::TTimer*>(b.form.adopt(std::make_unique<scene::TTimer>()));
+    silent->setName("Silent");
+    silent->setInterval(10);
+    silent->setEnabled(true);
+    b.addTimer("Clock", 50, true);
+    b.runUntil(100);
+    EXPECT_EQ(b.ticks(), (Lines{"50 Clock", "100 Clock"}));
+}
+
+TEST(EventLoop, LateClockHandlesOneTickAndKeepsTheSchedule)
+{
+    Bench b;
+    b.addTimer("Fast", 100, true);
+    b.clock.advanceTo(milliseconds(1050)); // ten ticks missed
+    b.runUntil(1050);
+    b.runUntil(1200);
+    EXPECT_EQ(b.ticks(), (Lines{"1050 Fast", "1100 Fast", "1200 Fast"}));
+}
+
+TEST(EventLoop, EveryHandlerCallIsDrawnBeforeTheNextTick)
+{
+    Bench b;
+    b.addTimer("Red", 100, true, [&] { b.lamp->setBrushColor(scene::clRed); });
+    b.addTimer("Green", 100, true, [&] { b.lamp->setBrushColor(scene::clGreen); });
+    b.runUntil(200);
+    // Both are due at the same moments, and the red lamp is still drawn once.
+    EXPECT_EQ(b.log, (Lines{"100 Red", "100 redraw red", "100 Green", "100 redraw green", "200 Red", "200 redraw red",
+                         "200 Green", "200 redraw green"}));
+}
+
+TEST(EventLoop, ShownAndHiddenInOneCallIsNeverSeen)
+{
+    Bench b;
+    b.addTimer("Flash", 100, true, [&] {
+        b.lamp->setBrushColor(scene::clRed);
+        b.lamp->setBrushColor(scene::clGreen);
+    });
+    b.addTimer("Blink", 100, true, [&] {
+        b.lamp->setVisible(false);
+        b.lamp->setVisible(true);
+    });
+    b.runUntil(100);
+    EXPECT_EQ(b.log, (Lines{"100 Flash", "100 redraw green", "100 Blink", "100 redraw green"}));
+}
+
+TEST(EventLoop, HandlerThatChangesNothingVisibleDrawsNothing)
+{
+    Bench b;
+    b.addTimer("Idle", 100, true, [&] { b.lamp->setBrushColor(b.lamp->BrushColor()); });
+    const auto presented = b.platform.presentedRects();
+    b.runUntil(300);
+    EXPECT_EQ(b.log, (Lines{"100 Idle", "200 Idle", "300 Idle"}));
+    EXPECT_EQ(b.platform.presentedRects(), presented);
+}
+
+TEST(EventLoop, RunStopsAfterTheLimitAndGoesOnFromThere)
+{
+    Bench b;
+    b.addTimer("Beat", 40, true);
+    b.runUntil(100);
+    EXPECT_EQ(b.ticks(), (Lines{"40 Beat", "80 Beat"}));
+    EXPECT_EQ(b.clock.now(), milliseconds(100));
+    b.runUntil(160);
+    EXPECT_EQ(b.ticks(), (Lines{"40 Beat", "80 Beat", "120 Beat", "160 Beat"}));
+}
+
+TEST(EventLoop, OriginIsTheFirstStart)
+{
+    Bench b;
+    b.clock.advanceTo(milliseconds(7));
+    EXPECT_EQ(b.loop.origin(), std::nullopt);
+    b.addTimer("First", 100, true);
+    b.clock.advanceTo(milliseconds(20));
+    b.addTimer("Second", 100, true);
+    EXPECT_EQ(b.loop.origin(), milliseconds(7));
+}
+
+TEST(EventLoop, CoarseClockRoundsIntervalsUp)
+{
+    struct Case {
+        std::uint32_t ms;
+        app::Duration expected;
+    };
+    app::VirtualClock coarse(15'625'000);
+    for (Case c : std::vector<Case>{{10, 15'625'000}, {70, 78'125'000}, {100, 109'375'000}, {2500, milliseconds(2500)},
+             {5000, milliseconds(5000)}, {0, 0}}) {
+        SCOPED_TRACE(c.ms);
+        EXPECT_EQ(coarse.interval(c.ms), c.expected);
+    }
+}
+
+} // namespace
