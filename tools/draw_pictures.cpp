@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -109,21 +108,7 @@ public:
             m_bits[i] = m_bits[i] || other.m_bits[i];
         return *this;
     }
-    Mask& operator-=(const Mask& other)
-    {
-        for (std::size_t i = 0; i < m_bits.size(); ++i)
-            m_bits[i] = m_bits[i] && !other.m_bits[i];
-        return *this;
-    }
-    Mask& operator&=(const Mask& other)
-    {
-        for (std::size_t i = 0; i < m_bits.size(); ++i)
-            m_bits[i] = m_bits[i] && other.m_bits[i];
-        return *this;
-    }
     friend Mask operator|(Mask a, const Mask& b) { return a |= b; }
-    friend Mask operator-(Mask a, const Mask& b) { return a -= b; }
-    friend Mask operator&(Mask a, const Mask& b) { return a &= b; }
 
     // The pixels that lie deeper inside than `radius`: a pixel stays when
     // every pixel within that distance is in the mask. Pixels beyond the grid
@@ -145,15 +130,6 @@ public:
                 out.set(x, y, inner);
             }
         }
-        return out;
-    }
-
-    Mask mirrored() const
-    {
-        Mask out(m_width, m_height);
-        for (int y = 0; y < m_height; ++y)
-            for (int x = 0; x < m_width; ++x)
-                out.set(m_width - 1 - x, y, contains(x, y));
         return out;
     }
 
@@ -435,11 +411,11 @@ void drawRaisedBroom(Canvas& c)
 // black twig lines and ragged ends.
 void drawBroomHead(Canvas& c)
 {
-    Mask head = c.polygon({ { 50, 76 }, { 56, 74.5 }, { 62, 80 }, { 75, 95 }, { 75, 100 }, { 49, 100 }, { 49, 83 } });
+    Mask head = c.polygon({ { 49.5, 79 }, { 57.5, 75.5 }, { 62, 80 }, { 75, 95 }, { 75, 100 }, { 49, 100 }, { 49, 84 } });
     c.paint(head, Yellow, Black, 1.5);
-    for (int i = 0; i < 5; ++i)
-        c.fill(c.line(52 + 2 * i, 79 + i, 51 + 5 * i, 98), Black);
-    c.fill(c.stroke({ { 50, 80 }, { 58, 76.5 } }, 1.5), Black);
+    for (int i = 0; i < 6; ++i)
+        c.fill(c.line(52 + 2 * i, 81 + i / 2, 51 + 4 * i, 98), Black);
+    c.fill(c.stroke({ { 50.5, 79.5 }, { 57.5, 76.5 } }, 2), Black);
 }
 
 Canvas drawOldMan(OldManPose pose)
