@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/core/Clock.h"
+#include "scene/FrameBuffer.h"
+#include "tools/image/Gif.h"
+
+#include <span>
+
+namespace replay {
+
+// Turns the loop's redraws into GIF frames. The first frame is the whole
+// client area at t = 0; after that every moment that redraws something
+// gives one frame, the bounding box of what it redrew, holding the pixels
+// as they are once all ticks of that moment have been handled.
+//
+// Delays come from the timeline: a frame starting at t is shown from
+// round(t / 10 ms) centiseconds on, so rounding errors never add up. Browsers
+// play a delay of 0 or 1 centisecond as 10, so a moment that would start a
+// frame shorter than that joins the frame before it instead.
+class GifRecorder {
+public:
+    // `frame` is the loop's frame buffer, already drawn for t = 0, which
+    // is `origin` on the loop's clock.
+    GifRecorder(const scene::FrameBuffer& frame, app::Time origin);
+
+    // From the loop's beforeTick: a tick of `at` is about to change things.
+    void tickStarting(app::Time at);
+    // From the loop's afterRedraw.
+    void redrawn(app::Time at, std::span<const scene::Rect> rects);
+    // The animation up to `end`, where the last frame stops.
+    image::Animation finish(app::Time end);
+
+    // The shortest delay a frame gets, in centiseconds.
+    static constexpr long minimumDelay = 2;
+
+private:
+    struct Pending {
+        scene::Rect rect;
+        long startCs = 0;
+        app::Time lastMoment = 0;
+        bool dirty = false; // redrawn since its pixels were last taken
+        std::vector<scene::Pixel> pixels;
+    };
+
+    long centiseconds(app::Time at) const;
+    void capture();
+    void emit(long untilCs);
+
+    const scene::FrameBuffer& m_frame;
+    app::Time m_origin;
+    Pending m_pending;
+    image::Animation m_animation;
+};
+
+} // namespace replay
