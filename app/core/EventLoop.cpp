@@ -101,8 +101,12 @@ bool EventLoop::run(std::optional<Time> limit)
             break;
         redraw();
         const Time now = m_clock.now();
-        if (auto due = m_scheduler.takeDue(limit ? std::min(now, *limit) : now)) {
-            dispatch(*static_cast<scene::TTimer*>(const_cast<void*>(*due)), now);
+        Time dueAt = 0;
+        if (auto due = m_scheduler.takeDue(limit ? std::min(now, *limit) : now, &dueAt)) {
+            auto& timer = *static_cast<scene::TTimer*>(const_cast<void*>(*due));
+            if (tickDue)
+                tickDue(dueAt, now, timer);
+            dispatch(timer, now);
             continue;
         }
         std::optional<Time> next = m_scheduler.nextDue();

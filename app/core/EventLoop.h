@@ -44,6 +44,9 @@ public:
     std::function<void(Time handledAt, scene::TTimer& timer)> beforeTick;
     std::function<void(Time handledAt, scene::TTimer& timer)> afterTick;
     std::function<void(Time at, std::span<const scene::Rect> rects)> afterRedraw;
+    // Before each tick is handled: the moment it fell due and the moment it
+    // is handled (for measuring the real clock's lateness).
+    std::function<void(Time due, Time handledAt, scene::TTimer& timer)> tickDue;
 
     // scene::TimerService
     void startTimer(scene::TTimer& timer) override;

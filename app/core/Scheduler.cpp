@@ -31,7 +31,7 @@ std::optional<Time> Scheduler::nextDue() const
     return next;
 }
 
-std::optional<Scheduler::Id> Scheduler::takeDue(Time now)
+std::optional<Scheduler::Id> Scheduler::takeDue(Time now, Time* dueAt)
 {
     Entry* best = nullptr;
     for (Entry& e : m_entries) {
@@ -42,6 +42,8 @@ std::optional<Scheduler::Id> Scheduler::takeDue(Time now)
     }
     if (!best)
         return std::nullopt;
+    if (dueAt)
+        *dueAt = best->due;
     // Every moment of the schedule up to `now` is this one tick; the next is
     // the first one after it.
     const Duration passed = now - best->start;

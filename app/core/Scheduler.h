@@ -26,7 +26,8 @@ public:
     std::optional<Time> nextDue() const;
     // The timer whose tick is to be handled at `now`, if any is due by
     // then; its next tick becomes the first moment of its schedule after `now`.
-    std::optional<Id> takeDue(Time now);
+    // `dueAt`, if given, receives the moment at which the tick fell due.
+    std::optional<Id> takeDue(Time now, Time* dueAt = nullptr);
 
 private:
     struct Entry {

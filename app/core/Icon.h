@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// One image of a Windows icon, row by row from the top, 0xAARRGGBB; pixels
+// that the icon's mask makes transparent have alpha 0.
+struct IconImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+// Decodes the image of the wanted size (or else the first) from a Windows
+// .ico file with palette images of 1, 4 or 8 bits per pixel and an AND
+// mask. Malformed input gives nothing and, if asked, why.
+std::optional<IconImage> decodeIcon(std::span<const std::uint8_t> bytes, int wantedSize = 32,
+    std::string* error = nullptr);
+
+} // namespace app

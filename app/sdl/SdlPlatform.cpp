@@ -1,0 +1,262 @@
+#include "app/sdl/SdlPlatform.h"
+
+#include "app/core/Shell.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/timerfd.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+timespec toTimespec(Time t)
+{
+    return {static_cast<time_t>(t / 1'000'000'000), static_cast<long>(t % 1'000'000'000)};
+}
+
+std::runtime_error sdlError(const std::string& what)
+{
+    return std::runtime_error(what + ": " + SDL_GetError());
+}
+
+} // namespace
+
+int readPixelsPerInch()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 96;
+    int dpi = 96;
+    if (const char* resources = XResourceManagerString(display)) {
+        XrmInitialize();
+        if (XrmDatabase db = XrmGetStringDatabase(resources)) {
+            char* type = nullptr;
+            XrmValue value{};
+            if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+                const std::string_view text(value.addr, strnlen(value.addr, value.size));
+                dpi = parsePixelsPerInch(text).value_or(96);
+            }
+            XrmDestroyDatabase(db);
+        }
+    }
+    XCloseDisplay(display);
+    return dpi;
+}
+
+void showErrorBox(const std::string& title, const std::string& text)
+{
+    std::cerr << title << ": " << text << std::endl;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+}
+
+SdlPlatform::SdlPlatform()
+{
+    m_timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (m_timerFd < 0)
+        throw std::runtime_error(std::string("Cannot create a timer: ") + std::strerror(errno));
+}
+
+SdlPlatform::~SdlPlatform()
+{
+    destroyWindow();
+    if (m_timerFd >= 0)
+        close(m_timerFd);
+}
+
+void SdlPlatform::createWindow(const WindowSpec& spec)
+{
+    // With an accelerated framebuffer SDL replaces the window surface and
+    // presents all of it; the software one presents only the given rects.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    m_window = SDL_CreateWindow(spec.caption.c_str(), spec.left, spec.top, spec.clientWidth, spec.clientHeight,
+        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (!m_window)
+        throw sdlError("Cannot create the window");
+    m_windowId = SDL_GetWindowID(m_window);
+
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(m_window, &info) || info.subsystem != SDL_SYSWM_X11)
+        throw sdlError("The window is not an X11 window");
+    m_display = info.info.x11.display;
+    m_displayFd = ConnectionNumber(m_display);
+
+    // The class hint names the program to the desktop; it must be set before
+    // the window is first mapped. SDL's own hint for it has no effect here.
+    std::string name = spec.applicationTitle;
+    XClassHint hint{name.data(), name.data()};
+    XSetClassHint(m_display, info.info.x11.window, &hint);
+
+    if (spec.icon && !spec.icon->pixels.empty()) {
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(spec.icon->pixels.data()),
+            spec.icon->width, spec.icon->height, 32, spec.icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (!icon)
+            throw sdlError("Cannot make the window icon");
+        SDL_SetWindowIcon(m_window, icon);
+        SDL_FreeSurface(icon);
+    }
+    XFlush(m_display);
+}
+
+void SdlPlatform::show()
+{
+    if (!m_window)
+        return;
+    SDL_ShowWindow(m_window);
+    SDL_RaiseWindow(m_window);
+    fetchSurface();
+}
+
+void SdlPlatform::hide()
+{
+    if (m_window)
+        SDL_HideWindow(m_window);
+}
+
+void SdlPlatform::destroyWindow()
+{
+    if (!m_window)
+        return;
+    SDL_DestroyWindow(m_window);
+    m_window = nullptr;
+    m_windowId = 0;
+    m_surface = nullptr;
+    m_display = nullptr;
+    m_displayFd = -1;
+}
+
+void SdlPlatform::fetchSurface()
+{
+    m_surface = SDL_GetWindowSurface(m_window);
+    if (!m_surface)
+        std::cerr << "Cannot get the window surface: " << SDL_GetError() << std::endl;
+}
+
+WindowEvents SdlPlatform::pollEvents()
+{
+    WindowEvents events;
+    bool sizeChanged = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            events.closeRequested = true;
+            continue;
+        }
+        if (e.type != SDL_WINDOWEVENT || e.window.windowID != m_windowId)
+            continue;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            events.closeRequested = true;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            events.resized = std::pair{e.window.data1, e.window.data2};
+            sizeChanged = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            events.exposed = true;
+            break;
+        default:
+            break;
+        }
+    }
+    // The old surface is gone after a size change.
+    if (sizeChanged && m_window)
+        fetchSurface();
+    return events;
+}
+
+void SdlPlatform::waitUntil(std::optional<Time> deadline)
+{
+    if (!m_display) {
+        // No window: only the clock can end the wait.
+        if (deadline) {
+            const timespec at = toTimespec(*deadline);
+            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+            }
+        } else {
+            SDL_WaitEvent(nullptr);
+        }
+        return;
+    }
+    // Events that SDL or Xlib have already read would not wake the poll.
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XPending(m_display) > 0)
+        return;
+
+    pollfd fds[2] = {{m_displayFd, POLLIN, 0}, {m_timerFd, POLLIN, 0}};
+    nfds_t count = 1;
+    if (deadline) {
+        // An absolute timer wakes at the deadline itself, not a rounded
+        // relative timeout later. A zero time would disarm it.
+        itimerspec spec{};
+        spec.it_value = toTimespec(std::max<Time>(*deadline, 1));
+        if (timerfd_settime(m_timerFd, TFD_TIMER_ABSTIME, &spec, nullptr) == 0)
+            count = 2;
+    }
+    // An interrupted wait simply returns: the loop looks again.
+    poll(fds, count, -1);
+    if (count == 2 && (fds[1].revents & POLLIN)) {
+        std::uint64_t expirations = 0;
+        [[maybe_unused]] ssize_t n = read(m_timerFd, &expirations, sizeof expirations);
+    }
+}
+
+void SdlPlatform::present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects)
+{
+    if (!m_window || !m_surface)
+        return;
+    const scene::Rect bounds = frame.bounds().intersected({0, 0, m_surface->w, m_surface->h});
+    std::vector<SDL_Rect> updated;
+    updated.reserve(rects.size());
+    if (SDL_MUSTLOCK(m_surface) && SDL_LockSurface(m_surface) != 0)
+        return;
+    for (const scene::Rect& rect : rects) {
+        const scene::Rect r = rect.intersected(bounds);
+        if (r.empty())
+            continue;
+        const int x = static_cast<int>(r.left);
+        const int y = static_cast<int>(r.top);
+        const int w = static_cast<int>(r.width());
+        const int h = static_cast<int>(r.height());
+        auto* target = static_cast<std::uint8_t*>(m_surface->pixels) + static_cast<std::size_t>(y) * m_surface->pitch
+            + static_cast<std::size_t>(x) * m_surface->format->BytesPerPixel;
+        const scene::Pixel* source = frame.row(y) + x;
+        if (m_surface->format->format == SDL_PIXELFORMAT_RGB888) {
+            // The frame's own 0x00RRGGBB layout: rows are copied as they are.
+            for (int row = 0; row < h; ++row)
+                std::memcpy(target + static_cast<std::size_t>(row) * m_surface->pitch, source + row * frame.width(),
+                    static_cast<std::size_t>(w) * sizeof(scene::Pixel));
+        } else {
+            SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, source, frame.width() * static_cast<int>(sizeof(scene::Pixel)),
+                m_surface->format->format, target, m_surface->pitch);
+        }
+        updated.push_back({x, y, w, h});
+    }
+    if (SDL_MUSTLOCK(m_surface))
+        SDL_UnlockSurface(m_surface);
+    if (!updated.empty())
+        SDL_UpdateWindowSurfaceRects(m_window, updated.data(), static_cast<int>(updated.size()));
+}
+
+void SdlPlatform::showError(const std::string& title, const std::string& text)
+{
+    std::cerr << title << ": " << text << std::endl;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), m_window);
+}
+
+} // namespace app
