@@ -52,11 +52,11 @@ struct DirectoryEntry {
 std::optional<DirectoryEntry> chooseEntry(const Reader& in, int wantedSize)
 {
     const int count = in.u16(4);
+    if (!in.has(6, static_cast<std::size_t>(count) * 16))
+        return std::nullopt;
     std::optional<DirectoryEntry> chosen;
     for (int i = 0; i < count; ++i) {
         const std::size_t at = 6 + static_cast<std::size_t>(i) * 16;
-        if (!in.has(at, 16))
-            return std::nullopt;
         // A stored 0 stands for 256.
         DirectoryEntry e{in.u8(at) ? in.u8(at) : 256, in.u8(at + 1) ? in.u8(at + 1) : 256, in.u32(at + 8),
             in.u32(at + 12)};

@@ -1,0 +1,139 @@
+// The icon decoder: a hand-written icon file, malformed variants of it, the
+// choice among several images, and the program's own MAINICON.
+#include "app/core/Icon.h"
+#include "scene/Resources.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+namespace {
+
+// One 4 x 2 image with 4 bits per pixel and a colour table of 4 entries.
+constexpr std::array<std::uint8_t, 94> kIcon = {
+    0, 0, 1, 0, 1, 0,                                   // directory: icon, one image
+    4, 2, 4, 0, 1, 0, 4, 0, 72, 0, 0, 0, 22, 0, 0, 0,  // entry: 4 x 2, 72 bytes at 22
+    40, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0, 1, 0, 4, 0,   // header: 4 x (2 + 2 mask rows), 4 bits
+    0, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    4, 0, 0, 0, 0, 0, 0, 0,                             // 4 colours used
+    0x00, 0x00, 0x00, 0, 0x00, 0x00, 0xFF, 0, 0x00, 0x80, 0x00, 0, 0xFF, 0xFF, 0xFF, 0, // black, red, green, white
+    0x32, 0x10, 0, 0,                                   // bottom row: 3 2 1 0
+    0x01, 0x23, 0, 0,                                   // top row: 0 1 2 3
+    0x00, 0, 0, 0,                                      // bottom mask: all opaque
+    0x10, 0, 0, 0,                                      // top mask: the 4th pixel transparent
+};
+static_assert(kIcon.size() == 6 + 16 + 40 + 16 + 8 + 8);
+
+constexpr std::uint32_t kBlack = 0xFF000000, kRed = 0xFFFF0000, kGreen = 0xFF008000, kWhite = 0xFFFFFFFF;
+
+TEST(Icon, DecodesColoursRowsAndMask)
+{
+    std::string error;
+    const auto icon = app::decodeIcon(kIcon, 32, &error);
+    ASSERT_TRUE(icon) << error;
+    EXPECT_EQ(icon->width, 4);
+    EXPECT_EQ(icon->height, 2);
+    const std::vector<std::uint32_t> expected = {kBlack, kRed, kGreen, 0u, kWhite, kGreen, kRed, kBlack};
+    EXPECT_EQ(icon->pixels, expected);
+}
+
+TEST(Icon, EveryShortenedFileFails)
+{
+    for (std::size_t n = 0; n < kIcon.size(); ++n)
+        EXPECT_FALSE(app::decodeIcon(std::span(kIcon.data(), n))) << n << " bytes";
+}
+
+TEST(Icon, MalformedFieldsFail)
+{
+    struct Case {
+        std::size_t offset;
+        std::uint8_t value;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0, 1, "reserved word set"},
+        {2, 2, "a cursor, not an icon"},
+        {4, 0, "no images"},
+        {4, 6, "entries beyond the end"},
+        {6, 5, "entry width differs from the image"},
+        {18, 200, "image offset beyond the end"},
+        {22, 12, "header too small"},
+        {26, 0, "zero width"},
+        {30, 5, "odd double height"},
+        {34, 2, "two planes"},
+        {36, 3, "3 bits per pixel"},
+        {36, 24, "24 bits per pixel"},
+        {38, 1, "compressed"},
+        {54, 17, "more colours than 4 bits allow"},
+        {78, 0x34, "index beyond the colour table"},
+    };
+    for (const Case& c : cases) {
+        auto bytes = kIcon;
+        bytes[c.offset] = c.value;
+        std::string error;
+        EXPECT_FALSE(app::decodeIcon(bytes, 32, &error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+    }
+}
+
+TEST(Icon, ChoosesTheWantedSize)
+{
+    // The 4 x 2 image, then a 2 x 2 one with 1 bit per pixel.
+    const std::array<std::uint8_t, 64> small = {
+        40, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 1, 0, 1, 0,
+        0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0, 0, 0, 0,
+        0x00, 0x00, 0xFF, 0, 0xFF, 0x00, 0x00, 0,   // red, blue
+        0x40, 0, 0, 0,                              // bottom row: 0 1
+        0x80, 0, 0, 0,                              // top row: 1 0
+        0x00, 0, 0, 0,
+        0x40, 0, 0, 0,                              // top right transparent
+    };
+    std::vector<std::uint8_t> file = {0, 0, 1, 0, 2, 0};
+    const std::array<std::uint8_t, 16> first = {4, 2, 4, 0, 1, 0, 4, 0, 72, 0, 0, 0, 38, 0, 0, 0};
+    const std::array<std::uint8_t, 16> second = {2, 2, 2, 0, 1, 0, 1, 0, 64, 0, 0, 0, 110, 0, 0, 0};
+    file.insert(file.end(), first.begin(), first.end());
+    file.insert(file.end(), second.begin(), second.end());
+    file.insert(file.end(), kIcon.begin() + 22, kIcon.end());
+    file.insert(file.end(), small.begin(), small.end());
+    ASSERT_EQ(file.size(), 174u);
+
+    const auto two = app::decodeIcon(file, 2);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->width, 2);
+    EXPECT_EQ(two->pixels, (std::vector<std::uint32_t>{0xFF0000FF, 0u, 0xFFFF0000, 0xFF0000FF}));
+
+    const auto other = app::decodeIcon(file, 32);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->width, 4);
+}
+
+TEST(Icon, ProgramIconIs32By32In16ColoursWithTransparency)
+{
+    const auto bytes = scene::EmbeddedResources().find("MAINICON");
+    ASSERT_TRUE(bytes);
+    std::string error;
+    const auto icon = app::decodeIcon(*bytes, 32, &error);
+    ASSERT_TRUE(icon) << error;
+    EXPECT_EQ(icon->width, 32);
+    EXPECT_EQ(icon->height, 32);
+    // The standard 16-colour palette.
+    const std::set<std::uint32_t> palette = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080,
+        0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    int transparent = 0;
+    for (std::uint32_t p : icon->pixels) {
+        if ((p >> 24) == 0) {
+            ++transparent;
+            continue;
+        }
+        EXPECT_EQ(p >> 24, 0xFFu);
+        EXPECT_TRUE(palette.contains(p & 0xFFFFFF)) << std::hex << p;
+    }
+    EXPECT_GT(transparent, 0);
+    EXPECT_LT(transparent, 32 * 32);
+}
+
+} // namespace
