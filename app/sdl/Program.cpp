@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <dlfcn.h>
 #include <iostream>
 #include <memory>
@@ -87,7 +88,13 @@ int runProgram(int argc, char** argv, const ProgramHooks& hooks)
     // SDL would pick on its own.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::cerr << module << ": cannot open the X display (" << SDL_GetError() << ")" << std::endl;
+        // Only the display's name is read here, to say which one failed.
+        const char* display = std::getenv("DISPLAY");
+        if (display && *display)
+            std::cerr << module << ": cannot open the X display \"" << display << "\" (" << SDL_GetError() << ")";
+        else
+            std::cerr << module << ": cannot open the X display: DISPLAY is not set";
+        std::cerr << std::endl;
         return 1;
     }
     SdlQuit quit;

@@ -1,0 +1,103 @@
+# Shared by the real-window tests: a private Xvfb, the program, and checks.
+# Sourced with the build directory as $1; each test sets TEST_NAME first.
+
+set -euo pipefail
+
+BUILD_DIR=$(cd "${1:?usage: bash $0 BUILD_DIR}" && pwd)
+PRECHOD="$BUILD_DIR/prechod"
+RENDER_FRAME="$BUILD_DIR/tests/render_frame"
+XCLOSE="$BUILD_DIR/tests/xclose"
+OUT="$BUILD_DIR/window-test-output/$TEST_NAME"
+rm -rf "$OUT"
+mkdir -p "$OUT"
+
+for tool in "$PRECHOD" "$RENDER_FRAME" "$XCLOSE"; do
+  [ -x "$tool" ] || { echo "FAIL: $tool is not built"; exit 1; }
+done
+
+XVFB_PID=""
+APP_PID=""
+cleanup() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Starts Xvfb on the first free display number from 70 on and waits until
+# it answers.
+start_xvfb() {
+  local n
+  for n in $(seq 70 170); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -noreset -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    local i
+    for i in $(seq 100); do
+      xwininfo -root >/dev/null 2>&1 && return 0
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=""
+  done
+  fail "no Xvfb could be started"
+}
+
+now_ms() { date +%s%3N; }
+
+# Starts the program (or another executable given as $1) in the background.
+start_app() {
+  local exe=${1:-$PRECHOD}
+  "$exe" >"$OUT/app.out" 2>"$OUT/app.err" &
+  APP_PID=$!
+  APP_START_MS=$(now_ms)
+}
+
+# Prints the window id of the mapped window titled Form1, waiting for it.
+window_id() {
+  local id="" i
+  for i in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before its window showed: $(cat "$OUT/app.err")"
+    sleep 0.025
+  done
+  fail "no window titled Form1"
+}
+
+# Waits for the program to end, at most $1 seconds; sets APP_RC.
+wait_app() {
+  local limit_ms=$(( $(now_ms) + ${1:-5} * 1000 ))
+  while kill -0 "$APP_PID" 2>/dev/null; do
+    [ "$(now_ms)" -lt "$limit_ms" ] || fail "the program did not end within $1 s"
+    sleep 0.01
+  done
+  APP_RC=0
+  wait "$APP_PID" || APP_RC=$?
+  APP_PID=""
+}
+
+# Number of differing pixels between two pictures of the same size.
+pixel_difference() {
+  compare -metric AE "$1" "$2" "$3" 2>&1 >/dev/null || true
+}
+
+# Screenshots the window until it equals $1 or the program's clock passes
+# $2 ms; leaves actual.png and diff.png beside the expected picture.
+expect_window_equals() {
+  local expected=$1 deadline_ms=$(( APP_START_MS + $2 )) id diff
+  id=$(window_id)
+  cp "$expected" "$OUT/expected.png"
+  while :; do
+    import -window "$id" "$OUT/actual.png"
+    diff=$(pixel_difference "$OUT/expected.png" "$OUT/actual.png" "$OUT/diff.png")
+    [ "$diff" = "0" ] && return 0
+    [ "$(now_ms)" -lt "$deadline_ms" ] || fail "the window differs from the headless picture in $diff pixels (see $OUT)"
+    sleep 0.05
+  done
+}
