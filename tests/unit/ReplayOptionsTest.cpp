@@ -1,0 +1,131 @@
+// How prechod-replay reads its command line: times in milliseconds as exact
+// nanoseconds, and every flag with its value.
+#include "tools/replay/Options.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using replay::Options;
+using replay::parseMilliseconds;
+using replay::parseOptions;
+using replay::UsageError;
+
+namespace {
+
+TEST(ReplayOptions, MillisecondsAreReadExactlyAsNanoseconds)
+{
+    struct Case {
+        const char* text;
+        app::Time ns;
+        bool exact;
+    };
+    const std::vector<Case> cases{
+        {"0", 0, true},
+        {"34000", 34'000'000'000, true},
+        {"15.625", 15'625'000, true},
+        {"4218.75", 4'218'750'000, true},
+        {"2500.", 2'500'000'000, true},
+        {".5", 500'000, true},
+        {"+70", 70'000'000, true},
+        {"0.000001", 1, true},
+        {"0.0000015", 1, false},
+        {"0.0000001", 0, false},
+        {"1e3", 1'000'000'000, true},
+        {"1.5E-3", 1'500, true},
+        {"1e-7", 0, false},
+        {"-1.5", -1'500'000, true},
+        {"-0.0000015", -2, false},
+        {"00012.500000", 12'500'000, true},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parseMilliseconds(c.text);
+        ASSERT_TRUE(parsed) << c.text;
+        EXPECT_EQ(parsed->ns, c.ns) << c.text;
+        EXPECT_EQ(parsed->exact, c.exact) << c.text;
+    }
+}
+
+TEST(ReplayOptions, TextsThatAreNoTimeAreRefused)
+{
+    for (const char* text : {"", "abc", ".", "-", "1,5", "1.2.3", "1e", "1e+", "12ms", " 12", "12 ", "0x10", "inf", "nan",
+             "1e9999999", "99999999999999999999", "1e30"})
+        EXPECT_FALSE(parseMilliseconds(text)) << '"' << text << '"';
+}
+
+Options parse(std::vector<std::string> args)
+{
+    return parseOptions(args);
+}
+
+TEST(ReplayOptions, DefaultsAreTheNominalStoryUpTo34000)
+{
+    const Options o = parse({});
+    EXPECT_FALSE(o.trace);
+    EXPECT_EQ(o.until, app::milliseconds(34000));
+    EXPECT_EQ(o.granularity, 0);
+    EXPECT_EQ(o.pixelsPerInch, 96);
+    EXPECT_TRUE(o.frames.empty());
+    EXPECT_FALSE(o.gif);
+    EXPECT_FALSE(o.realtime);
+}
+
+TEST(ReplayOptions, EveryFlagTakesItsValue)
+{
+    const Options o = parse({"--trace", "--until", "36000.5", "--granularity=15.625", "--dpi", "120", "--frame",
+        "5000=a.png", "--frame=0.25=b=c.png", "--gif", "story.gif"});
+    EXPECT_TRUE(o.trace);
+    EXPECT_EQ(o.until, 36'000'500'000);
+    EXPECT_EQ(o.granularity, 15'625'000);
+    EXPECT_EQ(o.pixelsPerInch, 120);
+    ASSERT_EQ(o.frames.size(), 2u);
+    EXPECT_EQ(o.frames[0].at, app::milliseconds(5000));
+    EXPECT_EQ(o.frames[0].path, "a.png");
+    EXPECT_EQ(o.frames[1].at, 250'000);
+    EXPECT_EQ(o.frames[1].path, "b=c.png");
+    EXPECT_EQ(o.gif, "story.gif");
+}
+
+TEST(ReplayOptions, MomentsBetweenNanosecondsCountAsTheEarlierOne)
+{
+    // A tick due at 2570 ms is due at or before 2570.0000009 ms.
+    EXPECT_EQ(parse({"--until", "2570.0000009"}).until, 2'570'000'000);
+    EXPECT_EQ(parse({"--frame", "0.0000019=x.png"}).frames.at(0).at, 1);
+}
+
+TEST(ReplayOptions, BadCommandLinesAreUsageErrors)
+{
+    const std::vector<std::vector<std::string>> cases{
+        {"--bogus"},
+        {"trace"},
+        {"--until"},
+        {"--until", "soon"},
+        {"--until", "-1"},
+        {"--granularity", "0"},
+        {"--granularity", "-15.625"},
+        {"--granularity", "0.0000005"},
+        {"--granularity", "x"},
+        {"--dpi", "0"},
+        {"--dpi", "96.5"},
+        {"--dpi", "100000"},
+        {"--frame", "5000"},
+        {"--frame", "=a.png"},
+        {"--frame", "5000="},
+        {"--frame", "later=a.png"},
+        {"--gif", ""},
+        {"--trace=yes"},
+        {"--realtime", "--gif", "a.gif"},
+        {"--realtime", "--frame", "1=a.png"},
+        {"--realtime", "--granularity", "10"},
+    };
+    for (const auto& args : cases) {
+        std::string joined;
+        for (const auto& a : args)
+            joined += a + " ";
+        EXPECT_THROW(parse(args), UsageError) << joined;
+    }
+}
+
+} // namespace

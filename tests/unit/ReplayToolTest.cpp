@@ -1,0 +1,381 @@
+// prechod-replay run as a user runs it: its trace, frames and GIF are those
+// of the same story played in-process on the same clock.
+#include "Story.h"
+
+#include "app/core/Trace.h"
+#include "tools/image/Gif.h"
+#include "tools/image/Png.h"
+#include "tools/replay/GifRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+using scene::FrameBuffer;
+using testing_support::ms;
+using testing_support::Story;
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Lines splitLines(const std::string& text)
+{
+    Lines lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The story's trace as recorded in-process, through the same recorder.
+Lines inProcessTrace(app::Duration granularity, app::Time until)
+{
+    app::TraceRecorder recorder;
+    Story story(granularity, 96, &recorder);
+    Lines lines;
+    app::recordTrace(story.loop, recorder, [&lines](const std::string& line) { lines.push_back(line); });
+    story.loop.run(until);
+    return lines;
+}
+
+class ReplayTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        m_dir = fs::path(PRECHOD_BINARY_DIR) / "replay-tests" / name;
+        fs::remove_all(m_dir);
+        fs::create_directories(out());
+    }
+
+    // Where the tool's output files go; nothing else is put there.
+    fs::path out() const { return m_dir / "out"; }
+    std::string outFile(const std::string& name) const { return (out() / name).string(); }
+
+    ToolRun run(const std::vector<std::string>& args) const
+    {
+        const std::string tool = PRECHOD_BINARY_DIR "/prechod-replay";
+        const fs::path stdoutPath = m_dir / "stdout.txt";
+        const fs::path stderrPath = m_dir / "stderr.txt";
+        std::vector<char*> argv{const_cast<char*>(tool.c_str())};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ToolRun result;
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot run " << tool;
+            return result;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = readFile(stdoutPath);
+        result.err = readFile(stderrPath);
+        return result;
+    }
+
+    // Reports the first differing pixel and leaves both pictures behind.
+    void expectSameFrame(const FrameBuffer& actual, const FrameBuffer& expected, const std::string& what) const
+    {
+        if (actual == expected)
+            return;
+        std::ostringstream diff;
+        if (actual.width() != expected.width() || actual.height() != expected.height()) {
+            diff << "size " << actual.width() << "x" << actual.height() << ", expected " << expected.width() << "x"
+                 << expected.height();
+        } else {
+            for (int y = 0, found = 0; y < actual.height() && !found; ++y)
+                for (int x = 0; x < actual.width() && !found; ++x)
+                    if (actual.pixel(x, y) != expected.pixel(x, y)) {
+                        diff << "first difference at (" << x << ", " << y << "): 0x" << std::hex << actual.pixel(x, y)
+                             << ", expected 0x" << expected.pixel(x, y);
+                        found = 1;
+                    }
+        }
+        const fs::path base = m_dir / what;
+        image::writePng(actual, base.string() + "-actual.png");
+        image::writePng(expected, base.string() + "-expected.png");
+        ADD_FAILURE() << what << ": " << diff.str() << " (pictures in " << m_dir << ")";
+    }
+
+    FrameBuffer readFrame(const std::string& path) const
+    {
+        FrameBuffer frame;
+        std::string error;
+        EXPECT_TRUE(image::readPng(path, frame, &error)) << error;
+        return frame;
+    }
+
+private:
+    fs::path m_dir;
+};
+
+// --- Trace --------------------------------------------------------------------
+
+TEST_F(ReplayTool, NominalTraceBeginsAsItsFormatShowsAndIsTheStorysTrace)
+{
+    const ToolRun r = run({"--trace"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Lines lines = splitLines(r.out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0],
+        "2500 Timer1 Shape12.Brush.Color=clBlack Shape13.Brush.Color=clGreen Shape15.Brush.Color=clBlack "
+        "Shape14.Brush.Color=clGreen Timer2.Enabled=True");
+    EXPECT_EQ(lines[1], "2570 Timer2 Image1.Left=92");
+    EXPECT_EQ(lines, inProcessTrace(0, ms(34000)));
+}
+
+TEST_F(ReplayTool, TraceOnCoarseClocksIsTheStorysTraceOnThatClock)
+{
+    struct Case {
+        std::string granularity;
+        app::Duration ns;
+        std::string until;
+    };
+    const std::vector<Case> cases{
+        {"15.625", 15'625'000, "36000"},
+        {"16", 16'000'000, "36000"},
+        {"33.3", 33'300'000, "40000"},
+        {"0.001", 1'000, "34000"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = run({"--trace", "--granularity", c.granularity, "--until", c.until});
+        ASSERT_EQ(r.exitCode, 0) << c.granularity << ": " << r.err;
+        EXPECT_EQ(splitLines(r.out), inProcessTrace(c.ns, ms(std::stod(c.until)))) << "granularity " << c.granularity;
+    }
+}
+
+// The first line that lists `change`.
+std::string firstWith(const Lines& lines, const std::string& change)
+{
+    for (const std::string& line : lines) {
+        if ((line + " ").find(" " + change + " ") != std::string::npos)
+            return line;
+    }
+    return {};
+}
+
+TEST_F(ReplayTool, OnThe15625Clock)
+{
+    const ToolRun r = run({"--trace", "--granularity", "15.625", "--until", "36000"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Lines lines = splitLines(r.out);
+    // The walker's first turn, and "Happy End".
+    EXPECT_EQ(firstWith(lines, "Image2.Visible=True").rfind("4218.75 Timer2 ", 0), 0u) << firstWith(lines, "Image2.Visible=True");
+    EXPECT_EQ(firstWith(lines, "Label7.Visible=True").rfind("35734.375 Timer7 ", 0), 0u) << firstWith(lines, "Label7.Visible=True");
+}
+
+TEST_F(ReplayTool, UntilIncludesTheTicksDueAtIt)
+{
+    struct Case {
+        std::string until;
+        app::Time ns;
+    };
+    const std::vector<Case> cases{
+        {"0", 0},
+        {"2500", ms(2500)},
+        {"2569.999999", 2'569'999'999},
+        {"2570", ms(2570)},
+        {"5000", ms(5000)}, // two ticks due at 5000
+        {"4999.9999999", 4'999'999'999},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = run({"--trace", "--until", c.until});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(splitLines(r.out), inProcessTrace(0, c.ns)) << "--until " << c.until;
+    }
+}
+
+TEST_F(ReplayTool, WithoutTraceNothingIsPrinted)
+{
+    const ToolRun r = run({"--until", "3000"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+}
+
+// --- Frames -------------------------------------------------------------------
+
+TEST_F(ReplayTool, FramesAreTheClientAreaAsDrawnInProcess)
+{
+    // Any order on the command line; the last two lie after --until, which
+    // ends the trace but not the frames.
+    const std::vector<std::string> moments{"5000", "0", "12345.678", "2570", "33820", "22800"};
+    std::vector<std::string> args{"--until", "20000"};
+    for (const std::string& m : moments)
+        args.insert(args.end(), {"--frame", m + "=" + outFile("frame-" + m + ".png")});
+    const ToolRun r = run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    std::vector<std::string> sorted = moments;
+    std::sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) { return std::stod(a) < std::stod(b); });
+    Story story;
+    for (const std::string& m : sorted) {
+        story.runUntil(std::stod(m));
+        expectSameFrame(readFrame(outFile("frame-" + m + ".png")), story.frame, "frame-" + m);
+    }
+}
+
+TEST_F(ReplayTool, ADenserScreenGivesLargerFramesDrawnAsInProcess)
+{
+    const ToolRun r = run({"--dpi", "120", "--frame", "28500=" + outFile("dense.png")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const FrameBuffer frame = readFrame(outFile("dense.png"));
+    EXPECT_GT(frame.width(), 536);
+    EXPECT_GT(frame.height(), 403);
+    Story story(0, 120);
+    story.runUntil(28500);
+    expectSameFrame(frame, story.frame, "dense");
+}
+
+// --- GIF ----------------------------------------------------------------------
+
+TEST_F(ReplayTool, GifPlaysTheStoryFrameByFrameAtItsOwnPace)
+{
+    struct Case {
+        std::vector<std::string> args;
+        app::Duration granularity;
+        double until;
+    };
+    const std::vector<Case> cases{
+        {{}, 0, 34000},
+        {{"--granularity", "15.625", "--until", "36000"}, 15'625'000, 36000},
+        {{"--until", "2575"}, 0, 2575}, // ends 5 ms after a redraw
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("until " + std::to_string(c.until));
+        const std::string until = std::to_string(c.until);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--gif", outFile("story.gif"), "--frame", until + "=" + outFile("end.png")});
+        const ToolRun r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+
+        // Each frame holds the picture as it is just before the next frame
+        // starts (its start rounded to centiseconds), the last one the end.
+        Story story(c.granularity);
+        app::Time lastRedraw = 0;
+        story.loop.afterRedraw = [&lastRedraw](app::Time at, auto) { lastRedraw = at; };
+        image::DecodedGif gif;
+        std::string error;
+        ASSERT_TRUE(image::readGif(outFile("story.gif"), gif, {}, &error)) << error;
+        const std::size_t count = gif.frames.size();
+        long elapsed = 0; // centiseconds
+        std::size_t mismatches = 0;
+        const bool read = image::readGif(outFile("story.gif"), gif,
+            [&](std::size_t index, const FrameBuffer& canvas) {
+                const int delay = gif.frames.back().delay;
+                EXPECT_GE(delay, 2) << "frame " << index << " would play as 100 ms";
+                elapsed += delay;
+                if (index + 1 == count)
+                    return; // the end, checked below
+                story.loop.run(elapsed * ms(10) - ms(5) - 1);
+                if (canvas != story.frame && mismatches++ == 0)
+                    expectSameFrame(canvas, story.frame, "gif-frame-" + std::to_string(index));
+            },
+            &error);
+        ASSERT_TRUE(read) << error;
+        EXPECT_EQ(mismatches, 0u);
+        story.runUntil(c.until);
+        expectSameFrame(gif.last, story.frame, "gif-last");
+        expectSameFrame(gif.last, readFrame(outFile("end.png")), "gif-last-vs-frame");
+        EXPECT_NEAR(elapsed * 10.0, c.until, 10.0);
+        // Nothing is drawn after the last redraw: the last frame starts with
+        // it (or with a moment too close before it to be a frame of its
+        // own), unless it came too close to the end itself.
+        const long lastStart = elapsed - gif.frames.back().delay;
+        const long lastRedrawCs = static_cast<long>((lastRedraw + ms(5)) / ms(10));
+        EXPECT_LE(lastStart, lastRedrawCs);
+        if (ms(c.until) - lastRedraw >= ms(20))
+            EXPECT_LT(lastRedrawCs - lastStart, replay::GifRecorder::minimumDelay);
+        fs::remove(outFile("story.gif"));
+        fs::remove(outFile("end.png"));
+    }
+}
+
+TEST_F(ReplayTool, GifEndsOnHappyEnd)
+{
+    const ToolRun r = run({"--gif", outFile("story.gif")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    image::DecodedGif gif;
+    ASSERT_TRUE(image::readGif(outFile("story.gif"), gif));
+    Story story;
+    story.runUntil(34000);
+    ASSERT_TRUE(story.form->Label7->Visible());
+    expectSameFrame(gif.last, story.frame, "happy-end");
+}
+
+// --- Bad command lines ----------------------------------------------------------
+
+TEST_F(ReplayTool, BadCommandLinesGiveExitCode2AndLeaveNoFile)
+{
+    const std::string frame = "100=" + outFile("a.png");
+    const std::vector<std::vector<std::string>> cases{
+        {"--bogus"},
+        {"--trace", "extra"},
+        {"--until", "soon", "--frame", frame},
+        {"--frame", "100", "--gif", outFile("a.gif")},
+        {"--frame", frame, "--gif", outFile("missing/a.gif")},
+        {"--gif", outFile("a.gif"), "--frame", "200=" + out().string()},
+        {"--gif", outFile("a.gif"), "--granularity", "0"},
+        {"--frame", frame, "--dpi", "many"},
+        {"--frame", frame, "--realtime"},
+    };
+    for (const auto& args : cases) {
+        std::string joined;
+        for (const auto& a : args)
+            joined += a + " ";
+        const ToolRun r = run(args);
+        EXPECT_EQ(r.exitCode, 2) << joined;
+        EXPECT_EQ(r.out, "") << joined;
+        const Lines errors = splitLines(r.err);
+        ASSERT_EQ(errors.size(), 1u) << joined << "\n" << r.err;
+        EXPECT_EQ(errors[0].rfind("prechod-replay: ", 0), 0u) << errors[0];
+        EXPECT_TRUE(fs::is_empty(out())) << joined << " left " << fs::directory_iterator(out())->path();
+    }
+}
+
+TEST_F(ReplayTool, AFileThatExistedIsLeftAsItWasWhenTheCommandLineIsBad)
+{
+    const std::string kept = outFile("kept.png");
+    std::ofstream(kept) << "not yet a frame";
+    const ToolRun r = run({"--frame", "100=" + kept, "--gif", outFile("missing/a.gif")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(readFile(kept), "not yet a frame");
+}
+
+} // namespace
