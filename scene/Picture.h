@@ -15,11 +15,14 @@ namespace scene {
 class Picture {
 public:
     Picture() = default;
-    Picture(int width, int height, std::vector<TColor> colors, std::vector<std::uint8_t> indices);
+    // `indices` holds width x height entries, top row first.
+    Picture(int width, int height, std::vector<TColor> colors, std::vector<std::uint8_t> indices,
+        int bitsPerPixel = 4);
 
     int width() const { return m_width; }
     int height() const { return m_height; }
     bool empty() const { return m_width == 0 || m_height == 0; }
+    int bitsPerPixel() const { return m_bitsPerPixel; }
     const std::vector<TColor>& colors() const { return m_colors; }
     const std::vector<std::uint8_t>& indices() const { return m_indices; }
     std::uint8_t index(int x, int y) const { return m_indices[static_cast<std::size_t>(y) * m_width + x]; }
@@ -29,26 +32,32 @@ public:
     bool transparent() const { return m_transparent; }
     void setTransparent(bool transparent);
 
-    // The colour of the bottom-left pixel.
+    // The colour of the bottom-left pixel; white for a 1-bit picture.
     TColor keyColor() const;
     // One flag per pixel, true where the pixel has the key colour. Made on
     // first use and kept until the see-through flag changes.
     const std::vector<bool>& seeThroughMask() const;
     bool maskBuilt() const { return m_maskBuilt; }
+    // How many times the mask has been worked out so far.
+    int maskBuilds() const { return m_maskBuilds; }
 
 private:
     int m_width = 0;
     int m_height = 0;
     std::vector<TColor> m_colors;
     std::vector<std::uint8_t> m_indices;
+    int m_bitsPerPixel = 4;
     bool m_transparent = false;
     mutable bool m_maskBuilt = false;
+    mutable int m_maskBuilds = 0;
     mutable std::vector<bool> m_mask;
 };
 
 // Reads one picture block (class-name length, class name, size, bitmap file).
 // Returns no picture for an unknown class name; throws scene::Error with
 // "Stream read error" or "Bitmap image is not valid" for a malformed block.
+// Accepts uncompressed bitmaps of 1, 4 and 8 bits per pixel with a header of
+// at least 40 bytes; see Picture.cpp for the exact limits.
 std::optional<Picture> readPictureBlock(std::span<const std::uint8_t> block);
 
 // Builds the block for a bitmap file, as the scene description stores it.
