@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -871,6 +872,85 @@ TEST(CoarseClock, ElementsShownAndHiddenInTheNominalOrder)
     ASSERT_FALSE(nominal.empty());
     EXPECT_EQ(nominal.back(), "Label7.Visible=True");
     EXPECT_EQ(coarse, nominal);
+}
+
+// --- The clock's rules on many clocks -------------------------------------------
+
+// Replays a trace against the scheduling rules alone: every timer ticks at
+// each moment of its schedule from its latest start while it is enabled, and
+// never otherwise; ticks due together go in the order of their starts.
+void expectScheduleRules(const Lines& trace, app::Duration granularity, app::Time until)
+{
+    struct Timer {
+        std::uint32_t interval = 0;
+        bool running = false;
+        app::Time nextDue = 0;
+        std::uint64_t startOrder = 0;
+    };
+    std::map<std::string, Timer> timers{{"Timer1", {2500}}, {"Timer2", {70}}, {"Timer3", {70}}, {"Timer4", {5000}},
+        {"Timer5", {100}}, {"Timer6", {100}}, {"Timer7", {10}}};
+    auto period = [granularity](std::uint32_t ms) {
+        const app::Duration exact = app::milliseconds(ms);
+        return granularity == 0 ? exact : (exact + granularity - 1) / granularity * granularity;
+    };
+    std::uint64_t starts = 0;
+    auto start = [&](Timer& timer, app::Time t) {
+        timer.running = true;
+        timer.nextDue = t + period(timer.interval);
+        timer.startOrder = starts++;
+    };
+    start(timers["Timer1"], 0);
+    start(timers["Timer4"], 0);
+
+    for (const auto& l : trace) {
+        const Tick tick = parse(l);
+        const app::Time t = ms(std::stod(tick.moment));
+        for (const auto& [name, timer] : timers) {
+            ASSERT_FALSE(timer.running && timer.nextDue < t) << name << " missed its tick at " << timer.nextDue
+                                                             << " before " << l;
+        }
+        Timer& ticking = timers.at(tick.timer);
+        ASSERT_TRUE(ticking.running) << "a stopped timer ticks: " << l;
+        ASSERT_EQ(ticking.nextDue, t) << "off its schedule: " << l;
+        for (const auto& [name, timer] : timers) {
+            ASSERT_FALSE(timer.running && timer.nextDue == t && timer.startOrder < ticking.startOrder)
+                << name << " was started earlier and is due too: " << l;
+        }
+        ticking.nextDue += period(ticking.interval);
+        for (const auto& change : split(tick.changes)) {
+            const auto dot = change.find(".Enabled=");
+            if (dot == std::string::npos)
+                continue;
+            Timer& switched = timers.at(change.substr(0, dot));
+            if (change.ends_with("True"))
+                start(switched, t);
+            else
+                switched.running = false;
+        }
+    }
+    for (const auto& [name, timer] : timers)
+        EXPECT_FALSE(timer.running && timer.nextDue <= until) << name << " due at " << timer.nextDue << " unhandled";
+}
+
+TEST(ClockRules, HoldOnEveryClock)
+{
+    for (app::Duration granularity : {app::Duration{0}, app::milliseconds(1), app::Duration{7'000'000},
+             app::Duration{15'625'000}, app::Duration{16'000'000}, app::Duration{33'333'333},
+             app::milliseconds(50), app::Duration{499'999}}) {
+        SCOPED_TRACE(granularity);
+        TracedStory traced(granularity);
+        traced.story.runUntil(45000);
+        expectScheduleRules(traced.lines, granularity, ms(45000));
+        // Whatever the clock, the story ends on its caption with Timer7 alone.
+        auto& f = *traced.story.form;
+        EXPECT_TRUE(f.Label7->Visible());
+        EXPECT_TRUE(f.Image10->Visible());
+        for (TTimer* t : {f.Timer1, f.Timer2, f.Timer3, f.Timer4, f.Timer5, f.Timer6})
+            EXPECT_FALSE(t->Enabled()) << t->Name();
+        EXPECT_TRUE(f.Timer7->Enabled());
+        EXPECT_EQ(linesOf(traced.lines, "Timer5").size(), 125u);
+        EXPECT_EQ(linesOf(traced.lines, "Timer6").size(), 45u);
+    }
 }
 
 } // namespace
