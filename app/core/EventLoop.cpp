@@ -23,9 +23,12 @@ void EventLoop::attach(scene::TForm& form, scene::FrameBuffer& frame)
 
 Time EventLoop::currentTime() const
 {
-    // A timer started by a handler counts from the moment of the tick being
-    // handled, so that the schedule does not depend on how long handling took.
-    return m_dispatching ? *m_dispatching : m_clock.now();
+    // A timer started by a handler counts from the moment the tick being
+    // handled fell due, so that the schedule depends neither on how long
+    // handling took nor on how late the tick came: on the real clock the
+    // story keeps its nominal timeline instead of adding up the lateness of
+    // every handler that starts the next timer.
+    return m_dispatchDue ? *m_dispatchDue : m_clock.now();
 }
 
 void EventLoop::startTimer(scene::TTimer& timer)
@@ -69,8 +72,9 @@ void EventLoop::redraw()
         afterRedraw(m_dispatching ? *m_dispatching : m_clock.now(), rects);
 }
 
-void EventLoop::dispatch(scene::TTimer& timer, Time now)
+void EventLoop::dispatch(scene::TTimer& timer, Time due, Time now)
 {
+    m_dispatchDue = due;
     m_dispatching = now;
     if (beforeTick)
         beforeTick(now, timer);
@@ -86,6 +90,7 @@ void EventLoop::dispatch(scene::TTimer& timer, Time now)
     // Drawn before anything else happens, also when the next tick is due now.
     redraw();
     m_dispatching.reset();
+    m_dispatchDue.reset();
 }
 
 void EventLoop::showError(const std::string& text)
@@ -106,7 +111,7 @@ bool EventLoop::run(std::optional<Time> limit)
             auto& timer = *static_cast<scene::TTimer*>(const_cast<void*>(*due));
             if (tickDue)
                 tickDue(dueAt, now, timer);
-            dispatch(timer, now);
+            dispatch(timer, dueAt, now);
             continue;
         }
         std::optional<Time> next = m_scheduler.nextDue();

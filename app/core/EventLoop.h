@@ -58,7 +58,7 @@ private:
     Time currentTime() const;
     void serveWindowEvents();
     void redraw();
-    void dispatch(scene::TTimer& timer, Time now);
+    void dispatch(scene::TTimer& timer, Time due, Time now);
     void showError(const std::string& text);
 
     Clock& m_clock;
@@ -69,6 +69,7 @@ private:
     std::string m_title;
     std::optional<Time> m_origin;
     std::optional<Time> m_dispatching; // the moment of the tick being handled
+    std::optional<Time> m_dispatchDue; // the moment at which it fell due
     bool m_terminated = false;
 };
 

@@ -353,6 +353,26 @@ TEST(EventLoop, LateClockHandlesOneTickAndKeepsTheSchedule)
     EXPECT_EQ(b.ticks(), (Lines{"1050 Fast", "1100 Fast", "1200 Fast"}));
 }
 
+TEST(EventLoop, TimerStartedByALateTickCountsFromItsDueMoment)
+{
+    Bench b;
+    scene::TTimer* next = nullptr;
+    b.addTimer("Starter", 100, true, [&] { next->setEnabled(true); });
+    next = b.addTimer("Next", 50, false);
+    std::vector<std::string> timing;
+    b.loop.tickDue = [&](Time due, Time handled, scene::TTimer& timer) {
+        timing.push_back(timer.Name() + " due " + std::to_string(due / milliseconds(1)) + " handled "
+            + std::to_string(handled / milliseconds(1)));
+    };
+    b.clock.advanceTo(milliseconds(130)); // the first tick is handled 30 ms late
+    b.runUntil(130);
+    b.runUntil(200);
+    // Next keeps the nominal timeline: 150 and 200, not 180.
+    EXPECT_EQ(b.ticks(), (Lines{"130 Starter", "150 Next", "200 Starter", "200 Next"}));
+    EXPECT_EQ(timing, (Lines{"Starter due 100 handled 130", "Next due 150 handled 150", "Starter due 200 handled 200",
+                          "Next due 200 handled 200"}));
+}
+
 TEST(EventLoop, EveryHandlerCallIsDrawnBeforeTheNextTick)
 {
     Bench b;
