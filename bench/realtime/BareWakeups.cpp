@@ -1,0 +1,75 @@
+// The cheapest loop that wakes 100 times a second: an absolute timerfd on
+// CLOCK_MONOTONIC, read and re-armed, nothing else. The yardstick for the
+// program's final state, where Timer7 ticks every 10 ms and nothing changes.
+//
+//   bare-wakeups [--skip S] [--seconds S]
+//
+// Wakes for skip + seconds and measures CPU and lateness over the last
+// `seconds` (so it can be started beside the program and measure the same
+// stretch of time).
+#include "Stats.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/timerfd.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::int64_t nowNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    double skip = 0, seconds = 20;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--skip"))
+            skip = std::atof(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--seconds"))
+            seconds = std::atof(argv[i + 1]);
+    }
+    constexpr std::int64_t period = 10'000'000;
+    const int fd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
+    if (fd < 0) {
+        std::perror("timerfd_create");
+        return 1;
+    }
+    const std::int64_t start = nowNs();
+    const std::int64_t measureFrom = start + static_cast<std::int64_t>(skip * 1e9);
+    const std::int64_t end = measureFrom + static_cast<std::int64_t>(seconds * 1e9);
+    std::vector<std::int64_t> lateness;
+    std::int64_t cpuFrom = 0, wallFrom = 0;
+    for (std::int64_t due = start + period; due <= end; due += period) {
+        itimerspec spec{};
+        spec.it_value = {static_cast<time_t>(due / 1'000'000'000), static_cast<long>(due % 1'000'000'000)};
+        timerfd_settime(fd, TFD_TIMER_ABSTIME, &spec, nullptr);
+        std::uint64_t expirations = 0;
+        if (read(fd, &expirations, sizeof expirations) < 0)
+            return 1;
+        const std::int64_t now = nowNs();
+        if (due >= measureFrom) {
+            if (!wallFrom) {
+                wallFrom = now;
+                cpuFrom = bench::processCpuNs();
+            }
+            lateness.push_back(now - due);
+        }
+    }
+    const std::int64_t cpu = bench::processCpuNs() - cpuFrom;
+    const std::int64_t wall = nowNs() - wallFrom;
+    std::printf("bare 100 Hz timerfd loop:    %7.1f ms in %7.1f s = %.3f %% of a core\n", cpu / 1e6, wall / 1e9,
+        100.0 * static_cast<double>(cpu) / static_cast<double>(wall));
+    bench::printLateness("  bare loop lateness", lateness);
+    close(fd);
+    return 0;
+}
