@@ -80,7 +80,8 @@ protected:
     fs::path out() const { return m_dir / "out"; }
     std::string outFile(const std::string& name) const { return (out() / name).string(); }
 
-    ToolRun run(const std::vector<std::string>& args) const
+    // Runs the tool with `args`, in this process's environment plus `env`.
+    ToolRun run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) const
     {
         const std::string tool = PRECHOD_BINARY_DIR "/prechod-replay";
         const fs::path stdoutPath = m_dir / "stdout.txt";
@@ -93,8 +94,14 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<char*> envp;
+        for (const std::string& e : env)
+            envp.push_back(const_cast<char*>(e.c_str()));
+        for (char** e = environ; *e; ++e)
+            envp.push_back(*e);
+        envp.push_back(nullptr);
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
+        const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         ToolRun result;
         if (spawned != 0) {
@@ -367,6 +374,21 @@ TEST_F(ReplayTool, BadCommandLinesGiveExitCode2AndLeaveNoFile)
         EXPECT_EQ(errors[0].rfind("prechod-replay: ", 0), 0u) << errors[0];
         EXPECT_TRUE(fs::is_empty(out())) << joined << " left " << fs::directory_iterator(out())->path();
     }
+}
+
+TEST_F(ReplayTool, AStartUpErrorGivesExitCode1AndLeavesNoFile)
+{
+    // A font configuration without fonts: no face can stand for the labels' font.
+    const std::string config = (out().parent_path() / "no-fonts.conf").string();
+    std::ofstream(config) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                             "<fontconfig><dir>/nonexistent</dir><cachedir>"
+                          << (out().parent_path() / "fc-cache").string() << "</cachedir></fontconfig>\n";
+    const ToolRun r = run({"--trace", "--frame", "100=" + outFile("a.png"), "--gif", outFile("a.gif")},
+        {"FONTCONFIG_FILE=" + config});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(splitLines(r.err).size(), 1u) << r.err;
+    EXPECT_TRUE(fs::is_empty(out()));
 }
 
 TEST_F(ReplayTool, AFileThatExistedIsLeftAsItWasWhenTheCommandLineIsBad)

@@ -23,7 +23,7 @@ namespace {
 // Everything a run holds, in the order it is made; the form goes first,
 // before the loop whose timers it holds.
 struct HeadlessStory {
-    HeadlessStory(const Options& options)
+    explicit HeadlessStory(const Options& options)
         : clock(options.granularity)
         , platform(clock)
         , loop(clock, platform)
@@ -100,6 +100,9 @@ void playHeadless(const Options& options, std::FILE* out)
                 throw std::runtime_error(error);
         }
     }
+    // What the program would have shown in error boxes while it played.
+    for (const std::string& error : story.platform.errors())
+        std::fprintf(stderr, "prechod-replay: %s\n", error.c_str());
 }
 
 } // namespace replay
