@@ -25,20 +25,25 @@ void takeDigits(std::string_view text, std::size_t& pos, std::string& digits)
         digits += text[pos++];
 }
 
-} // namespace
-
-std::optional<ParsedTime> parseMilliseconds(std::string_view text)
-{
-    std::size_t pos = 0;
+// A decimal number as written: value = digits × 10^shift nanoseconds.
+struct Decimal {
     bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
-        negative = text[pos++] == '-';
     std::string digits;
-    takeDigits(text, pos, digits);
-    const std::size_t integerDigits = digits.size();
+    long shift = 0;
+};
+
+// [+-]digits[.digits][e[+-]digits], with at least one digit before the exponent.
+std::optional<Decimal> readDecimal(std::string_view text)
+{
+    Decimal d;
+    std::size_t pos = 0;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+        d.negative = text[pos++] == '-';
+    takeDigits(text, pos, d.digits);
+    const std::size_t integerDigits = d.digits.size();
     if (pos < text.size() && text[pos] == '.')
-        takeDigits(text, ++pos, digits);
-    if (digits.empty())
+        takeDigits(text, ++pos, d.digits);
+    if (d.digits.empty())
         return std::nullopt;
     long exponent = 0;
     if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
@@ -50,29 +55,31 @@ std::optional<ParsedTime> parseMilliseconds(std::string_view text)
         takeDigits(text, pos, exponentDigits);
         if (exponentDigits.empty() || exponentDigits.size() > 6)
             return std::nullopt;
-        exponent = std::stol(exponentDigits);
-        if (negativeExponent)
-            exponent = -exponent;
+        exponent = negativeExponent ? -std::stol(exponentDigits) : std::stol(exponentDigits);
     }
     if (pos != text.size())
         return std::nullopt;
+    d.shift = exponent - static_cast<long>(d.digits.size() - integerDigits) + 6;
+    d.digits.erase(0, std::min(d.digits.find_first_not_of('0'), d.digits.size()));
+    return d;
+}
 
-    // value = digits × 10^shift nanoseconds.
-    const long fractionDigits = static_cast<long>(digits.size() - integerDigits);
-    const long shift = exponent - fractionDigits + 6;
-    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+// Done on the digits themselves, so that no binary fraction can round a
+// moment such as 15.625 ms.
+std::optional<ParsedTime> toNanoseconds(const Decimal& d)
+{
     ParsedTime result;
-    if (digits.empty())
+    if (d.digits.empty())
         return result;
     std::string whole;
-    if (shift >= 0) {
-        if (shift > 19)
+    if (d.shift >= 0) {
+        if (d.shift > 19)
             return std::nullopt;
-        whole = digits + std::string(static_cast<std::size_t>(shift), '0');
+        whole = d.digits + std::string(static_cast<std::size_t>(d.shift), '0');
     } else {
-        const long keep = static_cast<long>(digits.size()) + shift;
-        whole = keep > 0 ? digits.substr(0, static_cast<std::size_t>(keep)) : std::string();
-        const std::string dropped = keep > 0 ? digits.substr(static_cast<std::size_t>(keep)) : digits;
+        const long keep = static_cast<long>(d.digits.size()) + d.shift;
+        whole = keep > 0 ? d.digits.substr(0, static_cast<std::size_t>(keep)) : std::string();
+        const std::string dropped = keep > 0 ? d.digits.substr(static_cast<std::size_t>(keep)) : d.digits;
         result.exact = dropped.find_first_not_of('0') == std::string::npos;
     }
     if (whole.size() > 19)
@@ -83,12 +90,20 @@ std::optional<ParsedTime> parseMilliseconds(std::string_view text)
         if (ec != std::errc() || value > static_cast<std::uint64_t>(maxTime))
             return std::nullopt;
     }
-    result.ns = negative ? -static_cast<app::Time>(value) : static_cast<app::Time>(value);
+    result.ns = d.negative ? -static_cast<app::Time>(value) : static_cast<app::Time>(value);
     // A moment between two nanoseconds counts as the earlier one; below zero
     // that is one further down.
-    if (negative && !result.exact)
+    if (d.negative && !result.exact)
         --result.ns;
     return result;
+}
+
+} // namespace
+
+std::optional<ParsedTime> parseMilliseconds(std::string_view text)
+{
+    const std::optional<Decimal> decimal = readDecimal(text);
+    return decimal ? toNanoseconds(*decimal) : std::nullopt;
 }
 
 namespace {
