@@ -23,8 +23,8 @@ int playRealtime(const Options& options, const char* executable, std::FILE* out)
     app::Time handledAt = 0;
     app::ProgramHooks hooks;
     hooks.observer = &recorder;
-    // The program ends at whole milliseconds; a tick falls due only at a
-    // whole one on the real clock's schedule of whole-millisecond intervals.
+    // The program's end takes whole milliseconds; on a real clock, whose
+    // ticks come some microseconds late anyway, a fraction would mean nothing.
     hooks.until = options.until / app::milliseconds(1);
     hooks.attached = [&](app::EventLoop& loop, prechod::TForm1&) {
         loop.beforeTick = [&](app::Time at, scene::TTimer& timer) {
