@@ -14,7 +14,7 @@ namespace image {
 struct GifFrame {
     scene::Rect rect;
     std::vector<scene::Pixel> pixels; // rect.width() × rect.height(), row by row
-    int delay = 0;
+    long delay = 0;                   // centiseconds
 };
 
 struct Animation {

@@ -38,7 +38,7 @@ void GifRecorder::capture()
 
 void GifRecorder::emit(long untilCs)
 {
-    m_animation.frames.push_back({m_pending.rect, std::move(m_pending.pixels), static_cast<int>(untilCs - m_pending.startCs)});
+    m_animation.frames.push_back({m_pending.rect, std::move(m_pending.pixels), untilCs - m_pending.startCs});
     m_pending.pixels.clear();
 }
 
