@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -186,7 +187,6 @@ TEST(StoryFrames, WalkerSeenOnlyOnTheCrossing)
 {
     Story story;
     auto& f = *story.form;
-    std::vector<std::string> places;
     story.loop.afterTick = [&](app::Time t, TTimer&) {
         if (t >= testing_support::ms(20000))
             return;
