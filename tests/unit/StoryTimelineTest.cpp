@@ -724,10 +724,12 @@ TEST(CarAndEnding, TwoFramesAtEveryStep)
     story.loop.afterTick = [&](app::Time t, TTimer& timer) {
         drawn.push_back({app::formatMs(t) + " " + timer.Name(), frameState(f)});
         // The standing old man and the walker are only ever seen in one place.
-        if (f.Image6->Visible())
+        if (f.Image6->Visible()) {
             EXPECT_EQ(std::make_pair(f.Image6->Left(), f.Image6->Top()), std::make_pair(176, 120)) << drawn.back().tick;
-        if (f.Image2->Visible())
+        }
+        if (f.Image2->Visible()) {
             EXPECT_EQ(std::make_pair(f.Image2->Left(), f.Image2->Top()), std::make_pair(80, 136)) << drawn.back().tick;
+        }
     };
     story.loop.afterRedraw = [&](app::Time, std::span<const Rect>) {
         ASSERT_FALSE(drawn.empty());
@@ -757,8 +759,9 @@ TEST(CarAndEnding, TwoFramesAtEveryStep)
         EXPECT_EQ(drawn[i].tick, expected[i].tick);
         EXPECT_EQ(drawn[i].redrawn, expected[i].redrawn);
         // Timer1's and Timer4's ticks only change lamps and the counter.
-        if (expected[i].tick.find("Timer5") != std::string::npos || expected[i].tick.find("Timer6") != std::string::npos)
+        if (expected[i].tick.find("Timer5") != std::string::npos || expected[i].tick.find("Timer6") != std::string::npos) {
             EXPECT_EQ(drawn[i].state, expected[i].state);
+        }
     }
 }
 
@@ -825,8 +828,9 @@ TEST(CoarseClock, WalkerWaitsOutTheRedAt228)
     // Timer3 goes on ticking through the red phase without a step.
     for (const auto& l : linesOf(coarseTrace(), "Timer3")) {
         const double t = std::stod(parse(l).moment);
-        if (t > 5000 && t < 7500)
+        if (t > 5000 && t < 7500) {
             EXPECT_EQ(parse(l).changes, "") << l;
+        }
     }
 }
 
