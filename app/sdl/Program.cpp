@@ -87,6 +87,9 @@ int runProgram(int argc, char** argv, const ProgramHooks& hooks)
     // The program waits on the X connection itself, so X11 it is, whatever
     // SDL would pick on its own.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    // A window like any other: it does not keep the screen saver away, the
+    // more so as the program stays on its last picture for ever.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         // Only the display's name is read here, to say which one failed.
         const char* display = std::getenv("DISPLAY");

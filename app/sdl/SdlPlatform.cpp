@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <stdexcept>
 #include <sys/timerfd.h>
 #include <time.h>
@@ -66,15 +66,30 @@ void showErrorBox(const std::string& title, const std::string& text)
 SdlPlatform::SdlPlatform()
 {
     m_timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (m_timerFd < 0)
-        throw std::runtime_error(std::string("Cannot create a timer: ") + std::strerror(errno));
+    m_epollFd = epoll_create1(EPOLL_CLOEXEC);
+    epoll_event watch{};
+    watch.events = EPOLLIN;
+    watch.data.fd = m_timerFd;
+    if (m_timerFd < 0 || m_epollFd < 0 || epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_timerFd, &watch) != 0) {
+        const std::string reason = std::strerror(errno);
+        closeDescriptors();
+        throw std::runtime_error("Cannot create a timer: " + reason);
+    }
 }
 
 SdlPlatform::~SdlPlatform()
 {
     destroyWindow();
+    closeDescriptors();
+}
+
+void SdlPlatform::closeDescriptors()
+{
+    if (m_epollFd >= 0)
+        close(m_epollFd);
     if (m_timerFd >= 0)
         close(m_timerFd);
+    m_epollFd = m_timerFd = -1;
 }
 
 void SdlPlatform::createWindow(const WindowSpec& spec)
@@ -94,6 +109,11 @@ void SdlPlatform::createWindow(const WindowSpec& spec)
         throw sdlError("The window is not an X11 window");
     m_display = info.info.x11.display;
     m_displayFd = ConnectionNumber(m_display);
+    epoll_event watch{};
+    watch.events = EPOLLIN;
+    watch.data.fd = m_displayFd;
+    if (epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_displayFd, &watch) != 0)
+        throw std::runtime_error(std::string("Cannot watch the X connection: ") + std::strerror(errno));
 
     // The class hint names the program to the desktop; it must be set before
     // the window is first mapped. SDL's own hint for it has no effect here.
@@ -119,6 +139,7 @@ void SdlPlatform::show()
     SDL_ShowWindow(m_window);
     SDL_RaiseWindow(m_window);
     fetchSurface();
+    m_pumpWanted = m_xTouched = true;
 }
 
 void SdlPlatform::hide()
@@ -131,6 +152,8 @@ void SdlPlatform::destroyWindow()
 {
     if (!m_window)
         return;
+    if (m_displayFd >= 0)
+        epoll_ctl(m_epollFd, EPOLL_CTL_DEL, m_displayFd, nullptr);
     SDL_DestroyWindow(m_window);
     m_window = nullptr;
     m_windowId = 0;
@@ -149,6 +172,16 @@ void SdlPlatform::fetchSurface()
 WindowEvents SdlPlatform::pollEvents()
 {
     WindowEvents events;
+    // SDL's pump costs a dozen reads of the X connection; most passes of the
+    // loop follow a timer wake-up with nothing from the window system, so it
+    // runs only when something may have come (the X connection woke the
+    // wait, or the program called into SDL or Xlib), and every so many passes
+    // for SDL's own delayed work.
+    if (!m_pumpWanted && ++m_passesSincePump < kPumpEveryPasses)
+        return events;
+    m_pumpWanted = false;
+    m_xTouched = true;
+    m_passesSincePump = 0;
     bool sizeChanged = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -194,26 +227,38 @@ void SdlPlatform::waitUntil(std::optional<Time> deadline)
         }
         return;
     }
-    // Events that SDL or Xlib have already read would not wake the poll.
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XPending(m_display) > 0)
-        return;
+    // Events that SDL or Xlib have already read would not wake the wait.
+    // Both read and queue them only when called, so without such calls
+    // since the last look nothing can be waiting there.
+    if (m_xTouched) {
+        m_xTouched = false;
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XPending(m_display) > 0) {
+            m_pumpWanted = true;
+            return;
+        }
+    }
 
-    pollfd fds[2] = {{m_displayFd, POLLIN, 0}, {m_timerFd, POLLIN, 0}};
-    nfds_t count = 1;
-    if (deadline) {
-        // An absolute timer wakes at the deadline itself, not a rounded
-        // relative timeout later. A zero time would disarm it.
-        itimerspec spec{};
+    // An absolute timer wakes at the deadline itself, not a rounded relative
+    // timeout later. Arming it again, or disarming it, also clears an expiry
+    // from before, so it never needs a read. A zero time would disarm it.
+    itimerspec spec{};
+    if (deadline)
         spec.it_value = toTimespec(std::max<Time>(*deadline, 1));
-        if (timerfd_settime(m_timerFd, TFD_TIMER_ABSTIME, &spec, nullptr) == 0)
-            count = 2;
+    if (deadline || m_timerArmed) {
+        timerfd_settime(m_timerFd, TFD_TIMER_ABSTIME, &spec, nullptr);
+        m_timerArmed = deadline.has_value();
     }
-    // An interrupted wait simply returns: the loop looks again.
-    poll(fds, count, -1);
-    if (count == 2 && (fds[1].revents & POLLIN)) {
-        std::uint64_t expirations = 0;
-        [[maybe_unused]] ssize_t n = read(m_timerFd, &expirations, sizeof expirations);
-    }
+    // epoll keeps both descriptors registered, which costs the kernel less
+    // per wake-up than poll() setting up its waits every time. An
+    // interrupted wait simply returns and the loop looks again; SDL turns a
+    // termination signal into a quit event when it next pumps.
+    epoll_event ready[2];
+    const int n = epoll_wait(m_epollFd, ready, 2, -1);
+    if (n < 0)
+        m_pumpWanted = true;
+    for (int i = 0; i < n; ++i)
+        if (ready[i].data.fd == m_displayFd)
+            m_pumpWanted = true;
 }
 
 void SdlPlatform::present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects)
@@ -249,8 +294,11 @@ void SdlPlatform::present(const scene::FrameBuffer& frame, std::span<const scene
     }
     if (SDL_MUSTLOCK(m_surface))
         SDL_UnlockSurface(m_surface);
-    if (!updated.empty())
+    if (!updated.empty()) {
         SDL_UpdateWindowSurfaceRects(m_window, updated.data(), static_cast<int>(updated.size()));
+        // Waiting for the server to take the pixels may have read events.
+        m_pumpWanted = m_xTouched = true;
+    }
 }
 
 void SdlPlatform::showError(const std::string& title, const std::string& text)

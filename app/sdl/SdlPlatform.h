@@ -3,6 +3,7 @@
 #include "app/core/Icon.h"
 #include "app/core/Platform.h"
 
+#include <cstdint>
 #include <string>
 
 struct SDL_Window;
@@ -53,6 +54,7 @@ public:
 
 private:
     void fetchSurface();
+    void closeDescriptors();
 
     SDL_Window* m_window = nullptr;
     unsigned m_windowId = 0;
@@ -60,6 +62,14 @@ private:
     _XDisplay* m_display = nullptr; // SDL's connection, borrowed
     int m_displayFd = -1;
     int m_timerFd = -1;
+    int m_epollFd = -1;
+    bool m_timerArmed = false;
+    // Whether SDL's event pump may find something (see pollEvents), and
+    // whether Xlib may hold read events that a poll of the socket misses.
+    static constexpr int kPumpEveryPasses = 64;
+    bool m_pumpWanted = true;
+    bool m_xTouched = true;
+    int m_passesSincePump = 0;
 };
 
 } // namespace app

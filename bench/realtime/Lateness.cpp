@@ -67,6 +67,8 @@ int main(int argc, char** argv)
     std::optional<app::Time> happyEndHandled, happyEndShown;
     bool happyEndPending = false;
     int redrawsInFinalState = 0;
+    app::Time handlerReturned = 0;
+    std::vector<std::int64_t> redrawTimes; // compose and present after a handler call
 
     app::ProgramHooks hooks;
     hooks.until = untilMs;
@@ -79,17 +81,25 @@ int main(int argc, char** argv)
                 atStoryEnd = {clock.now(), bench::processCpuNs()};
             if (d >= finalFrom && !atFinalFrom.at)
                 atFinalFrom = {clock.now(), bench::processCpuNs()};
-            if (d >= until && !atUntil.at)
+            // The last tick of the run: Timer7's schedule may sit a few
+            // microseconds after t = 0's whole milliseconds.
+            if (d > until - app::milliseconds(10) && !atUntil.at)
                 atUntil = {clock.now(), bench::processCpuNs()};
             ticks.push_back({d, handled - origin, timer.Name()});
+            handlerReturned = 0;
         };
         loop.afterTick = [&](app::Time handled, scene::TTimer&) {
+            handlerReturned = clock.now();
             if (!happyEndHandled && form.Label7->Visible()) {
                 happyEndHandled = handled - origin;
                 happyEndPending = true;
             }
         };
         loop.afterRedraw = [&](app::Time at, std::span<const scene::Rect>) {
+            if (handlerReturned) {
+                redrawTimes.push_back(clock.now() - handlerReturned);
+                handlerReturned = 0;
+            }
             if (happyEndPending) {
                 happyEndShown = clock.now() - origin;
                 happyEndPending = false;
@@ -116,6 +126,7 @@ int main(int argc, char** argv)
     std::printf("tick lateness (handled - due)\n");
     bench::printLateness("  story, t <= 34000 ms", story);
     bench::printLateness("  final state", finalState);
+    bench::printLateness("redraw after a handler call", redrawTimes);
     if (happyEndHandled && happyEndShown)
         std::printf("Happy End: handled at %.3f ms (%+.3f), on screen at %.3f ms (%+.3f)\n", *happyEndHandled / 1e6,
             (*happyEndHandled - kHappyEnd) / 1e6, *happyEndShown / 1e6, (*happyEndShown - kHappyEnd) / 1e6);
