@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 namespace {
@@ -78,6 +79,15 @@ TEST_P(Placement, GivesTheDrawnRectangle)
     EXPECT_EQ(show(scene::drawnRect(c.w, c.h, c.cw, c.ch, c.flags)), show(c.expected)) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Placement, testing::ValuesIn(kCases));
+// Named after the case, so that a failing row reads as what it checks.
+std::string caseName(const testing::TestParamInfo<PlacementCase>& info)
+{
+    std::string name;
+    for (const char* p = info.param.what; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name + "_" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Placement, testing::ValuesIn(kCases), caseName);
 
 } // namespace
