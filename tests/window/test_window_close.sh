@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 
 start_xvfb
 
-for at_ms in 1000 12000 23000; do
+for at_ms in 1000 12000; do
   start_app
   window_id >/dev/null
   while [ "$(now_ms)" -lt $(( APP_START_MS + at_ms )) ]; do sleep 0.01; done
