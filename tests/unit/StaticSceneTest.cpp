@@ -157,8 +157,9 @@ TEST(StaticScene, LampCircleIsSymmetricAndTouchesItsSquare)
         for (int dx = 0; dx <= 24; ++dx) {
             TColor c = fb.color(128 + dx, 220 + dy);
             EXPECT_EQ(c, fb.color(152 - dx, 220 + dy)) << dx << "," << dy;
-            if (dy < 24) // the lower lamp is drawn over the bottom row
+            if (dy < 24) { // the lower lamp is drawn over the bottom row
                 EXPECT_EQ(c, fb.color(128 + dy, 220 + dx)) << "transposed " << dx << "," << dy;
+            }
         }
     }
     EXPECT_EQ(fb.color(128, 232), clBlack);
