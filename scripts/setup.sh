@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libfreetype-dev libpng-dev libgif-dev libx11-dev
   fonts-dejavu-core fonts-dejavu-extra
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils x11-xserver-utils imagemagick
+  xvfb xfonts-base xdotool x11-utils x11-xserver-utils imagemagick
 )
 
 missing=()
