@@ -56,6 +56,16 @@ std::optional<IconImage> applicationIcon()
     return icon;
 }
 
+// Renders every caption once while nothing is due yet, so that a caption
+// shown during the story ("Happy End" fills the window) costs no glyph
+// rendering in the redraw that shows it.
+void prerenderCaptions(const scene::TForm& form, scene::TextEngine& text)
+{
+    for (const scene::TControl* element : form.elements())
+        if (const auto* label = dynamic_cast<const scene::TLabel*>(element))
+            text.render(label->fontSpec(), label->Caption());
+}
+
 // Everything that lives from start-up to exit, in the order it is made;
 // the form goes first, before the loop whose timers it holds.
 struct Session {
@@ -113,6 +123,7 @@ int runProgram(int argc, char** argv, const ProgramHooks& hooks)
         session->form = prechod::createForm1(
             {nullptr, &session->text, &session->loop, hooks.observer, pixelsPerInch});
         prechod::TForm1& form = *session->form;
+        prerenderCaptions(form, session->text);
         session->platform.createWindow(
             {form.Caption, form.Left, form.Top, form.clientWidth(), form.clientHeight(), title, icon ? &*icon : nullptr});
         session->loop.attach(form, session->frame);
