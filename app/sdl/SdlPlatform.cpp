@@ -177,6 +177,12 @@ WindowEvents SdlPlatform::pollEvents()
     // runs only when something may have come (the X connection woke the
     // wait, or the program called into SDL or Xlib), and every so many passes
     // for SDL's own delayed work.
+    if (!m_pumpWanted && m_xTouched && m_display) {
+        // After drawing, often with the next tick already due, one read of
+        // the connection tells whether a pump is worth its cost.
+        m_xTouched = false;
+        m_pumpWanted = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XPending(m_display) > 0;
+    }
     if (!m_pumpWanted && ++m_passesSincePump < kPumpEveryPasses)
         return events;
     m_pumpWanted = false;
@@ -297,7 +303,7 @@ void SdlPlatform::present(const scene::FrameBuffer& frame, std::span<const scene
     if (!updated.empty()) {
         SDL_UpdateWindowSurfaceRects(m_window, updated.data(), static_cast<int>(updated.size()));
         // Waiting for the server to take the pixels may have read events.
-        m_pumpWanted = m_xTouched = true;
+        m_xTouched = true;
     }
 }
 
