@@ -96,7 +96,7 @@ void SdlPlatform::createWindow(const WindowSpec& spec)
 {
     // With an accelerated framebuffer SDL replaces the window surface and
     // presents all of it; the software one presents only the given rects.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
     m_window = SDL_CreateWindow(spec.caption.c_str(), spec.left, spec.top, spec.clientWidth, spec.clientHeight,
         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!m_window)
