@@ -15,37 +15,13 @@ for tool in "$PRECHOD" "$RENDER_FRAME" "$XCLOSE"; do
   [ -x "$tool" ] || { echo "FAIL: $tool is not built"; exit 1; }
 done
 
-XVFB_PID=""
-APP_PID=""
-cleanup() {
-  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  wait 2>/dev/null || true
-}
-trap cleanup EXIT
+# shellcheck source=../../scripts/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Starts Xvfb on the first free display number from 70 on and waits until
-# it answers.
 start_xvfb() {
-  local n
-  for n in $(seq 70 170); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -noreset -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=":$n"
-    local i
-    for i in $(seq 100); do
-      xwininfo -root >/dev/null 2>&1 && return 0
-      kill -0 "$XVFB_PID" 2>/dev/null || break
-      sleep 0.05
-    done
-    kill "$XVFB_PID" 2>/dev/null || true
-    wait "$XVFB_PID" 2>/dev/null || true
-    XVFB_PID=""
-  done
-  fail "no Xvfb could be started"
+  start_private_xvfb "$OUT/xvfb.log" || fail "no Xvfb could be started"
 }
 
 now_ms() { date +%s%3N; }

@@ -1,0 +1,32 @@
+# Sourced by the real-window tests and the real-time measurement: a private
+# Xvfb on a free display, and the clean-up of it and of the program under test.
+
+XVFB_PID=""
+APP_PID=""
+cleanup() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# Starts Xvfb on the first free display number from 70 on, logging to $1,
+# exports DISPLAY and waits until the server answers. Returns 1 if none starts.
+start_private_xvfb() {
+  local log=$1 n i
+  for n in $(seq 70 170); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -noreset -nolisten tcp >"$log" 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    for i in $(seq 100); do
+      xwininfo -root >/dev/null 2>&1 && return 0
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=""
+  done
+  return 1
+}
