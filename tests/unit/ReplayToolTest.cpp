@@ -327,8 +327,9 @@ TEST_F(ReplayTool, GifPlaysTheStoryFrameByFrameAtItsOwnPace)
         const long lastStart = elapsed - gif.frames.back().delay;
         const long lastRedrawCs = static_cast<long>((lastRedraw + ms(5)) / ms(10));
         EXPECT_LE(lastStart, lastRedrawCs);
-        if (ms(c.until) - lastRedraw >= ms(20))
+        if (ms(c.until) - lastRedraw >= ms(20)) {
             EXPECT_LT(lastRedrawCs - lastStart, replay::GifRecorder::minimumDelay);
+        }
         fs::remove(outFile("story.gif"));
         fs::remove(outFile("end.png"));
     }
