@@ -270,9 +270,14 @@ void TLabel::setParentFont(bool value)
 {
     if (value == m_parentFont)
         return;
+    if (value && owner()) {
+        // Takes the window's font without going through setFont, which
+        // would turn ParentFont off again.
+        m_font = owner()->Font;
+        invalidate();
+        adjustSize();
+    }
     m_parentFont = value;
-    if (value && owner())
-        setFont(owner()->Font);
 }
 
 void TLabel::setCaption(std::string caption)

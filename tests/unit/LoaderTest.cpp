@@ -254,3 +254,22 @@ TEST(Density, NothingChangesWhenZeroMeasuresTheStoredHeight)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Loader, ParentFontTakesTheWindowsFontAndStaysOn)
+{
+    FixedTextEngine text;
+    MapResources resources;
+    prechod::TForm1 form;
+    form.setTextEngine(&text);
+    loadFormFromText(form,
+        "object Form1: TForm1\n  Font.Height = -15\n  object Label1: TLabel\n    Font.Height = -30\n"
+        "    ParentFont = True\n  end\nend\n",
+        resources);
+    EXPECT_TRUE(form.Label1->ParentFont());
+    EXPECT_EQ(form.Label1->Font().Height, -15);
+    EXPECT_EQ(form.Label1->Height(), 15 + 5); // measured in the window's font
+}
+
+} // namespace
