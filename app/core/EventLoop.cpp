@@ -80,9 +80,8 @@ void EventLoop::dispatch(scene::TTimer& timer, Time due, Time now)
         beforeTick(now, timer);
     try {
         timer.tick();
-    } catch (const scene::Error& e) {
-        showError(e.what());
     } catch (const std::exception& e) {
+        // scene::Error included: the box shows the error's text either way.
         showError(e.what());
     }
     if (afterTick)
