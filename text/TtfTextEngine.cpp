@@ -117,6 +117,11 @@ FaceChoice findFace(const std::string& name, bool bold, bool italic)
     return regular;
 }
 
+TtfTextEngine::FontKey TtfTextEngine::fontKey(const scene::FontSpec& spec)
+{
+    return {spec.name, std::max(spec.pixelHeight, 1), spec.bold, spec.italic, spec.underline};
+}
+
 TtfTextEngine::TtfTextEngine()
 {
     if (!TTF_WasInit() && TTF_Init() != 0)
@@ -133,8 +138,8 @@ TtfTextEngine::~TtfTextEngine()
 
 TTF_Font* TtfTextEngine::open(const scene::FontSpec& spec)
 {
-    const int size = std::max(spec.pixelHeight, 1);
-    FontKey key{spec.name, size, spec.bold, spec.italic, spec.underline};
+    const FontKey key = fontKey(spec);
+    const int size = std::get<1>(key);
     if (auto it = m_fonts.find(key); it != m_fonts.end())
         return it->second;
     auto faceKey = std::make_tuple(spec.name, spec.bold, spec.italic);
@@ -172,7 +177,7 @@ scene::TextMetrics TtfTextEngine::measure(const scene::FontSpec& spec, const std
 std::shared_ptr<const scene::TextMask> TtfTextEngine::render(const scene::FontSpec& spec, const std::string& utf8)
 {
     TTF_Font* font = open(spec);
-    auto key = std::make_pair(FontKey{spec.name, std::max(spec.pixelHeight, 1), spec.bold, spec.italic, spec.underline}, utf8);
+    auto key = std::make_pair(fontKey(spec), utf8);
     if (auto it = m_masks.find(key); it != m_masks.end())
         return it->second;
     auto mask = std::make_shared<scene::TextMask>();

@@ -42,6 +42,7 @@ private:
     TTF_Font* open(const scene::FontSpec& font);
 
     using FontKey = std::tuple<std::string, int, bool, bool, bool>;
+    static FontKey fontKey(const scene::FontSpec& font);
     std::map<FontKey, TTF_Font*> m_fonts;
     std::map<std::tuple<std::string, bool, bool>, FaceChoice> m_faces;
     std::map<std::pair<FontKey, std::string>, std::shared_ptr<const scene::TextMask>> m_masks;
