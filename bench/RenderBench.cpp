@@ -1,7 +1,7 @@
 // What one redraw costs: the whole client area, and the steps the story
 // redraws most often (the walker every 70 ms, the aeroplane every 10 ms).
-#include "app/core/EventLoop.h"
-#include "app/core/Headless.h"
+#include "app/StorySession.h"
+#include "platform/headless/HeadlessBackend.h"
 #include "prechod/TForm1.h"
 #include "scene/Renderer.h"
 #include "text/TtfTextEngine.h"
@@ -11,19 +11,11 @@
 namespace {
 
 struct Scene {
-    Scene()
-        : platform(clock)
-        , loop(clock, platform)
-    {
-        form = prechod::createForm1({nullptr, &text, &loop, nullptr, 96});
-        loop.attach(*form, frame);
-    }
     text::TtfTextEngine text;
-    app::VirtualClock clock;
-    app::HeadlessPlatform platform{clock};
-    app::EventLoop loop;
-    std::unique_ptr<prechod::TForm1> form;
-    scene::FrameBuffer frame;
+    platform::HeadlessBackend backend;
+    app::StorySession session{backend, text, prechod::createForm1, 96};
+    prechod::TForm1* form = &static_cast<prechod::TForm1&>(session.form());
+    scene::FrameBuffer& frame = session.frame();
 };
 
 void BM_RedrawWholeClientArea(benchmark::State& state)

@@ -1,5 +1,7 @@
 #include "prechod/TForm1.h"
 
+#include "prechod/Resources.h"
+
 #include <functional>
 #include <map>
 
@@ -71,14 +73,14 @@ scene::TNotifyEvent TForm1::findMethod(const std::string& name)
     return [this, method](TObject* sender) { (this->*method)(sender); };
 }
 
-std::unique_ptr<TForm1> createForm1(const FormServices& services)
+std::unique_ptr<TForm1> createForm1(const scene::FormServices& services)
 {
     auto form = std::make_unique<TForm1>();
     form->setTextEngine(services.textEngine);
     form->setTimerService(services.timerService);
     form->setObserver(services.observer);
     Timer4Ticks.reset(form.get());
-    scene::EmbeddedResources embedded;
+    EmbeddedResources embedded;
     const scene::Resources& resources = services.resources ? *services.resources : embedded;
     scene::loadForm(*form, resources, {services.pixelsPerInch});
     return form;

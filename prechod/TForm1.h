@@ -2,6 +2,7 @@
 
 #include "scene/Components.h"
 #include "scene/Form.h"
+#include "scene/FormFactory.h"
 #include "scene/Loader.h"
 
 #include <cstdint>
@@ -94,16 +95,7 @@ public:
     scene::TNotifyEvent findMethod(const std::string& name) override;
 };
 
-// Everything the form needs from its surroundings while it is created.
-struct FormServices {
-    const scene::Resources* resources = nullptr; // the embedded ones when null
-    scene::TextEngine* textEngine = nullptr;
-    scene::TimerService* timerService = nullptr;
-    scene::ChangeObserver* observer = nullptr;
-    int pixelsPerInch = 96;
-};
-
 // Creates Form1 from its scene description. Timer4Ticks starts at 0.
-std::unique_ptr<TForm1> createForm1(const FormServices& services);
+std::unique_ptr<TForm1> createForm1(const scene::FormServices& services);
 
 } // namespace prechod

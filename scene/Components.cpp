@@ -8,10 +8,10 @@
 
 namespace scene {
 
-void TComponent::reportChange(Prop prop, std::int64_t value)
+void TComponent::reportChange(const PropertyChange& change)
 {
     if (m_owner && m_owner->observer())
-        m_owner->observer()->propertyChanged(*this, prop, value);
+        m_owner->observer()->propertyChanged(*this, change);
 }
 
 // --- TControl ---------------------------------------------------------------
@@ -45,7 +45,7 @@ void TControl::setLeft(std::int32_t value)
     if (value == m_left)
         return;
     setBounds(value, m_top, m_width, m_height);
-    reportChange(Prop::Left, value);
+    reportChange({Prop::Left, value});
 }
 
 void TControl::setTop(std::int32_t value)
@@ -53,7 +53,7 @@ void TControl::setTop(std::int32_t value)
     if (value == m_top)
         return;
     setBounds(m_left, value, m_width, m_height);
-    reportChange(Prop::Top, value);
+    reportChange({Prop::Top, value});
 }
 
 void TControl::setWidth(std::int32_t value)
@@ -78,7 +78,7 @@ void TControl::setVisible(bool value)
         // Shown, an aligned element takes the whole client area at once.
         realign();
     }
-    reportChange(Prop::Visible, value);
+    reportChange({Prop::Visible, value});
 }
 
 void TControl::setAlign(TAlign align)
@@ -116,7 +116,7 @@ void TShape::setBrushColor(TColor color)
         return;
     m_brushColor = color;
     invalidate();
-    reportChange(Prop::BrushColor, color);
+    reportChange({Prop::BrushColor, color});
 }
 
 void TShape::setPenColor(TColor color)
@@ -358,7 +358,7 @@ void TTimer::setEnabled(bool value)
     if (value == m_enabled)
         return;
     m_enabled = value;
-    reportChange(Prop::Enabled, value);
+    reportChange({Prop::Enabled, value});
     updateTimer();
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace scene {
 
@@ -23,6 +24,14 @@ public:
 // The properties whose effective changes are reported to a ChangeObserver.
 enum class Prop { Left, Top, Visible, BrushColor, Enabled };
 
+// One effective change, its new value of the property's own kind: a
+// coordinate for Left and Top, a truth value for Visible and Enabled, a
+// colour for Brush.Color.
+struct PropertyChange {
+    Prop prop;
+    std::variant<std::int32_t, bool, TColor> value;
+};
+
 class TComponent : public TObject {
 public:
     const std::string& Name() const { return m_name; }
@@ -32,7 +41,7 @@ public:
     virtual const char* className() const = 0;
 
 protected:
-    void reportChange(Prop prop, std::int64_t value);
+    void reportChange(const PropertyChange& change);
 
 private:
     std::string m_name;

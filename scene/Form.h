@@ -14,8 +14,8 @@ namespace scene {
 class ChangeObserver {
 public:
     virtual ~ChangeObserver() = default;
-    virtual void propertyChanged(const TComponent& component, Prop prop, std::int64_t value) = 0;
-    virtual void counterChanged(std::string_view name, std::int64_t value) = 0;
+    virtual void propertyChanged(const TComponent& component, const PropertyChange& change) = 0;
+    virtual void counterChanged(std::string_view name, std::int32_t value) = 0;
 };
 
 // The window as the scene sees it: stored properties, the components it

@@ -9,8 +9,14 @@
 // (default 55000) ms after t = 0; the story from exec to 34000 ms.
 #include "Stats.h"
 
-#include "app/sdl/Program.h"
-#include "app/sdl/RealClock.h"
+#include "app/EventLoop.h"
+#include "app/MainSequence.h"
+#include "app/StorySession.h"
+#include "platform/x11/RealClock.h"
+#include "platform/x11/X11Backend.h"
+#include "prechod/Resources.h"
+#include "prechod/TForm1.h"
+#include "text/TtfTextEngine.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +30,12 @@ namespace {
 constexpr app::Time kStoryEnd = app::milliseconds(34000);
 constexpr app::Time kHappyEnd = app::milliseconds(33820);
 
+struct Settings {
+    std::int64_t finalFromMs = 35000;
+    std::int64_t untilMs = 55000;
+    const char* ticksFile = nullptr;
+};
+
 struct Tick {
     app::Time due;     // after t = 0
     app::Time handled; // after t = 0
@@ -33,116 +45,179 @@ struct Tick {
 struct CpuSample {
     app::Time at = 0; // on the real clock
     std::int64_t cpu = 0;
+
+    static CpuSample now(const app::Clock& clock) { return {clock.now(), bench::processCpuNs()}; }
 };
+
+std::optional<Settings> parseSettings(int argc, char** argv)
+{
+    Settings settings;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--final-from"))
+            settings.finalFromMs = std::atoll(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--until"))
+            settings.untilMs = std::atoll(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--ticks"))
+            settings.ticksFile = argv[i + 1];
+    }
+    if (argc % 2 == 0 || settings.finalFromMs < 34000 || settings.untilMs <= settings.finalFromMs)
+        return std::nullopt;
+    return settings;
+}
+
+// Listens to the program's loop beside everything else that does: the due
+// and the handled moment of every tick, the cost of each redraw after a
+// handler call, when "Happy End" is handled and shown, and the CPU time at
+// the moments that bound the story and the final state.
+class Measurement final : public app::LoopObserver {
+public:
+    Measurement(const app::Clock& clock, const Settings& settings)
+        : m_clock(clock)
+        , m_finalFrom(app::milliseconds(settings.finalFromMs))
+        , m_until(app::milliseconds(settings.untilMs))
+    {
+        ticks.reserve(static_cast<std::size_t>(settings.untilMs / 10 + 2000));
+    }
+
+    void started(app::StorySession& session)
+    {
+        m_origin = session.origin();
+        atOrigin = {m_origin, bench::processCpuNs()};
+        m_happyEnd = dynamic_cast<prechod::TForm1&>(session.form()).Label7;
+    }
+
+    void tickBegins(const app::Tick& tick) override
+    {
+        const app::Time d = tick.due - m_origin;
+        if (d >= kStoryEnd && !atStoryEnd.at)
+            atStoryEnd = CpuSample::now(m_clock);
+        if (d >= m_finalFrom && !atFinalFrom.at)
+            atFinalFrom = CpuSample::now(m_clock);
+        // The last tick of the run: Timer7's schedule may sit a few
+        // microseconds after t = 0's whole milliseconds.
+        if (d > m_until - app::milliseconds(10) && !atUntil.at)
+            atUntil = CpuSample::now(m_clock);
+        ticks.push_back({d, tick.handled - m_origin, tick.timer.Name()});
+        m_handlerReturned = 0;
+    }
+
+    void tickEnds(const app::Tick& tick) override
+    {
+        m_handlerReturned = m_clock.now();
+        if (!happyEndHandled && m_happyEnd && m_happyEnd->Visible()) {
+            happyEndHandled = tick.handled - m_origin;
+            m_happyEndPending = true;
+        }
+    }
+
+    void regionPresented(app::Time at, std::span<const scene::Rect>) override
+    {
+        if (m_handlerReturned) {
+            redrawTimes.push_back(m_clock.now() - m_handlerReturned);
+            m_handlerReturned = 0;
+        }
+        if (m_happyEndPending) {
+            happyEndShown = m_clock.now() - m_origin;
+            m_happyEndPending = false;
+        }
+        if (at - m_origin >= m_finalFrom)
+            ++redrawsInFinalState;
+    }
+
+    std::vector<Tick> ticks;
+    std::vector<std::int64_t> redrawTimes; // compose and present after a handler call
+    CpuSample atOrigin, atStoryEnd, atFinalFrom, atUntil;
+    std::optional<app::Time> happyEndHandled, happyEndShown;
+    int redrawsInFinalState = 0;
+
+private:
+    const app::Clock& m_clock;
+    app::Time m_finalFrom;
+    app::Time m_until;
+    app::Time m_origin = 0;
+    const scene::TLabel* m_happyEnd = nullptr;
+    bool m_happyEndPending = false;
+    app::Time m_handlerReturned = 0;
+};
+
+int playMeasured(const Settings& settings, Measurement& measurement, char* executable)
+{
+    static const prechod::EmbeddedResources resources;
+    const app::Program program{
+        [] { return std::make_unique<platform::X11Backend>(); },
+        [] { return std::make_unique<text::TtfTextEngine>(); },
+        prechod::createForm1,
+        &resources,
+    };
+    app::ProgramHooks hooks;
+    hooks.until = settings.untilMs;
+    hooks.observers = {&measurement};
+    hooks.started = [&measurement](app::StorySession& session) { measurement.started(session); };
+    char* argv[] = {executable, nullptr};
+    return app::runProgram(program, executable ? 1 : 0, argv, hooks);
+}
+
+void writeTicks(const char* path, const std::vector<Tick>& ticks)
+{
+    if (std::FILE* f = std::fopen(path, "w")) {
+        for (const Tick& t : ticks)
+            std::fprintf(f, "%.6f %.6f %s\n", t.due / 1e6, t.handled / 1e6, t.timer.c_str());
+        std::fclose(f);
+    }
+}
+
+void printLateness(const Measurement& m)
+{
+    std::vector<std::int64_t> story, finalState;
+    for (const Tick& t : m.ticks)
+        (t.due <= kStoryEnd ? story : finalState).push_back(t.handled - t.due);
+    std::printf("tick lateness (handled - due)\n");
+    bench::printLateness("  story, t <= 34000 ms", story);
+    bench::printLateness("  final state", finalState);
+    bench::printLateness("redraw after a handler call", m.redrawTimes);
+    if (m.happyEndHandled && m.happyEndShown)
+        std::printf("Happy End: handled at %.3f ms (%+.3f), on screen at %.3f ms (%+.3f)\n", *m.happyEndHandled / 1e6,
+            (*m.happyEndHandled - kHappyEnd) / 1e6, *m.happyEndShown / 1e6, (*m.happyEndShown - kHappyEnd) / 1e6);
+    else
+        std::printf("Happy End: never shown\n");
+}
+
+void printCpu(const Settings& settings, const CpuSample& exec, const Measurement& m)
+{
+    const auto percent = [](const CpuSample& from, const CpuSample& to) {
+        return to.at > from.at ? 100.0 * static_cast<double>(to.cpu - from.cpu) / static_cast<double>(to.at - from.at) : 0.0;
+    };
+    std::printf("CPU, exec to 34000 ms:        %7.1f ms in %7.1f s = %.3f %% of a core (start-up %.1f ms)\n",
+        (m.atStoryEnd.cpu - exec.cpu) / 1e6, (m.atStoryEnd.at - exec.at) / 1e9, percent(exec, m.atStoryEnd),
+        (m.atOrigin.cpu - exec.cpu) / 1e6);
+    std::printf("CPU, t = 0 to 34000 ms:       %7.1f ms in %7.1f s = %.3f %% of a core\n",
+        (m.atStoryEnd.cpu - m.atOrigin.cpu) / 1e6, (m.atStoryEnd.at - m.atOrigin.at) / 1e9,
+        percent(m.atOrigin, m.atStoryEnd));
+    std::printf("CPU, final state %lld-%lld ms: %7.1f ms in %7.1f s = %.3f %% of a core, %d redraws\n",
+        static_cast<long long>(settings.finalFromMs), static_cast<long long>(settings.untilMs),
+        (m.atUntil.cpu - m.atFinalFrom.cpu) / 1e6, (m.atUntil.at - m.atFinalFrom.at) / 1e9,
+        percent(m.atFinalFrom, m.atUntil), m.redrawsInFinalState);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::int64_t finalFromMs = 35000;
-    std::int64_t untilMs = 55000;
-    const char* ticksFile = nullptr;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--final-from"))
-            finalFromMs = std::atoll(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--until"))
-            untilMs = std::atoll(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--ticks"))
-            ticksFile = argv[i + 1];
-    }
-    if (argc % 2 == 0 || finalFromMs < 34000 || untilMs <= finalFromMs) {
+    const std::optional<Settings> settings = parseSettings(argc, argv);
+    if (!settings) {
         std::fprintf(stderr, "usage: prechod-lateness [--final-from MS>=34000] [--until MS] [--ticks FILE]\n");
         return 2;
     }
-
-    const app::RealClock clock;
-    const CpuSample exec{clock.now(), bench::processCpuNs()};
-    const app::Time finalFrom = app::milliseconds(finalFromMs);
-    const app::Time until = app::milliseconds(untilMs);
-
-    std::vector<Tick> ticks;
-    ticks.reserve(static_cast<std::size_t>(untilMs / 10 + 2000));
-    app::Time origin = 0;
-    CpuSample atOrigin, atStoryEnd, atFinalFrom, atUntil;
-    std::optional<app::Time> happyEndHandled, happyEndShown;
-    bool happyEndPending = false;
-    int redrawsInFinalState = 0;
-    app::Time handlerReturned = 0;
-    std::vector<std::int64_t> redrawTimes; // compose and present after a handler call
-
-    app::ProgramHooks hooks;
-    hooks.until = untilMs;
-    hooks.attached = [&](app::EventLoop& loop, prechod::TForm1& form) {
-        origin = *loop.origin();
-        atOrigin = {origin, bench::processCpuNs()};
-        loop.tickDue = [&](app::Time due, app::Time handled, scene::TTimer& timer) {
-            const app::Time d = due - origin;
-            if (d >= kStoryEnd && !atStoryEnd.at)
-                atStoryEnd = {clock.now(), bench::processCpuNs()};
-            if (d >= finalFrom && !atFinalFrom.at)
-                atFinalFrom = {clock.now(), bench::processCpuNs()};
-            // The last tick of the run: Timer7's schedule may sit a few
-            // microseconds after t = 0's whole milliseconds.
-            if (d > until - app::milliseconds(10) && !atUntil.at)
-                atUntil = {clock.now(), bench::processCpuNs()};
-            ticks.push_back({d, handled - origin, timer.Name()});
-            handlerReturned = 0;
-        };
-        loop.afterTick = [&](app::Time handled, scene::TTimer&) {
-            handlerReturned = clock.now();
-            if (!happyEndHandled && form.Label7->Visible()) {
-                happyEndHandled = handled - origin;
-                happyEndPending = true;
-            }
-        };
-        loop.afterRedraw = [&](app::Time at, std::span<const scene::Rect>) {
-            if (handlerReturned) {
-                redrawTimes.push_back(clock.now() - handlerReturned);
-                handlerReturned = 0;
-            }
-            if (happyEndPending) {
-                happyEndShown = clock.now() - origin;
-                happyEndPending = false;
-            }
-            if (at - origin >= finalFrom)
-                ++redrawsInFinalState;
-        };
-    };
-    const int rc = app::runProgram(argc > 0 ? 1 : 0, argv, hooks);
+    // The clock's moments are CLOCK_MONOTONIC, the same as the program's.
+    const platform::RealClock clock;
+    const CpuSample exec = CpuSample::now(clock);
+    Measurement measurement(clock, *settings);
+    const int rc = playMeasured(*settings, measurement, argc > 0 ? argv[0] : nullptr);
     if (rc != 0)
         return rc;
-
-    std::vector<std::int64_t> story, finalState;
-    for (const Tick& t : ticks)
-        (t.due <= kStoryEnd ? story : finalState).push_back(t.handled - t.due);
-    if (ticksFile) {
-        if (std::FILE* f = std::fopen(ticksFile, "w")) {
-            for (const Tick& t : ticks)
-                std::fprintf(f, "%.6f %.6f %s\n", t.due / 1e6, t.handled / 1e6, t.timer.c_str());
-            std::fclose(f);
-        }
-    }
-
-    std::printf("tick lateness (handled - due)\n");
-    bench::printLateness("  story, t <= 34000 ms", story);
-    bench::printLateness("  final state", finalState);
-    bench::printLateness("redraw after a handler call", redrawTimes);
-    if (happyEndHandled && happyEndShown)
-        std::printf("Happy End: handled at %.3f ms (%+.3f), on screen at %.3f ms (%+.3f)\n", *happyEndHandled / 1e6,
-            (*happyEndHandled - kHappyEnd) / 1e6, *happyEndShown / 1e6, (*happyEndShown - kHappyEnd) / 1e6);
-    else
-        std::printf("Happy End: never shown\n");
-
-    const auto percent = [](const CpuSample& from, const CpuSample& to) {
-        return to.at > from.at ? 100.0 * static_cast<double>(to.cpu - from.cpu) / static_cast<double>(to.at - from.at) : 0.0;
-    };
-    std::printf("CPU, exec to 34000 ms:        %7.1f ms in %7.1f s = %.3f %% of a core (start-up %.1f ms)\n",
-        (atStoryEnd.cpu - exec.cpu) / 1e6, (atStoryEnd.at - exec.at) / 1e9, percent(exec, atStoryEnd),
-        (atOrigin.cpu - exec.cpu) / 1e6);
-    std::printf("CPU, t = 0 to 34000 ms:       %7.1f ms in %7.1f s = %.3f %% of a core\n",
-        (atStoryEnd.cpu - atOrigin.cpu) / 1e6, (atStoryEnd.at - atOrigin.at) / 1e9, percent(atOrigin, atStoryEnd));
-    std::printf("CPU, final state %lld-%lld ms: %7.1f ms in %7.1f s = %.3f %% of a core, %d redraws\n",
-        static_cast<long long>(finalFromMs), static_cast<long long>(untilMs), (atUntil.cpu - atFinalFrom.cpu) / 1e6,
-        (atUntil.at - atFinalFrom.at) / 1e9, percent(atFinalFrom, atUntil), redrawsInFinalState);
+    if (settings->ticksFile)
+        writeTicks(settings->ticksFile, measurement.ticks);
+    printLateness(measurement);
+    printCpu(*settings, exec, measurement);
     return 0;
 }

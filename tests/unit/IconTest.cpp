@@ -1,6 +1,7 @@
 // The icon decoder: a hand-written icon file, malformed variants of it, the
 // choice among several images, and the program's own MAINICON.
 #include "app/core/Icon.h"
+#include "prechod/Resources.h"
 #include "scene/Resources.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +114,7 @@ TEST(Icon, ChoosesTheWantedSize)
 
 TEST(Icon, ProgramIconIs32By32In16ColoursWithTransparency)
 {
-    const auto bytes = scene::EmbeddedResources().find("MAINICON");
+    const auto bytes = prechod::EmbeddedResources().find("MAINICON");
     ASSERT_TRUE(bytes);
     std::string error;
     const auto icon = app::decodeIcon(*bytes, 32, &error);

@@ -2,7 +2,7 @@
 // of the same story played in-process on the same clock.
 #include "Story.h"
 
-#include "app/core/Trace.h"
+#include "app/Trace.h"
 #include "tools/image/Gif.h"
 #include "tools/image/Png.h"
 #include "tools/replay/GifRecorder.h"
@@ -56,10 +56,10 @@ Lines splitLines(const std::string& text)
 // The story's trace as recorded in-process, through the same recorder.
 Lines inProcessTrace(app::Duration granularity, app::Time until)
 {
-    app::TraceRecorder recorder;
-    Story story(granularity, 96, &recorder);
     Lines lines;
-    app::recordTrace(story.loop, recorder, [&lines](const std::string& line) { lines.push_back(line); });
+    app::TraceRecorder recorder(app::formatMs, [&lines](const std::string& line) { lines.push_back(line); });
+    Story story(granularity, 96, &recorder);
+    story.loop.addObserver(recorder);
     story.loop.run(until);
     return lines;
 }
@@ -296,7 +296,7 @@ TEST_F(ReplayTool, GifPlaysTheStoryFrameByFrameAtItsOwnPace)
         // starts (its start rounded to centiseconds), the last one the end.
         Story story(c.granularity);
         app::Time lastRedraw = 0;
-        story.loop.afterRedraw = [&lastRedraw](app::Time at, auto) { lastRedraw = at; };
+        story.hooks.afterRedraw = [&lastRedraw](app::Time at, auto) { lastRedraw = at; };
         image::DecodedGif gif;
         std::string error;
         ASSERT_TRUE(image::readGif(outFile("story.gif"), gif, {}, &error)) << error;

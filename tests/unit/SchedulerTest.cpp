@@ -1,8 +1,9 @@
 // The clock's rules: when ticks fall due, which goes first, what enabling and
 // disabling do, and that every handler call is drawn before the next tick.
-#include "app/core/EventLoop.h"
-#include "app/core/Headless.h"
-#include "app/core/Scheduler.h"
+#include "app/EventLoop.h"
+#include "LoopHooks.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "app/Scheduler.h"
 #include "scene/Components.h"
 #include "scene/Form.h"
 #include "scene/FrameBuffer.h"
@@ -22,12 +23,12 @@ namespace {
 
 // --- The scheduler on its own -------------------------------------------------
 
-// Ids are only compared, never dereferenced.
-const char timerA = 'A';
-const char timerB = 'B';
-const char timerC = 'C';
+// Timers of no form: the scheduler only hands them back, never ticks them.
+scene::TTimer timerA;
+scene::TTimer timerB;
+scene::TTimer timerC;
 
-std::string nameOf(Scheduler::Id id)
+std::string nameOf(const scene::TTimer* id)
 {
     if (id == &timerA)
         return "A";
@@ -46,41 +47,48 @@ std::vector<std::string> drain(Scheduler& scheduler, Time until)
     while (auto next = scheduler.nextDue()) {
         if (*next > until)
             break;
-        auto id = scheduler.takeDue(*next);
-        if (!id) {
+        auto due = scheduler.takeDue(*next);
+        if (!due) {
             ADD_FAILURE() << "nothing taken at the earliest due moment " << *next;
             break;
         }
-        ticks.push_back(std::to_string(*next) + " " + nameOf(*id));
+        ticks.push_back(std::to_string(*next) + " " + nameOf(due->timer));
     }
     return ticks;
+}
+
+// The timer whose tick is taken at `now`, or none.
+const scene::TTimer* taken(Scheduler& scheduler, Time now)
+{
+    const auto due = scheduler.takeDue(now);
+    return due ? due->timer : nullptr;
 }
 
 TEST(Scheduler, DueMomentsCountFromTheStart)
 {
     Scheduler s;
-    s.start(&timerA, 70, 30);
+    s.start(timerA, 70, 30);
     EXPECT_EQ(s.nextDue(), 100);
     EXPECT_EQ(drain(s, 310), (std::vector<std::string>{"100 A", "170 A", "240 A", "310 A"}));
     // Handled late, the next tick still keeps to the schedule.
-    EXPECT_EQ(s.takeDue(385), &timerA);
+    EXPECT_EQ(taken(s, 385), &timerA);
     EXPECT_EQ(s.nextDue(), 450);
 }
 
 TEST(Scheduler, NothingIsDueBeforeItsMoment)
 {
     Scheduler s;
-    s.start(&timerA, 100, 0);
-    EXPECT_EQ(s.takeDue(99), std::nullopt);
+    s.start(timerA, 100, 0);
+    EXPECT_EQ(taken(s, 99), nullptr);
     EXPECT_EQ(s.nextDue(), 100);
-    EXPECT_EQ(s.takeDue(100), &timerA);
+    EXPECT_EQ(taken(s, 100), &timerA);
 }
 
 TEST(Scheduler, EarliestFirstAndTiesInStartOrder)
 {
     Scheduler s;
-    s.start(&timerA, 30, 0);
-    s.start(&timerB, 20, 0);
+    s.start(timerA, 30, 0);
+    s.start(timerB, 20, 0);
     // At 60 both are due: A was started first.
     EXPECT_EQ(drain(s, 60), (std::vector<std::string>{"20 B", "30 A", "40 B", "60 A", "60 B"}));
 }
@@ -88,7 +96,7 @@ TEST(Scheduler, EarliestFirstAndTiesInStartOrder)
 TEST(Scheduler, StartOrderNotIdOrderDecidesTies)
 {
     struct Case {
-        std::vector<Scheduler::Id> starts;
+        std::vector<scene::TTimer*> starts;
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases{
@@ -98,8 +106,8 @@ TEST(Scheduler, StartOrderNotIdOrderDecidesTies)
     };
     for (const Case& c : cases) {
         Scheduler s;
-        for (auto id : c.starts)
-            s.start(id, 10, 0);
+        for (auto* timer : c.starts)
+            s.start(*timer, 10, 0);
         EXPECT_EQ(drain(s, 10), c.expected);
     }
 }
@@ -107,24 +115,24 @@ TEST(Scheduler, StartOrderNotIdOrderDecidesTies)
 TEST(Scheduler, RestartMovesATimerBehindTheOthers)
 {
     Scheduler s;
-    s.start(&timerA, 10, 0);
-    s.start(&timerB, 10, 0);
-    s.start(&timerA, 10, 0);
+    s.start(timerA, 10, 0);
+    s.start(timerB, 10, 0);
+    s.start(timerA, 10, 0);
     EXPECT_EQ(drain(s, 20), (std::vector<std::string>{"10 B", "10 A", "20 B", "20 A"}));
 }
 
 TEST(Scheduler, StopDropsTheOutstandingTick)
 {
     Scheduler s;
-    s.start(&timerA, 10, 0);
-    s.start(&timerB, 10, 0);
-    EXPECT_EQ(s.takeDue(10), &timerA);
-    s.stop(&timerB); // due at 10, not yet handled
-    EXPECT_FALSE(s.running(&timerB));
-    EXPECT_EQ(s.takeDue(10), std::nullopt);
+    s.start(timerA, 10, 0);
+    s.start(timerB, 10, 0);
+    EXPECT_EQ(taken(s, 10), &timerA);
+    s.stop(timerB); // due at 10, not yet handled
+    EXPECT_FALSE(s.running(timerB));
+    EXPECT_EQ(taken(s, 10), nullptr);
     EXPECT_EQ(s.nextDue(), 20);
     // Stopping a stopped timer does nothing.
-    s.stop(&timerB);
+    s.stop(timerB);
     EXPECT_EQ(drain(s, 20), std::vector<std::string>{"20 A"});
 }
 
@@ -138,9 +146,9 @@ TEST(Scheduler, AtMostOneOutstandingTickAndNoMakingUp)
     for (Case c : std::vector<Case>{{15, 25}, {24, 25}, {25, 35}, {99, 105}, {1005, 1015}}) {
         SCOPED_TRACE(c.now);
         Scheduler s;
-        s.start(&timerA, 10, 5);
-        EXPECT_EQ(s.takeDue(c.now), &timerA);
-        EXPECT_EQ(s.takeDue(c.now), std::nullopt);
+        s.start(timerA, 10, 5);
+        EXPECT_EQ(taken(s, c.now), &timerA);
+        EXPECT_EQ(taken(s, c.now), nullptr);
         EXPECT_EQ(s.nextDue(), c.nextAfterwards);
     }
 }
@@ -148,11 +156,11 @@ TEST(Scheduler, AtMostOneOutstandingTickAndNoMakingUp)
 TEST(Scheduler, LateMomentHandsEachOverdueTimerOnceEarliestFirst)
 {
     Scheduler s;
-    s.start(&timerA, 25, 0);
-    s.start(&timerB, 10, 0);
-    EXPECT_EQ(s.takeDue(100), &timerB);
-    EXPECT_EQ(s.takeDue(100), &timerA);
-    EXPECT_EQ(s.takeDue(100), std::nullopt);
+    s.start(timerA, 25, 0);
+    s.start(timerB, 10, 0);
+    EXPECT_EQ(taken(s, 100), &timerB);
+    EXPECT_EQ(taken(s, 100), &timerA);
+    EXPECT_EQ(taken(s, 100), nullptr);
     EXPECT_EQ(s.nextDue(), 110);
 }
 
@@ -160,7 +168,7 @@ TEST(Scheduler, NothingRunningNothingDue)
 {
     Scheduler s;
     EXPECT_EQ(s.nextDue(), std::nullopt);
-    EXPECT_EQ(s.takeDue(1'000'000), std::nullopt);
+    EXPECT_EQ(taken(s, 1'000'000), nullptr);
 }
 
 // --- The loop with timers of a small form --------------------------------------
@@ -175,8 +183,8 @@ public:
 // tick, redraw and the lamp's colour in each redraw go into `log`.
 struct Bench {
     Bench()
-        : platform(clock)
-        , loop(clock, platform)
+        : clock(backend.virtualClock())
+        , loop(backend)
     {
         form.setTimerService(&loop);
         form.setClientSize(40, 30);
@@ -189,10 +197,12 @@ struct Bench {
         loop.attach(form, frame);
         form.invalidateAll();
         loop.run(0);
-        loop.afterTick = [this](Time t, scene::TTimer& timer) {
+        loop.addObserver(hooks);
+        loop.addObserver(presented);
+        hooks.afterTick = [this](Time t, scene::TTimer& timer) {
             log.push_back(std::to_string(t / milliseconds(1)) + " " + timer.Name());
         };
-        loop.afterRedraw = [this](Time t, std::span<const scene::Rect>) {
+        hooks.afterRedraw = [this](Time t, std::span<const scene::Rect>) {
             log.push_back(std::to_string(t / milliseconds(1)) + " redraw " + colourName(frame.color(10, 10)));
         };
     }
@@ -236,8 +246,10 @@ struct Bench {
 
     void runUntil(std::int64_t ms) { loop.run(milliseconds(ms)); }
 
-    app::VirtualClock clock;
-    app::HeadlessPlatform platform;
+    platform::HeadlessBackend backend;
+    platform::VirtualClock& clock;
+    testing_support::LoopHooks hooks;
+    testing_support::PresentCounter presented;
     app::EventLoop loop;
     TinyForm form;
     scene::FrameBuffer frame;
@@ -360,7 +372,7 @@ TEST(EventLoop, TimerStartedByALateTickCountsFromItsDueMoment)
     b.addTimer("Starter", 100, true, [&] { next->setEnabled(true); });
     next = b.addTimer("Next", 50, false);
     std::vector<std::string> timing;
-    b.loop.tickDue = [&](Time due, Time handled, scene::TTimer& timer) {
+    b.hooks.tickDue = [&](Time due, Time handled, scene::TTimer& timer) {
         timing.push_back(timer.Name() + " due " + std::to_string(due / milliseconds(1)) + " handled "
             + std::to_string(handled / milliseconds(1)));
     };
@@ -403,10 +415,10 @@ TEST(EventLoop, HandlerThatChangesNothingVisibleDrawsNothing)
 {
     Bench b;
     b.addTimer("Idle", 100, true, [&] { b.lamp->setBrushColor(b.lamp->BrushColor()); });
-    const auto presented = b.platform.presentedRects();
+    const auto presented = b.presented.rects;
     b.runUntil(300);
     EXPECT_EQ(b.log, (Lines{"100 Idle", "200 Idle", "300 Idle"}));
-    EXPECT_EQ(b.platform.presentedRects(), presented);
+    EXPECT_EQ(b.presented.rects, presented);
 }
 
 TEST(EventLoop, RunStopsAfterTheLimitAndGoesOnFromThere)
@@ -437,7 +449,7 @@ TEST(EventLoop, CoarseClockRoundsIntervalsUp)
         std::uint32_t ms;
         app::Duration expected;
     };
-    app::VirtualClock coarse(15'625'000);
+    platform::VirtualClock coarse(15'625'000);
     for (Case c : std::vector<Case>{{10, 15'625'000}, {70, 78'125'000}, {100, 109'375'000}, {2500, milliseconds(2500)},
              {5000, milliseconds(5000)}, {0, 0}}) {
         SCOPED_TRACE(c.ms);

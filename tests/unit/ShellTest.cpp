@@ -1,6 +1,6 @@
 // The shell's names and texts that need no window: application title,
 // module name, start-up error text, and the density setting's value.
-#include "app/core/Shell.h"
+#include "app/Shell.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 
 // Form1 playing on a virtual clock without a window, as the tests see it.
 
-#include "app/core/EventLoop.h"
-#include "app/core/Headless.h"
+#include "LoopHooks.h"
+#include "app/StorySession.h"
+#include "platform/headless/HeadlessBackend.h"
 #include "prechod/TForm1.h"
 #include "scene/FrameBuffer.h"
 #include "text/TtfTextEngine.h"
 
 #include <cmath>
-#include <memory>
 
 namespace testing_support {
 
@@ -27,25 +27,24 @@ inline app::Time ms(double milliseconds)
 
 struct Story {
     explicit Story(app::Duration granularity = 0, int pixelsPerInch = 96, scene::ChangeObserver* observer = nullptr)
-        : clock(granularity)
-        , platform(clock)
-        , loop(clock, platform)
+        : backend(granularity, pixelsPerInch)
+        , session(backend, sharedTextEngine(), prechod::createForm1, pixelsPerInch, observer)
     {
-        form = prechod::createForm1({nullptr, &sharedTextEngine(), &loop, observer, pixelsPerInch});
-        loop.attach(*form, frame);
-        // Shown: the whole client area is drawn once before any tick.
-        form->invalidateAll();
-        loop.run(0);
+        loop.addObserver(presented);
+        loop.addObserver(hooks);
     }
 
     // Handles every tick due at or before `t` ms and draws it.
     void runUntil(double t) { loop.run(ms(t)); }
 
-    app::VirtualClock clock;
-    app::HeadlessPlatform platform;
-    app::EventLoop loop;
-    std::unique_ptr<prechod::TForm1> form;
-    scene::FrameBuffer frame;
+    platform::HeadlessBackend backend;
+    PresentCounter presented;
+    LoopHooks hooks;
+    app::StorySession session;
+    platform::VirtualClock& clock = backend.virtualClock();
+    app::EventLoop& loop = session.loop();
+    scene::FrameBuffer& frame = session.frame();
+    prechod::TForm1* form = &static_cast<prechod::TForm1&>(session.form());
 };
 
 } // namespace testing_support

@@ -2,7 +2,7 @@
 // against the scene composed afresh, and the still picture at the end.
 #include "Story.h"
 
-#include "app/core/Trace.h"
+#include "app/Trace.h"
 #include "scene/Renderer.h"
 #include "tools/image/Png.h"
 
@@ -187,7 +187,7 @@ TEST(StoryFrames, WalkerSeenOnlyOnTheCrossing)
 {
     Story story;
     auto& f = *story.form;
-    story.loop.afterTick = [&](app::Time t, TTimer&) {
+    story.hooks.afterTick = [&](app::Time t, TTimer&) {
         if (t >= testing_support::ms(20000))
             return;
         if (f.Image1->Visible()) {
@@ -221,7 +221,7 @@ void expectEveryFrameComplete(app::Duration granularity, double until)
         ++checked;
     };
     // Before each tick the previous one has been drawn.
-    story.loop.beforeTick = [&](app::Time t, TTimer&) { check(t); };
+    story.hooks.beforeTick = [&](app::Time t, TTimer&) { check(t); };
     story.runUntil(until);
     check(story.clock.now());
     EXPECT_GT(checked, 500);
@@ -259,11 +259,11 @@ TEST(StoryFrames, HappyEndCoversTheWindowAndNothingChangesAfterwards)
     EXPECT_GT(text, 1000);
     EXPECT_TRUE(sameFrame(happyEnd, composedAfresh(f), "happy-end"));
 
-    const std::size_t presented = story.platform.presentedRects();
+    const std::size_t presented = story.presented.rects;
     for (double t : {33830.0, 34000.0, 40000.0, 60000.0}) {
         story.runUntil(t);
         EXPECT_TRUE(sameFrame(story.frame, happyEnd, "happy-end-" + app::formatMs(testing_support::ms(t))));
-        EXPECT_EQ(story.platform.presentedRects(), presented) << "presented again by " << t;
+        EXPECT_EQ(story.presented.rects, presented) << "presented again by " << t;
         EXPECT_TRUE(f.region().empty());
     }
     EXPECT_EQ(f.Image11->Top(), -752 + 8 * 2750);
@@ -296,7 +296,7 @@ TEST(WrapAround, EndingMovesPastTheRangeUnseen)
     f.Image11->setTop(INT32_MAX - 3);
     story.loop.run(story.clock.now());
     const FrameBuffer happyEnd = story.frame;
-    const std::size_t presented = story.platform.presentedRects();
+    const std::size_t presented = story.presented.rects;
 
     story.runUntil(33830);
     EXPECT_EQ(f.Image9->Top(), INT32_MIN + 49);
@@ -307,7 +307,7 @@ TEST(WrapAround, EndingMovesPastTheRangeUnseen)
     EXPECT_EQ(f.Image2->Left(), INT32_MAX - 7);
     EXPECT_EQ(f.Image11->Top(), INT32_MIN + 12);
     EXPECT_TRUE(sameFrame(story.frame, happyEnd, "wrapped"));
-    EXPECT_EQ(story.platform.presentedRects(), presented);
+    EXPECT_EQ(story.presented.rects, presented);
 }
 
 TEST(WrapAround, PicturesThatWrapAreNotDrawn)

@@ -2,7 +2,7 @@
 // tick with the changes it made, checked against the story's own timetable.
 #include "Story.h"
 
-#include "app/core/Trace.h"
+#include "app/Trace.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +25,15 @@ using Lines = std::vector<std::string>;
 // Form1 on a virtual clock with its trace recorded.
 struct TracedStory {
     explicit TracedStory(app::Duration granularity = 0)
-        : story(granularity, 96, &recorder)
+        : recorder(app::formatMs, [this](const std::string& line) { lines.push_back(line); })
+        , story(granularity, 96, &recorder)
     {
-        app::recordTrace(story.loop, recorder, [this](const std::string& line) { lines.push_back(line); });
+        story.loop.addObserver(recorder);
     }
 
+    Lines lines;
     app::TraceRecorder recorder;
     Story story;
-    Lines lines;
 };
 
 // The nominal story up to 34000 ms, played once for all the tests that only
@@ -721,7 +722,7 @@ TEST(CarAndEnding, TwoFramesAtEveryStep)
     auto& f = *story.form;
     story.runUntil(28000);
     std::vector<Drawn> drawn;
-    story.loop.afterTick = [&](app::Time t, TTimer& timer) {
+    story.hooks.afterTick = [&](app::Time t, TTimer& timer) {
         drawn.push_back({app::formatMs(t) + " " + timer.Name(), frameState(f)});
         // The standing old man and the walker are only ever seen in one place.
         if (f.Image6->Visible()) {
@@ -731,7 +732,7 @@ TEST(CarAndEnding, TwoFramesAtEveryStep)
             EXPECT_EQ(std::make_pair(f.Image2->Left(), f.Image2->Top()), std::make_pair(80, 136)) << drawn.back().tick;
         }
     };
-    story.loop.afterRedraw = [&](app::Time, std::span<const Rect>) {
+    story.hooks.afterRedraw = [&](app::Time, std::span<const Rect>) {
         ASSERT_FALSE(drawn.empty());
         drawn.back().redrawn = true;
     };
@@ -770,8 +771,8 @@ TEST(CarAndEnding, RedLampsDrawnBetweenTheTwoTicksAt5000)
     Story story;
     story.runUntil(4949);
     Lines log;
-    story.loop.afterTick = [&](app::Time t, TTimer& timer) { log.push_back(app::formatMs(t) + " " + timer.Name()); };
-    story.loop.afterRedraw = [&](app::Time t, std::span<const Rect>) {
+    story.hooks.afterTick = [&](app::Time t, TTimer& timer) { log.push_back(app::formatMs(t) + " " + timer.Name()); };
+    story.hooks.afterRedraw = [&](app::Time t, std::span<const Rect>) {
         log.push_back(app::formatMs(t) + " redraw " + (story.frame.color(140, 232) == clRed ? "red" : "not red"));
     };
     story.runUntil(5000);

@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     }
     testing_support::Story story(0, dpi);
     if (size)
-        story.platform.pending().resized = size;
+        story.backend.pending().resized = size;
     story.runUntil(at);
     std::string error;
     if (!image::writePng(story.frame, argv[1], &error)) {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/core/Clock.h"
+#include "app/Clock.h"
+#include "app/LoopObserver.h"
 #include "scene/FrameBuffer.h"
 #include "tools/image/Gif.h"
 
@@ -17,16 +18,20 @@ namespace replay {
 // round(t / 10 ms) centiseconds on, so rounding errors never add up. Browsers
 // play a delay of 0 or 1 centisecond as 10, so a moment that would start a
 // frame shorter than that joins the frame before it instead.
-class GifRecorder {
+class GifRecorder final : public app::LoopObserver {
 public:
     // `frame` is the loop's frame buffer, already drawn for t = 0, which
     // is `origin` on the loop's clock.
     GifRecorder(const scene::FrameBuffer& frame, app::Time origin);
 
-    // From the loop's beforeTick: a tick of `at` is about to change things.
+    // A tick handled at `at` is about to change things.
     void tickStarting(app::Time at);
-    // From the loop's afterRedraw.
+    // The loop presented what it redrew at `at`.
     void redrawn(app::Time at, std::span<const scene::Rect> rects);
+    // app::LoopObserver: the same two, from the loop.
+    void tickBegins(const app::Tick& tick) override { tickStarting(tick.handled); }
+    void regionPresented(app::Time at, std::span<const scene::Rect> rects) override { redrawn(at, rects); }
+
     // The animation up to `end`, where the last frame stops.
     image::Animation finish(app::Time end);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/Clock.h"
+#include "app/Clock.h"
 
 #include <optional>
 #include <stdexcept>

@@ -11,8 +11,4 @@ namespace replay {
 // at which the ticks were really handled. Returns the program's exit code.
 int playRealtime(const Options& options, const char* executable, std::FILE* out);
 
-// Nanoseconds as milliseconds with exactly three decimals, rounded to the
-// nearest microsecond: 2500.013.
-std::string formatMeasuredMs(app::Time ns);
-
 } // namespace replay

@@ -1,13 +1,15 @@
-#include "app/core/EventLoop.h"
+#include "app/EventLoop.h"
 
 #include "scene/Error.h"
 #include "scene/Renderer.h"
 
+#include <algorithm>
+
 namespace app {
 
-EventLoop::EventLoop(Clock& clock, Platform& platform)
-    : m_clock(clock)
-    , m_platform(platform)
+EventLoop::EventLoop(Backend& backend)
+    : m_backend(backend)
+    , m_clock(backend.clock())
 {
 }
 
@@ -21,6 +23,16 @@ void EventLoop::attach(scene::TForm& form, scene::FrameBuffer& frame)
         frame.resize(form.clientWidth(), form.clientHeight(), scene::resolveColor(form.Color));
 }
 
+void EventLoop::addObserver(LoopObserver& observer)
+{
+    m_observers.push_back(&observer);
+}
+
+void EventLoop::removeObserver(LoopObserver& observer)
+{
+    std::erase(m_observers, &observer);
+}
+
 Time EventLoop::currentTime() const
 {
     // A timer started by a handler counts from the moment the tick being
@@ -28,7 +40,7 @@ Time EventLoop::currentTime() const
     // handling took nor on how late the tick came: on the real clock the
     // story keeps its nominal timeline instead of adding up the lateness of
     // every handler that starts the next timer.
-    return m_dispatchDue ? *m_dispatchDue : m_clock.now();
+    return m_dispatching ? m_dispatching->due : m_clock.now();
 }
 
 void EventLoop::startTimer(scene::TTimer& timer)
@@ -36,19 +48,19 @@ void EventLoop::startTimer(scene::TTimer& timer)
     const Time now = currentTime();
     if (!m_origin)
         m_origin = now;
-    m_scheduler.start(&timer, m_clock.interval(timer.Interval()), now);
+    m_scheduler.start(timer, m_clock.interval(timer.Interval()), now);
 }
 
 void EventLoop::stopTimer(scene::TTimer& timer)
 {
-    m_scheduler.stop(&timer);
+    m_scheduler.stop(timer);
 }
 
 void EventLoop::serveWindowEvents()
 {
-    WindowEvents events = m_platform.pollEvents();
+    WindowEvents events = m_backend.pollEvents();
     if (events.closeRequested)
-        m_terminated = true;
+        m_closed = true;
     if (!m_form)
         return;
     if (events.resized) {
@@ -64,53 +76,58 @@ void EventLoop::redraw()
 {
     if (!m_form || m_form->region().empty())
         return;
-    std::vector<scene::Rect> rects = scene::redrawMarked(*m_form, *m_frame);
+    std::vector<scene::Rect> rects;
+    try {
+        rects = scene::redrawMarked(*m_form, *m_frame);
+    } catch (const std::exception& e) {
+        // Drawing failed part-way: the box says why, like a handler's error,
+        // and the area is given up, so that one failure is one box, not one
+        // on every pass. The loop goes on.
+        m_form->region().clear();
+        showError(e.what());
+        return;
+    }
     if (rects.empty())
         return;
-    m_platform.present(*m_frame, rects);
-    if (afterRedraw)
-        afterRedraw(m_dispatching ? *m_dispatching : m_clock.now(), rects);
+    m_backend.present(*m_frame, rects);
+    const Time at = m_dispatching ? m_dispatching->handled : m_clock.now();
+    for (LoopObserver* observer : m_observers)
+        observer->regionPresented(at, rects);
 }
 
-void EventLoop::dispatch(scene::TTimer& timer, Time due, Time now)
+void EventLoop::dispatch(const Tick& tick)
 {
-    m_dispatchDue = due;
-    m_dispatching = now;
-    if (beforeTick)
-        beforeTick(now, timer);
+    m_dispatching = &tick;
+    for (LoopObserver* observer : m_observers)
+        observer->tickBegins(tick);
     try {
-        timer.tick();
+        tick.timer.tick();
     } catch (const std::exception& e) {
         // scene::Error included: the box shows the error's text either way.
         showError(e.what());
     }
-    if (afterTick)
-        afterTick(now, timer);
+    for (LoopObserver* observer : m_observers)
+        observer->tickEnds(tick);
     // Drawn before anything else happens, also when the next tick is due now.
     redraw();
-    m_dispatching.reset();
-    m_dispatchDue.reset();
+    m_dispatching = nullptr;
 }
 
 void EventLoop::showError(const std::string& text)
 {
-    m_platform.showError(m_title, withClosingPeriod(text));
+    m_backend.showError(m_title, withClosingPeriod(text));
 }
 
 bool EventLoop::run(std::optional<Time> limit)
 {
-    while (!m_terminated) {
+    while (!m_closed) {
         serveWindowEvents();
-        if (m_terminated)
+        if (m_closed)
             break;
         redraw();
         const Time now = m_clock.now();
-        Time dueAt = 0;
-        if (auto due = m_scheduler.takeDue(limit ? std::min(now, *limit) : now, &dueAt)) {
-            auto& timer = *static_cast<scene::TTimer*>(const_cast<void*>(*due));
-            if (tickDue)
-                tickDue(dueAt, now, timer);
-            dispatch(timer, dueAt, now);
+        if (auto due = m_scheduler.takeDue(limit ? std::min(now, *limit) : now)) {
+            dispatch({*due->timer, due->at, now, m_origin.value_or(due->at)});
             continue;
         }
         std::optional<Time> next = m_scheduler.nextDue();
@@ -119,7 +136,7 @@ bool EventLoop::run(std::optional<Time> limit)
                 return true;
             next = *limit;
         }
-        m_platform.waitUntil(next);
+        m_backend.waitUntil(next);
     }
     return false;
 }

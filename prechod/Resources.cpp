@@ -1,9 +1,9 @@
-#include "scene/Resources.h"
+#include "prechod/Resources.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace scene {
+namespace prechod {
 
 std::optional<std::span<const std::uint8_t>> EmbeddedResources::find(std::string_view name) const
 {
@@ -20,4 +20,4 @@ std::optional<std::span<const std::uint8_t>> EmbeddedResources::find(std::string
     return std::nullopt;
 }
 
-} // namespace scene
+} // namespace prechod

@@ -1,6 +1,6 @@
-#include "app/sdl/SdlPlatform.h"
+#include "platform/x11/X11Backend.h"
 
-#include "app/core/Shell.h"
+#include "app/Shell.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <sys/epoll.h>
@@ -19,7 +20,10 @@
 #include <unistd.h>
 #include <vector>
 
-namespace app {
+namespace platform {
+
+using app::Time;
+using app::WindowEvents;
 
 namespace {
 
@@ -31,6 +35,20 @@ timespec toTimespec(Time t)
 std::runtime_error sdlError(const std::string& what)
 {
     return std::runtime_error(what + ": " + SDL_GetError());
+}
+
+// Every SDL hint the program sets, before SDL reads any of them.
+void setHints()
+{
+    // The program waits on the X connection itself, so X11 it is, whatever
+    // SDL would pick on its own.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    // A window like any other: it does not keep the screen saver away, the
+    // more so as the program stays on its last picture for ever.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // With an accelerated framebuffer SDL replaces the window surface and
+    // presents all of it; the software one presents only the given rects.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
 }
 
 } // namespace
@@ -48,7 +66,7 @@ int readPixelsPerInch()
             XrmValue value{};
             if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
                 const std::string_view text(value.addr, strnlen(value.addr, value.size));
-                dpi = parsePixelsPerInch(text).value_or(96);
+                dpi = app::parsePixelsPerInch(text).value_or(96);
             }
             XrmDestroyDatabase(db);
         }
@@ -57,14 +75,30 @@ int readPixelsPerInch()
     return dpi;
 }
 
-void showErrorBox(const std::string& title, const std::string& text)
+X11Backend::X11Backend()
 {
-    std::cerr << title << ": " << text << std::endl;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+    setHints();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        // Only the display's name is read here, to say which one failed.
+        const char* display = std::getenv("DISPLAY");
+        if (display && *display)
+            throw app::BackendUnavailable(
+                std::string("cannot open the X display \"") + display + "\" (" + SDL_GetError() + ")");
+        throw app::BackendUnavailable("cannot open the X display: DISPLAY is not set");
+    }
 }
 
-SdlPlatform::SdlPlatform()
+X11Backend::~X11Backend()
 {
+    destroyWindow();
+    closeDescriptors();
+    SDL_Quit();
+}
+
+void X11Backend::openDescriptors()
+{
+    if (m_epollFd >= 0)
+        return;
     m_timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     m_epollFd = epoll_create1(EPOLL_CLOEXEC);
     epoll_event watch{};
@@ -77,13 +111,7 @@ SdlPlatform::SdlPlatform()
     }
 }
 
-SdlPlatform::~SdlPlatform()
-{
-    destroyWindow();
-    closeDescriptors();
-}
-
-void SdlPlatform::closeDescriptors()
+void X11Backend::closeDescriptors()
 {
     if (m_epollFd >= 0)
         close(m_epollFd);
@@ -92,11 +120,9 @@ void SdlPlatform::closeDescriptors()
     m_epollFd = m_timerFd = -1;
 }
 
-void SdlPlatform::createWindow(const WindowSpec& spec)
+void X11Backend::createWindow(const app::WindowSpec& spec)
 {
-    // With an accelerated framebuffer SDL replaces the window surface and
-    // presents all of it; the software one presents only the given rects.
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    openDescriptors();
     m_window = SDL_CreateWindow(spec.caption.c_str(), spec.left, spec.top, spec.clientWidth, spec.clientHeight,
         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!m_window)
@@ -132,7 +158,7 @@ void SdlPlatform::createWindow(const WindowSpec& spec)
     XFlush(m_display);
 }
 
-void SdlPlatform::show()
+void X11Backend::showWindow()
 {
     if (!m_window)
         return;
@@ -142,13 +168,13 @@ void SdlPlatform::show()
     m_pumpWanted = m_xTouched = true;
 }
 
-void SdlPlatform::hide()
+void X11Backend::hideWindow()
 {
     if (m_window)
         SDL_HideWindow(m_window);
 }
 
-void SdlPlatform::destroyWindow()
+void X11Backend::destroyWindow()
 {
     if (!m_window)
         return;
@@ -162,14 +188,14 @@ void SdlPlatform::destroyWindow()
     m_displayFd = -1;
 }
 
-void SdlPlatform::fetchSurface()
+void X11Backend::fetchSurface()
 {
     m_surface = SDL_GetWindowSurface(m_window);
     if (!m_surface)
         std::cerr << "Cannot get the window surface: " << SDL_GetError() << std::endl;
 }
 
-WindowEvents SdlPlatform::pollEvents()
+WindowEvents X11Backend::pollEvents()
 {
     WindowEvents events;
     // SDL's pump costs a dozen reads of the X connection; most passes of the
@@ -220,7 +246,7 @@ WindowEvents SdlPlatform::pollEvents()
     return events;
 }
 
-void SdlPlatform::waitUntil(std::optional<Time> deadline)
+void X11Backend::waitUntil(std::optional<Time> deadline)
 {
     if (!m_display) {
         // No window: only the clock can end the wait.
@@ -267,7 +293,7 @@ void SdlPlatform::waitUntil(std::optional<Time> deadline)
             m_pumpWanted = true;
 }
 
-void SdlPlatform::present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects)
+void X11Backend::present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects)
 {
     if (!m_window || !m_surface)
         return;
@@ -307,10 +333,10 @@ void SdlPlatform::present(const scene::FrameBuffer& frame, std::span<const scene
     }
 }
 
-void SdlPlatform::showError(const std::string& title, const std::string& text)
+void X11Backend::showError(const std::string& title, const std::string& text)
 {
     std::cerr << title << ": " << text << std::endl;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), m_window);
 }
 
-} // namespace app
+} // namespace platform

@@ -1,18 +1,18 @@
-#include "app/core/Headless.h"
+#include "platform/headless/HeadlessBackend.h"
 
 #include <stdexcept>
 
-namespace app {
+namespace platform {
 
-Duration VirtualClock::interval(std::uint32_t ms) const
+app::Duration VirtualClock::interval(std::uint32_t ms) const
 {
-    const Duration exact = milliseconds(ms);
+    const app::Duration exact = app::milliseconds(ms);
     if (m_granularity <= 0 || exact == 0)
         return exact;
     return (exact + m_granularity - 1) / m_granularity * m_granularity;
 }
 
-void HeadlessPlatform::waitUntil(std::optional<Time> deadline)
+void HeadlessBackend::waitUntil(std::optional<app::Time> deadline)
 {
     // Nothing else can happen without a window: a wait for ever would hang.
     if (!deadline)
@@ -20,4 +20,4 @@ void HeadlessPlatform::waitUntil(std::optional<Time> deadline)
     m_clock.advanceTo(*deadline);
 }
 
-} // namespace app
+} // namespace platform

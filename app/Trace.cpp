@@ -1,7 +1,7 @@
-#include "app/core/Trace.h"
+#include "app/Trace.h"
 
-#include "app/core/EventLoop.h"
-
+#include <cinttypes>
+#include <variant>
 #include <cstdio>
 
 namespace app {
@@ -25,7 +25,7 @@ const char* propertyName(scene::Prop prop)
     return "?";
 }
 
-std::string formatColor(std::int64_t value)
+std::string formatColor(scene::TColor value)
 {
     switch (value) {
     case scene::clBlack:
@@ -60,49 +60,59 @@ std::string formatMs(Time ns)
     return text + "." + digits;
 }
 
-std::string formatChange(std::string_view element, scene::Prop prop, std::int64_t value)
+std::string formatMeasuredMs(Time ns)
 {
-    std::string text(element);
-    text += '.';
-    text += propertyName(prop);
-    text += '=';
-    switch (prop) {
-    case scene::Prop::Visible:
-    case scene::Prop::Enabled:
-        text += value ? "True" : "False";
-        break;
-    case scene::Prop::BrushColor:
-        text += formatColor(value);
-        break;
-    case scene::Prop::Left:
-    case scene::Prop::Top:
-        text += std::to_string(value);
-        break;
-    }
+    const Time us = (ns >= 0 ? ns + 500 : ns - 500) / 1000;
+    const std::uint64_t magnitude = us < 0 ? 0 - static_cast<std::uint64_t>(us) : static_cast<std::uint64_t>(us);
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%" PRIu64 ".%03" PRIu64, us < 0 ? "-" : "", magnitude / 1000, magnitude % 1000);
     return text;
 }
 
-void TraceRecorder::beginTick(Time t, const std::string& timer)
+std::string formatChange(std::string_view element, const scene::PropertyChange& change)
 {
-    m_line = formatMs(t) + " " + timer;
+    std::string text(element);
+    text += '.';
+    text += propertyName(change.prop);
+    text += '=';
+    struct Value {
+        std::string operator()(std::int32_t coordinate) const { return std::to_string(coordinate); }
+        std::string operator()(bool truth) const { return truth ? "True" : "False"; }
+        std::string operator()(scene::TColor color) const { return formatColor(color); }
+    };
+    return text + std::visit(Value{}, change.value);
+}
+
+TraceRecorder::TraceRecorder(MomentFormat format, LineSink sink, Moment moment)
+    : m_format(format)
+    , m_sink(std::move(sink))
+    , m_moment(moment)
+{
+}
+
+void TraceRecorder::tickBegins(const Tick& tick)
+{
+    const Time at = m_moment == Moment::Due ? tick.due : tick.handled;
+    m_line = m_format(at - tick.origin) + " " + tick.timer.Name();
     m_inTick = true;
 }
 
-std::string TraceRecorder::endTick()
+void TraceRecorder::tickEnds(const Tick&)
 {
     m_inTick = false;
-    return std::move(m_line);
+    m_sink(m_line);
+    m_line.clear();
 }
 
-void TraceRecorder::propertyChanged(const scene::TComponent& component, scene::Prop prop, std::int64_t value)
+void TraceRecorder::propertyChanged(const scene::TComponent& component, const scene::PropertyChange& change)
 {
     if (!m_inTick)
         return;
     m_line += ' ';
-    m_line += formatChange(component.Name(), prop, value);
+    m_line += formatChange(component.Name(), change);
 }
 
-void TraceRecorder::counterChanged(std::string_view name, std::int64_t value)
+void TraceRecorder::counterChanged(std::string_view name, std::int32_t value)
 {
     if (!m_inTick)
         return;
@@ -110,14 +120,6 @@ void TraceRecorder::counterChanged(std::string_view name, std::int64_t value)
     m_line += name;
     m_line += '=';
     m_line += std::to_string(value);
-}
-
-void recordTrace(EventLoop& loop, TraceRecorder& recorder, std::function<void(const std::string& line)> sink)
-{
-    loop.beforeTick = [&loop, &recorder](Time handledAt, scene::TTimer& timer) {
-        recorder.beginTick(handledAt - loop.origin().value_or(0), timer.Name());
-    };
-    loop.afterTick = [&recorder, sink = std::move(sink)](Time, scene::TTimer&) { sink(recorder.endTick()); };
 }
 
 } // namespace app

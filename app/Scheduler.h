@@ -1,10 +1,14 @@
 #pragma once
 
-#include "app/core/Clock.h"
+#include "app/Clock.h"
 
 #include <cstdint>
 #include <optional>
 #include <vector>
+
+namespace scene {
+class TTimer;
+}
 
 namespace app {
 
@@ -14,24 +18,26 @@ namespace app {
 // at most one outstanding tick, and missed ticks are not made up.
 class Scheduler {
 public:
-    using Id = const void*;
-
     // Starts (or restarts) the timer's schedule at `now`.
-    void start(Id id, Duration interval, Time now);
+    void start(scene::TTimer& timer, Duration interval, Time now);
     // Stops it; an outstanding tick is dropped.
-    void stop(Id id);
-    bool running(Id id) const;
+    void stop(const scene::TTimer& timer);
+    bool running(const scene::TTimer& timer) const;
 
     // The earliest due moment of any running timer.
     std::optional<Time> nextDue() const;
+
+    struct Due {
+        scene::TTimer* timer;
+        Time at; // the moment at which the tick fell due
+    };
     // The timer whose tick is to be handled at `now`, if any is due by
     // then; its next tick becomes the first moment of its schedule after `now`.
-    // `dueAt`, if given, receives the moment at which the tick fell due.
-    std::optional<Id> takeDue(Time now, Time* dueAt = nullptr);
+    std::optional<Due> takeDue(Time now);
 
 private:
     struct Entry {
-        Id id;
+        scene::TTimer* timer;
         Time start;
         Duration interval;
         Time due;

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "app/core/Clock.h"
-#include "app/core/Platform.h"
-#include "app/core/Scheduler.h"
+#include "app/Backend.h"
+#include "app/Clock.h"
+#include "app/LoopObserver.h"
+#include "app/Scheduler.h"
 #include "scene/Components.h"
 #include "scene/Form.h"
 #include "scene/FrameBuffer.h"
 
-#include <functional>
 #include <optional>
-#include <span>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -21,7 +21,7 @@ namespace app {
 // service: timers start on its clock and tick through its scheduler.
 class EventLoop final : public scene::TimerService {
 public:
-    EventLoop(Clock& clock, Platform& platform);
+    explicit EventLoop(Backend& backend);
     ~EventLoop() override;
 
     // The form whose timers tick and whose redraw area is served, and the
@@ -35,42 +35,36 @@ public:
     // due at or before it has been handled and drawn (the loop can be run
     // on later). Returns false once the window has been closed.
     bool run(std::optional<Time> limit = std::nullopt);
-    bool terminated() const { return m_terminated; }
 
     // The moment the first timer started: t = 0 of the story.
     std::optional<Time> origin() const { return m_origin; }
 
-    // Observers for the replay tool and tests.
-    std::function<void(Time handledAt, scene::TTimer& timer)> beforeTick;
-    std::function<void(Time handledAt, scene::TTimer& timer)> afterTick;
-    std::function<void(Time at, std::span<const scene::Rect> rects)> afterRedraw;
-    // Before each tick is handled: the moment it fell due and the moment it
-    // is handled (for measuring the real clock's lateness).
-    std::function<void(Time due, Time handledAt, scene::TTimer& timer)> tickDue;
+    // Observers hear of ticks and redraws in the order they were added;
+    // each must outlive the loop or be removed first.
+    void addObserver(LoopObserver& observer);
+    void removeObserver(LoopObserver& observer);
 
     // scene::TimerService
     void startTimer(scene::TTimer& timer) override;
     void stopTimer(scene::TTimer& timer) override;
 
-    Scheduler& scheduler() { return m_scheduler; }
-
 private:
     Time currentTime() const;
     void serveWindowEvents();
     void redraw();
-    void dispatch(scene::TTimer& timer, Time due, Time now);
+    void dispatch(const Tick& tick);
     void showError(const std::string& text);
 
-    Clock& m_clock;
-    Platform& m_platform;
+    Backend& m_backend;
+    const Clock& m_clock;
     Scheduler m_scheduler;
+    std::vector<LoopObserver*> m_observers;
     scene::TForm* m_form = nullptr;
     scene::FrameBuffer* m_frame = nullptr;
     std::string m_title;
     std::optional<Time> m_origin;
-    std::optional<Time> m_dispatching; // the moment of the tick being handled
-    std::optional<Time> m_dispatchDue; // the moment at which it fell due
-    bool m_terminated = false;
+    const Tick* m_dispatching = nullptr; // the tick being handled
+    bool m_closed = false;
 };
 
 // "." appended when the text's last character comes after "." in code order.

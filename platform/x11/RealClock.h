@@ -1,14 +1,14 @@
 #pragma once
 
-#include "app/core/Clock.h"
+#include "app/Clock.h"
 
-namespace app {
+namespace platform {
 
 // CLOCK_MONOTONIC in nanoseconds, as is: the platform's waits take these
 // moments as absolute deadlines on the same clock.
-class RealClock final : public Clock {
+class RealClock final : public app::Clock {
 public:
-    Time now() const override;
+    app::Time now() const override;
 };
 
-} // namespace app
+} // namespace platform

@@ -1,24 +1,24 @@
-#include "app/core/Scheduler.h"
+#include "app/Scheduler.h"
 
 #include <algorithm>
 
 namespace app {
 
-void Scheduler::start(Id id, Duration interval, Time now)
+void Scheduler::start(scene::TTimer& timer, Duration interval, Time now)
 {
-    stop(id);
+    stop(timer);
     interval = std::max<Duration>(interval, 1);
-    m_entries.push_back({id, now, interval, now + interval, m_sequence++});
+    m_entries.push_back({&timer, now, interval, now + interval, m_sequence++});
 }
 
-void Scheduler::stop(Id id)
+void Scheduler::stop(const scene::TTimer& timer)
 {
-    std::erase_if(m_entries, [id](const Entry& e) { return e.id == id; });
+    std::erase_if(m_entries, [&timer](const Entry& e) { return e.timer == &timer; });
 }
 
-bool Scheduler::running(Id id) const
+bool Scheduler::running(const scene::TTimer& timer) const
 {
-    return std::ranges::any_of(m_entries, [id](const Entry& e) { return e.id == id; });
+    return std::ranges::any_of(m_entries, [&timer](const Entry& e) { return e.timer == &timer; });
 }
 
 std::optional<Time> Scheduler::nextDue() const
@@ -31,7 +31,7 @@ std::optional<Time> Scheduler::nextDue() const
     return next;
 }
 
-std::optional<Scheduler::Id> Scheduler::takeDue(Time now, Time* dueAt)
+std::optional<Scheduler::Due> Scheduler::takeDue(Time now)
 {
     Entry* best = nullptr;
     for (Entry& e : m_entries) {
@@ -42,13 +42,12 @@ std::optional<Scheduler::Id> Scheduler::takeDue(Time now, Time* dueAt)
     }
     if (!best)
         return std::nullopt;
-    if (dueAt)
-        *dueAt = best->due;
+    const Due taken{best->timer, best->due};
     // Every moment of the schedule up to `now` is this one tick; the next is
     // the first one after it.
     const Duration passed = now - best->start;
     best->due = best->start + (passed / best->interval + 1) * best->interval;
-    return best->id;
+    return taken;
 }
 
 } // namespace app

@@ -1,4 +1,4 @@
-#include "app/core/Shell.h"
+#include "app/Shell.h"
 
 #include <cmath>
 #include <cstdio>

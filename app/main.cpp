@@ -1,6 +1,0 @@
-#include "app/sdl/Program.h"
-
-int main(int argc, char** argv)
-{
-    return app::runProgram(argc, argv, {});
-}

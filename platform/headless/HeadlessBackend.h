@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/Backend.h"
+#include "app/Clock.h"
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// A clock that stands still until the loop waits, then jumps to the moment
+// waited for. With a granularity, every timer interval is rounded up to a
+// whole multiple of it, as a coarse platform timer would.
+class VirtualClock final : public app::Clock {
+public:
+    explicit VirtualClock(app::Duration granularity = 0)
+        : m_granularity(granularity)
+    {
+    }
+    app::Time now() const override { return m_now; }
+    app::Duration interval(std::uint32_t ms) const override;
+    void advanceTo(app::Time t)
+    {
+        if (t > m_now)
+            m_now = t;
+    }
+
+private:
+    app::Time m_now = 0;
+    app::Duration m_granularity;
+};
+
+// No window, on a virtual clock: nothing to poll, waiting advances the
+// clock, presenting shows nothing, and error boxes are collected instead of
+// shown.
+class HeadlessBackend final : public app::Backend {
+public:
+    explicit HeadlessBackend(app::Duration granularity = 0, int pixelsPerInch = 96)
+        : m_clock(granularity)
+        , m_pixelsPerInch(pixelsPerInch)
+    {
+    }
+
+    const app::Clock& clock() const override { return m_clock; }
+    VirtualClock& virtualClock() { return m_clock; }
+    int pixelsPerInch() override { return m_pixelsPerInch; }
+
+    void createWindow(const app::WindowSpec& spec) override { m_window = spec; }
+    void showWindow() override {}
+    void hideWindow() override {}
+    void destroyWindow() override {}
+
+    app::WindowEvents pollEvents() override
+    {
+        app::WindowEvents e = m_pending;
+        m_pending = {};
+        return e;
+    }
+    void waitUntil(std::optional<app::Time> deadline) override;
+    void present(const scene::FrameBuffer&, std::span<const scene::Rect>) override {}
+    void showError(const std::string& title, const std::string& text) override { m_errors.push_back(title + ": " + text); }
+
+    // Events the next poll returns (for tests).
+    app::WindowEvents& pending() { return m_pending; }
+    // The boxes that would have been shown, as "title: text".
+    const std::vector<std::string>& errors() const { return m_errors; }
+    // The window as last created.
+    const app::WindowSpec& window() const { return m_window; }
+
+private:
+    VirtualClock m_clock;
+    int m_pixelsPerInch;
+    app::WindowEvents m_pending;
+    std::vector<std::string> m_errors;
+    app::WindowSpec m_window;
+};
+
+} // namespace platform
