@@ -19,8 +19,8 @@ void EventLoop::attach(scene::TForm& form, scene::FrameBuffer& frame)
 {
     m_form = &form;
     m_frame = &frame;
-    if (frame.width() != form.clientWidth() || frame.height() != form.clientHeight())
-        frame.resize(form.clientWidth(), form.clientHeight(), scene::resolveColor(form.Color));
+    if (frame.width() != form.currentClientWidth() || frame.height() != form.currentClientHeight())
+        frame.resize(form.currentClientWidth(), form.currentClientHeight(), scene::resolveColor(form.Color));
 }
 
 void EventLoop::addObserver(LoopObserver& observer)

@@ -92,7 +92,7 @@ Running startUp(const Program& program, Backend& backend, const std::string& tit
     const scene::TForm& form = session.form();
     prerenderCaptions(form, *running.text);
     backend.createWindow(
-        {form.Caption, form.Left, form.Top, form.clientWidth(), form.clientHeight(), title, icon ? &*icon : nullptr});
+        {form.Caption, form.Left, form.Top, form.currentClientWidth(), form.currentClientHeight(), title, icon ? &*icon : nullptr});
     for (LoopObserver* observer : hooks.observers)
         session.loop().addObserver(*observer);
     if (hooks.started)

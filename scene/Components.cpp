@@ -92,7 +92,7 @@ void TControl::realign()
     // A hidden element takes no part in the alignment.
     if (m_align != TAlign::alClient || !m_visible || !owner() || owner()->loading())
         return;
-    setBounds(0, 0, owner()->clientWidth(), owner()->clientHeight());
+    setBounds(0, 0, owner()->currentClientWidth(), owner()->currentClientHeight());
 }
 
 // --- TShape -----------------------------------------------------------------

@@ -48,14 +48,19 @@ void TForm::mark(const TControl& element, const Rect& box)
     // that element paints every pixel of its box again. Should the cover
     // itself change, it marks its own box, which holds this one.
     auto it = std::find(m_elements.begin(), m_elements.end(), &element);
-    if (it != m_elements.end()) {
-        for (auto later = it + 1; later != m_elements.end(); ++later) {
-            const TControl& cover = **later;
-            if (cover.Visible() && cover.isOpaque() && cover.box().contains(visible))
-                return;
-        }
-    }
+    if (it != m_elements.end() && coverOf(visible, static_cast<std::size_t>(it - m_elements.begin()) + 1))
+        return;
     m_region.add(visible);
+}
+
+std::optional<std::size_t> TForm::coverOf(const Rect& area, std::size_t from) const
+{
+    for (std::size_t i = m_elements.size(); i-- > from;) {
+        const TControl& e = *m_elements[i];
+        if (e.Visible() && e.isOpaque() && e.box().contains(area))
+            return i;
+    }
+    return std::nullopt;
 }
 
 void TForm::invalidateAll()

@@ -4,6 +4,7 @@
 #include "scene/Region.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +32,7 @@ public:
     std::int32_t Top = 0;
     bool AutoScroll = true;
     std::string Caption;
-    std::int32_t ClientWidth = 0;  // as stored, applied at the end of loading
+    std::int32_t ClientWidth = 0;  // as stored, applied at the end of loading (see currentClientWidth())
     std::int32_t ClientHeight = 0;
     TColor Color = 0xFF00000F;     // clBtnFace
     TFont Font;
@@ -39,9 +40,10 @@ public:
     int PixelsPerInch = 96;
     int TextHeight = 0;
 
-    // The client area as it is now.
-    std::int32_t clientWidth() const { return m_clientWidth; }
-    std::int32_t clientHeight() const { return m_clientHeight; }
+    // The client area as it is now (the stored ClientWidth and ClientHeight
+    // are what the description asked for, before the window had its say).
+    std::int32_t currentClientWidth() const { return m_clientWidth; }
+    std::int32_t currentClientHeight() const { return m_clientHeight; }
     Rect clientRect() const { return {0, 0, m_clientWidth, m_clientHeight}; }
     // The window's client area changed size: aligned labels follow, and
     // everything is drawn again.
@@ -68,6 +70,10 @@ public:
     // nothing of it can be seen: outside the client area, or under an opaque
     // element that is drawn later and stays unchanged.
     void mark(const TControl& element, const Rect& box);
+    // The last element at or after `from` in drawing order that is visible,
+    // opaque and whose box holds all of `area`: it paints every pixel there,
+    // whatever lies beneath.
+    std::optional<std::size_t> coverOf(const Rect& area, std::size_t from = 0) const;
     void invalidateAll();
 
     TextEngine* textEngine() const { return m_textEngine; }

@@ -11,17 +11,10 @@ void redrawArea(TForm& form, FrameBuffer& target, const Rect& requested)
         return;
     const auto& elements = form.elements();
 
-    // Drawing may start at the last visible opaque element that covers the
-    // whole area: it paints every pixel there, whatever lies beneath.
-    std::size_t first = 0;
-    bool covered = false;
-    for (std::size_t i = elements.size(); i-- > 0 && !covered;) {
-        const TControl& e = *elements[i];
-        if (e.Visible() && e.isOpaque() && e.box().contains(area)) {
-            first = i;
-            covered = true;
-        }
-    }
+    // Drawing may start at the last element that covers the whole area.
+    const std::optional<std::size_t> cover = form.coverOf(area);
+    const std::size_t first = cover.value_or(0);
+    const bool covered = cover.has_value();
 
     Painter painter(target);
     painter.addClip(area);

@@ -22,7 +22,6 @@ struct FontSpec {
 struct TextMetrics {
     int width = 0;
     int lineHeight = 0; // ascent + descent
-    int ascent = 0;
 };
 
 // A line of text rendered as a mask: one byte a pixel, non-zero where a

@@ -124,7 +124,8 @@ TtfTextEngine::FontKey TtfTextEngine::fontKey(const scene::FontSpec& spec)
 
 TtfTextEngine::TtfTextEngine()
 {
-    if (!TTF_WasInit() && TTF_Init() != 0)
+    // SDL_ttf counts its users: every engine starts it and quits it once.
+    if (TTF_Init() != 0)
         throw scene::Error("EFontError", std::string("Cannot start the font renderer: ") + TTF_GetError());
 }
 
@@ -171,7 +172,7 @@ scene::TextMetrics TtfTextEngine::measure(const scene::FontSpec& spec, const std
     if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0)
         throw scene::Error("EFontError", std::string("Cannot measure text: ") + TTF_GetError());
     // The line height is the ascent plus the descent, with no extra gap.
-    return {w, TTF_FontAscent(font) - TTF_FontDescent(font), TTF_FontAscent(font)};
+    return {w, TTF_FontAscent(font) - TTF_FontDescent(font)};
 }
 
 std::shared_ptr<const scene::TextMask> TtfTextEngine::render(const scene::FontSpec& spec, const std::string& utf8)

@@ -20,8 +20,8 @@ public:
     TextMetrics measure(const FontSpec& font, const std::string& utf8) override
     {
         if (utf8 == "0")
-            return {7, font.pixelHeight == 11 ? 13 : font.pixelHeight == 14 ? zeroHeightAt14 : font.pixelHeight + 2, 10};
-        return {static_cast<int>(utf8.size()) * 8, font.pixelHeight + 5, font.pixelHeight};
+            return {7, font.pixelHeight == 11 ? 13 : font.pixelHeight == 14 ? zeroHeightAt14 : font.pixelHeight + 2};
+        return {static_cast<int>(utf8.size()) * 8, font.pixelHeight + 5};
     }
     std::shared_ptr<const TextMask> render(const FontSpec&, const std::string&) override
     {
@@ -226,8 +226,8 @@ TEST(Density, At120DotsPerInchTheSceneGrowsByTheHeightOfZero)
     EXPECT_EQ(form->Shape1->Top(), 0);
     EXPECT_EQ(form->Shape1->Width(), 217);
     EXPECT_EQ(form->Shape1->Height(), 503);
-    EXPECT_EQ(form->clientWidth(), 660);
-    EXPECT_EQ(form->clientHeight(), 496);
+    EXPECT_EQ(form->currentClientWidth(), 660);
+    EXPECT_EQ(form->currentClientHeight(), 496);
     // A label's 19 pixels read as 11 points at 120 dpi; MulDiv(11, 16, 13) = 14
     // points are 23 pixels there.
     EXPECT_EQ(form->Label1->Font().Height, -23);
@@ -248,7 +248,7 @@ TEST(Density, NothingChangesWhenZeroMeasuresTheStoredHeight)
         FixedTextEngine text;
         auto form = prechod::createForm1({nullptr, &text, nullptr, nullptr, dpi});
         EXPECT_EQ(form->Font.Height, fontHeight) << dpi;
-        EXPECT_EQ(form->clientWidth(), 536) << dpi;
+        EXPECT_EQ(form->currentClientWidth(), 536) << dpi;
         EXPECT_EQ(form->Shape1->Left(), 176) << dpi;
     }
 }

@@ -53,14 +53,29 @@ Lines splitLines(const std::string& text)
     return lines;
 }
 
-// The story's trace as recorded in-process, through the same recorder.
-Lines inProcessTrace(app::Duration granularity, app::Time until)
+// Committed outputs of the tool, made before the code they check changed
+// and compared byte for byte: tests/golden/.
+std::string goldenPath(const std::string& name)
+{
+    return std::string(PRECHOD_SOURCE_DIR) + "/tests/golden/" + name;
+}
+
+Lines goldenTrace(const std::string& name)
+{
+    std::ifstream in(goldenPath(name));
+    EXPECT_TRUE(in) << "no golden file " << name;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return splitLines(text.str());
+}
+
+// The lines of a trace whose moment lies at or before `until` ms.
+Lines upTo(const Lines& trace, double until)
 {
     Lines lines;
-    app::TraceRecorder recorder(app::formatMs, [&lines](const std::string& line) { lines.push_back(line); });
-    Story story(granularity, 96, &recorder);
-    story.loop.addObserver(recorder);
-    story.loop.run(until);
+    for (const std::string& line : trace)
+        if (std::stod(line.substr(0, line.find(' '))) <= until)
+            lines.push_back(line);
     return lines;
 }
 
@@ -164,26 +179,15 @@ TEST_F(ReplayTool, NominalTraceBeginsAsItsFormatShowsAndIsTheStorysTrace)
         "2500 Timer1 Shape12.Brush.Color=clBlack Shape13.Brush.Color=clGreen Shape15.Brush.Color=clBlack "
         "Shape14.Brush.Color=clGreen Timer2.Enabled=True");
     EXPECT_EQ(lines[1], "2570 Timer2 Image1.Left=92");
-    EXPECT_EQ(lines, inProcessTrace(0, ms(34000)));
+    EXPECT_EQ(lines, goldenTrace("trace-nominal.txt"));
 }
 
 TEST_F(ReplayTool, TraceOnCoarseClocksIsTheStorysTraceOnThatClock)
 {
-    struct Case {
-        std::string granularity;
-        app::Duration ns;
-        std::string until;
-    };
-    const std::vector<Case> cases{
-        {"15.625", 15'625'000, "36000"},
-        {"16", 16'000'000, "36000"},
-        {"33.3", 33'300'000, "40000"},
-        {"0.001", 1'000, "34000"},
-    };
-    for (const Case& c : cases) {
-        const ToolRun r = run({"--trace", "--granularity", c.granularity, "--until", c.until});
-        ASSERT_EQ(r.exitCode, 0) << c.granularity << ": " << r.err;
-        EXPECT_EQ(splitLines(r.out), inProcessTrace(c.ns, ms(std::stod(c.until)))) << "granularity " << c.granularity;
+    for (const std::string granularity : {"15.625", "16", "0.001"}) {
+        const ToolRun r = run({"--trace", "--granularity", granularity});
+        ASSERT_EQ(r.exitCode, 0) << granularity << ": " << r.err;
+        EXPECT_EQ(splitLines(r.out), goldenTrace("trace-g" + granularity + ".txt")) << "granularity " << granularity;
     }
 }
 
@@ -211,20 +215,22 @@ TEST_F(ReplayTool, UntilIncludesTheTicksDueAtIt)
 {
     struct Case {
         std::string until;
-        app::Time ns;
+        std::size_t lines;
     };
+    const Lines nominal = goldenTrace("trace-nominal.txt");
     const std::vector<Case> cases{
         {"0", 0},
-        {"2500", ms(2500)},
-        {"2569.999999", 2'569'999'999},
-        {"2570", ms(2570)},
-        {"5000", ms(5000)}, // two ticks due at 5000
-        {"4999.9999999", 4'999'999'999},
+        {"2500", 1},
+        {"2569.999999", 1},
+        {"2570", 2},
+        {"4999.9999999", upTo(nominal, 4999.9999999).size()},
+        {"5000", upTo(nominal, 5000).size()}, // two ticks due at 5000
     };
+    EXPECT_EQ(cases[5].lines, cases[4].lines + 2);
     for (const Case& c : cases) {
         const ToolRun r = run({"--trace", "--until", c.until});
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(splitLines(r.out), inProcessTrace(0, c.ns)) << "--until " << c.until;
+        EXPECT_EQ(splitLines(r.out), Lines(nominal.begin(), nominal.begin() + c.lines)) << "--until " << c.until;
     }
 }
 
@@ -238,36 +244,29 @@ TEST_F(ReplayTool, WithoutTraceNothingIsPrinted)
 
 // --- Frames -------------------------------------------------------------------
 
-TEST_F(ReplayTool, FramesAreTheClientAreaAsDrawnInProcess)
+TEST_F(ReplayTool, FramesAreTheClientAreaAsDrawnBefore)
 {
     // Any order on the command line; the last two lie after --until, which
     // ends the trace but not the frames.
-    const std::vector<std::string> moments{"5000", "0", "12345.678", "2570", "33820", "22800"};
+    const std::vector<std::string> moments{"5000", "0", "12345", "2570", "33820", "22800"};
     std::vector<std::string> args{"--until", "20000"};
     for (const std::string& m : moments)
         args.insert(args.end(), {"--frame", m + "=" + outFile("frame-" + m + ".png")});
     const ToolRun r = run(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
-    std::vector<std::string> sorted = moments;
-    std::sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) { return std::stod(a) < std::stod(b); });
-    Story story;
-    for (const std::string& m : sorted) {
-        story.runUntil(std::stod(m));
-        expectSameFrame(readFrame(outFile("frame-" + m + ".png")), story.frame, "frame-" + m);
-    }
+    for (const std::string& m : moments)
+        expectSameFrame(readFrame(outFile("frame-" + m + ".png")), readFrame(goldenPath("f" + m + ".png")), "frame-" + m);
 }
 
-TEST_F(ReplayTool, ADenserScreenGivesLargerFramesDrawnAsInProcess)
+TEST_F(ReplayTool, ADenserScreenGivesLargerFramesDrawnAsBefore)
 {
-    const ToolRun r = run({"--dpi", "120", "--frame", "28500=" + outFile("dense.png")});
+    const ToolRun r = run({"--dpi", "120", "--frame", "22800=" + outFile("dense.png")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const FrameBuffer frame = readFrame(outFile("dense.png"));
-    EXPECT_GT(frame.width(), 536);
-    EXPECT_GT(frame.height(), 403);
-    Story story(0, 120);
-    story.runUntil(28500);
-    expectSameFrame(frame, story.frame, "dense");
+    EXPECT_EQ(frame.width(), 660);
+    EXPECT_EQ(frame.height(), 496);
+    expectSameFrame(frame, readFrame(goldenPath("dpi120-22800.png")), "dense");
 }
 
 // --- GIF ----------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -458,3 +459,42 @@ TEST(EventLoop, CoarseClockRoundsIntervalsUp)
 }
 
 } // namespace
+
+namespace {
+
+// An element whose drawing fails, as a caption too large to render does.
+class Broken final : public scene::TControl {
+public:
+    Broken()
+        : TControl(10, 10)
+    {
+    }
+    const char* className() const override { return "Broken"; }
+    void paint(scene::Painter&) override { throw std::runtime_error("Cannot render text: too large"); }
+    void show() { setVisible(true); }
+};
+
+} // namespace
+
+TEST(EventLoop, ADrawingErrorIsShownLikeAHandlersAndTheLoopGoesOn)
+{
+    Bench b;
+    b.loop.setApplicationTitle("Prechod");
+    auto* broken = static_cast<Broken*>(b.form.adopt(std::make_unique<Broken>()));
+    broken->setName("Broken");
+    broken->setVisible(false);
+    broken->setLeft(25); // away from the lamp
+    broken->setTop(15);
+    int shown = 0;
+    b.addTimer("Show", 100, true, [&] {
+        ++shown;
+        broken->show();
+    });
+    b.addTimer("Lamp", 100, true, [&] { b.lamp->setBrushColor(shown % 2 ? scene::clRed : scene::clGreen); });
+    b.runUntil(300);
+    // One box for the failed redraw, with its reason; every later tick is
+    // still handled and drawn.
+    EXPECT_EQ(b.backend.errors(), (Lines{"Prechod: Cannot render text: too large."}));
+    EXPECT_EQ(b.ticks(), (Lines{"100 Show", "100 Lamp", "200 Show", "200 Lamp", "300 Show", "300 Lamp"}));
+    EXPECT_EQ(b.frame.color(10, 10), scene::clRed);
+}

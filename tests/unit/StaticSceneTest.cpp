@@ -17,8 +17,8 @@ TEST(StaticScene, LoadedElementsAndTimers)
     auto& f = *story.form;
     ASSERT_EQ(f.elements().size(), 33u);
     ASSERT_EQ(f.components().size(), 40u);
-    EXPECT_EQ(f.clientWidth(), 536);
-    EXPECT_EQ(f.clientHeight(), 403);
+    EXPECT_EQ(f.currentClientWidth(), 536);
+    EXPECT_EQ(f.currentClientHeight(), 403);
     EXPECT_EQ(f.Caption, "Form1");
     EXPECT_EQ(f.Left, 200);
     EXPECT_EQ(f.Top, 126);

@@ -25,7 +25,7 @@ namespace {
 // The whole client area composed from scratch, as no redraw area could miss it.
 FrameBuffer composedAfresh(TForm1& form)
 {
-    FrameBuffer fresh(form.clientWidth(), form.clientHeight());
+    FrameBuffer fresh(form.currentClientWidth(), form.currentClientHeight());
     redrawArea(form, fresh, form.clientRect());
     return fresh;
 }

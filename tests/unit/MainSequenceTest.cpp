@@ -1,0 +1,140 @@
+// The program's main sequence on the headless backend: the same start-up,
+// window, loop and exit codes as on X11, without a display.
+#include "Story.h"
+
+#include "app/MainSequence.h"
+#include "app/Trace.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "prechod/Resources.h"
+#include "prechod/TForm1.h"
+#include "scene/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+// The main sequence owns its backend; this one hands every call to a
+// backend the test keeps, so that the test can look at it afterwards.
+class Borrowed final : public app::Backend {
+public:
+    explicit Borrowed(platform::HeadlessBackend& inner)
+        : m_inner(inner)
+    {
+    }
+    const app::Clock& clock() const override { return m_inner.clock(); }
+    int pixelsPerInch() override { return m_inner.pixelsPerInch(); }
+    void createWindow(const app::WindowSpec& spec) override { m_inner.createWindow(spec); }
+    void showWindow() override { m_inner.showWindow(); }
+    void hideWindow() override { m_inner.hideWindow(); }
+    void destroyWindow() override { m_inner.destroyWindow(); }
+    app::WindowEvents pollEvents() override { return m_inner.pollEvents(); }
+    void waitUntil(std::optional<app::Time> deadline) override { m_inner.waitUntil(deadline); }
+    void present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects) override
+    {
+        m_inner.present(frame, rects);
+    }
+    void showError(const std::string& title, const std::string& text) override { m_inner.showError(title, text); }
+
+private:
+    platform::HeadlessBackend& m_inner;
+};
+
+// A text engine the main sequence may own, measuring with the shared one.
+class SharedText final : public scene::TextEngine {
+public:
+    scene::TextMetrics measure(const scene::FontSpec& font, const std::string& utf8) override
+    {
+        return testing_support::sharedTextEngine().measure(font, utf8);
+    }
+    std::shared_ptr<const scene::TextMask> render(const scene::FontSpec& font, const std::string& utf8) override
+    {
+        return testing_support::sharedTextEngine().render(font, utf8);
+    }
+};
+
+
+int runHeadless(platform::HeadlessBackend& backend, scene::FormFactory createForm, app::ProgramHooks hooks = {})
+{
+    static const prechod::EmbeddedResources resources;
+    const app::Program program{
+        [&backend] { return std::make_unique<Borrowed>(backend); },
+        [] { return std::make_unique<SharedText>(); },
+        std::move(createForm),
+        &resources,
+    };
+    char name[] = "/usr/bin/prechod";
+    char* argv[] = {name, nullptr};
+    return app::runProgram(program, 1, argv, hooks);
+}
+
+TEST(MainSequence, PlaysUntilTheEndAndExitsWith0)
+{
+    platform::HeadlessBackend backend;
+    std::vector<std::string> lines;
+    app::TraceRecorder trace(app::formatMs, [&lines](const std::string& line) { lines.push_back(line); });
+    app::ProgramHooks programHooks;
+    programHooks.until = 34000;
+    programHooks.observers = {&trace};
+    programHooks.changes = &trace;
+    int started = 0;
+    programHooks.started = [&](app::StorySession& session) {
+        ++started;
+        EXPECT_EQ(session.loop().origin(), 0);
+    };
+    EXPECT_EQ(runHeadless(backend, prechod::createForm1, programHooks), 0);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(backend.window().caption, "Form1");
+    EXPECT_EQ(backend.window().applicationTitle, "prechod");
+    EXPECT_EQ(backend.window().clientWidth, 536);
+    // The story as the replay tool recorded it before.
+    std::ifstream golden(std::string(PRECHOD_SOURCE_DIR) + "/tests/golden/trace-nominal.txt");
+    std::vector<std::string> expected;
+    for (std::string line; std::getline(golden, line);)
+        expected.push_back(line);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(backend.virtualClock().now(), app::milliseconds(34000));
+    EXPECT_TRUE(backend.errors().empty()) << backend.errors().front();
+}
+
+TEST(MainSequence, AStartUpErrorShowsTheApplicationErrorBoxAndExitsWith1)
+{
+    struct Case {
+        std::function<void()> fail;
+        std::string box;
+    };
+    const std::vector<Case> cases{
+        {[] { throw scene::Error("EFontError", "No face"); }, "Exception EFontError in module prechod at "},
+        {[] { throw std::runtime_error("Cannot create the window"); }, "Exception Exception in module prechod at 00000000.\nCannot create the window."},
+        {[] { throw std::bad_alloc(); }, "Exception EOutOfMemory in module prechod at 00000000.\nOut of memory."},
+    };
+    for (const Case& c : cases) {
+        platform::HeadlessBackend backend;
+        const int rc = runHeadless(backend, [&c](const scene::FormServices&) -> std::unique_ptr<scene::TForm> {
+            c.fail();
+            return nullptr;
+        });
+        EXPECT_EQ(rc, 1);
+        ASSERT_EQ(backend.errors().size(), 1u);
+        EXPECT_EQ(backend.errors()[0].rfind("Application Error: " + c.box, 0), 0u) << backend.errors()[0];
+    }
+}
+
+TEST(MainSequence, NoDisplayExitsWith1WithoutABox)
+{
+    const app::Program program{
+        []() -> std::unique_ptr<app::Backend> { throw app::BackendUnavailable("cannot open the X display"); },
+        [] { return std::make_unique<SharedText>(); },
+        prechod::createForm1,
+        nullptr,
+    };
+    char name[] = "prechod";
+    char* argv[] = {name, nullptr};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app::runProgram(program, 1, argv), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "prechod: cannot open the X display\n");
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+// The text engine's life: engines may come and go in any order.
+#include "Story.h"
+
+#include "text/TtfTextEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextEngine, OneEngineEndingLeavesTheOthersWorking)
+{
+    const scene::FontSpec font{"MS Sans Serif", 11};
+    testing_support::sharedTextEngine().render(font, "before");
+    {
+        text::TtfTextEngine other;
+        EXPECT_GT(other.measure(font, "Happy End").width, 0);
+    }
+    // The font renderer is still running for the engine that stays.
+    const auto mask = testing_support::sharedTextEngine().render(font, "Happy End after");
+    ASSERT_TRUE(mask);
+    EXPECT_GT(mask->width, 0);
+}
+
+} // namespace
