@@ -50,12 +50,15 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 depends=$(field Depends)
 names=$(sed 's/ ([^)]*)//g; s/, */\n/g' <<<"$depends")
-for dep in libc6 libstdc++6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 libx11-6 libpng16-16 libgif7 fonts-dejavu-core; do
+for dep in libc6 libstdc++6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libfontconfig1 libx11-6 libpng16-16 libgif7 fonts-dejavu-core fonts-dejavu-extra; do
   grep -qxF "$dep" <<<"$names" || fail "Depends lacks $dep: $depends"
 done
 # The binaries are stripped: the debugging information stays in the build.
 dpkg-deb -x "$deb" "$out/root"
-file -L "$out/root/usr/bin/prechod" | grep -q 'not stripped' && fail "/usr/bin/prechod is not stripped"
+for f in prechod prechod-replay; do
+  sections=$(readelf -S "$out/root/usr/bin/$f")
+  ! grep -q '\.debug_info' <<<"$sections" || fail "/usr/bin/$f is not stripped"
+done
 
 lintian --tag-display-limit 0 "$deb" >"$out/lintian.log" 2>&1 || true
 if grep -q '^E:' "$out/lintian.log"; then
