@@ -6,6 +6,6 @@ if [ -z "${DISPLAY:-}" ]; then
   echo "run.sh: no display (DISPLAY is not set); start an X session or use Xvfb" >&2
   exit 1
 fi
-./scripts/setup.sh
-./scripts/build.sh
+./scripts/setup.sh program
+./scripts/build.sh program
 exec ./build/prechod

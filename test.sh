@@ -3,7 +3,7 @@
 # test headless: unit tests, real-window tests under Xvfb, the fuzz run.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/setup.sh
-./scripts/build.sh
+./scripts/setup.sh all
+./scripts/build.sh all
 cd build
 ctest --output-on-failure --timeout 900 -j2 "$@"

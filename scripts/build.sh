@@ -1,8 +1,21 @@
 #!/usr/bin/env bash
 # Configures (once) and builds into build/; a second run reuses the build.
+#   build.sh program   only prechod, without the tools and tests
+#   build.sh all       everything: the program, the tools, the tests (the default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ ! -f build/CMakeCache.txt ]; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build build -j"$(nproc)"
+case "${1:-all}" in
+  program)
+    # A build configured for everything before serves as it is.
+    if [ ! -f build/CMakeCache.txt ]; then
+      cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRECHOD_TOOLS=OFF -DBUILD_TESTING=OFF >/dev/null
+    fi
+    cmake --build build -j"$(nproc)" --target prechod
+    ;;
+  all)
+    # Turns the tools and tests on in a build that ./run.sh configured.
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRECHOD_TOOLS=ON -DBUILD_TESTING=ON >/dev/null
+    cmake --build build -j"$(nproc)"
+    ;;
+  *) echo "usage: build.sh [program|all]" >&2; exit 2 ;;
+esac

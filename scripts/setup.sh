@@ -1,15 +1,35 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the build, the program and the tests need.
+# Installs the Debian packages that prechod needs:
+#   setup.sh program   what building and running the program needs
+#   setup.sh all       that, and what the tools, tests and packaging need (the default)
 # Idempotent: does nothing when all of them are already installed.
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config clang libclang-rt-14-dev
-  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libfreetype-dev libpng-dev libgif-dev libx11-dev
+# Building and running prechod. The labels are DejaVu Sans in its regular,
+# bold and oblique faces: the oblique one is in fonts-dejavu-extra.
+program=(
+  build-essential cmake pkg-config
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libfreetype-dev libx11-dev
   fonts-dejavu-core fonts-dejavu-extra
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xfonts-base xdotool x11-utils x11-xserver-utils imagemagick
 )
+
+# The replay tool and the picture generator, the tests, the benchmarks, the
+# fuzz run, the real-window tests and the checks of the installed files and
+# of the Debian package.
+tools_and_tests=(
+  libpng-dev libgif-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
+  clang libclang-rt-14-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev valgrind
+  xvfb xfonts-base xdotool x11-utils x11-xserver-utils imagemagick openbox wmctrl
+  desktop-file-utils appstream man-db lintian dpkg-dev fakeroot
+)
+
+case "${1:-all}" in
+  program) packages=("${program[@]}") ;;
+  all) packages=("${program[@]}" "${tools_and_tests[@]}") ;;
+  *) echo "usage: setup.sh [program|all]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,8 @@
-# Runs the drawing program into WORK and compares every file with ASSETS.
+# Runs the drawing program (with MODE, if given, before the directory) into
+# WORK and compares every file with ASSETS.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${TOOL} ${WORK} RESULT_VARIABLE rc)
+execute_process(COMMAND ${TOOL} ${MODE} ${WORK} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "prechod-draw-pictures failed: ${rc}")
 endif()
@@ -12,6 +13,6 @@ endif()
 foreach(f ${made})
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/${f} ${ASSETS}/${f} RESULT_VARIABLE diff)
   if(NOT diff EQUAL 0)
-    message(FATAL_ERROR "assets/${f} differs from what prechod-draw-pictures makes")
+    message(FATAL_ERROR "${ASSETS}/${f} differs from what prechod-draw-pictures makes")
   endif()
 endforeach()

@@ -20,7 +20,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
+# Without Xvfb installed the test cannot run here: CTest counts it skipped
+# (exit code 77). An Xvfb that is there but does not start is a failure.
 start_xvfb() {
+  command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
   start_private_xvfb "$OUT/xvfb.log" || fail "no Xvfb could be started"
 }
 

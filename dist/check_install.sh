@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# cmake --install into a fresh prefix lays out every file a desktop needs,
+# and the desktop's own validators accept them.
+#   check_install.sh BUILD_DIR APP_ID
+set -euo pipefail
+build=$(cd "$1" && pwd)
+id=$2
+prefix="$build/install-check"
+rm -rf "$prefix"
+fail() { echo "FAIL: $*"; exit 1; }
+
+for tool in desktop-file-validate appstreamcli man identify; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+expected=(
+  bin/prechod
+  bin/prechod-replay
+  "share/applications/$id.desktop"
+  "share/metainfo/$id.metainfo.xml"
+  share/man/man6/prechod.6.gz
+  share/man/man1/prechod-replay.1.gz
+  share/doc/prechod/copyright
+  share/doc/prechod/changelog.gz
+)
+for size in 16 32 48 64 128 256; do
+  expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
+done
+for f in "${expected[@]}"; do
+  [ -f "$prefix/$f" ] || fail "$f is not installed"
+done
+extra=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort | comm -23 - <(printf '%s\n' "${expected[@]}" | sort))
+[ -z "$extra" ] || fail "installed but not expected: $extra"
+for f in bin/prechod bin/prechod-replay; do
+  [ -x "$prefix/$f" ] || fail "$f is not executable"
+done
+
+# Every icon has the size its folder names.
+for size in 16 32 48 64 128 256; do
+  got=$(identify -format '%wx%h' "$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png")
+  [ "$got" = "${size}x${size}" ] || fail "the ${size} px icon is $got"
+done
+
+# The menu entry runs the installed program and names the installed icon.
+desktop="$prefix/share/applications/$id.desktop"
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
+grep -qx 'Exec=prechod' "$desktop" || fail "the desktop entry does not run prechod"
+grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not name the icon $id"
+grep -qx 'StartupWMClass=prechod' "$desktop" || fail "StartupWMClass is not the program's class hint"
+
+appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" \
+  || fail "appstreamcli rejects the metainfo"
+
+for page in man6/prechod.6.gz man1/prechod-replay.1.gz; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$page renders with warnings: $warnings"
+done
+
+# Every flag the replay tool's usage names is in its manual page.
+page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/prechod-replay.1.gz" 2>/dev/null)
+flags=$("$prefix/bin/prechod-replay" --help 2>&1 | grep -o -- '--[a-z][a-z-]*' | sort -u || true)
+[ -n "$flags" ] || fail "prechod-replay --help names no flags"
+for flag in $flags; do
+  grep -q -- "$flag" <<<"$page" || fail "the manual page of prechod-replay does not document $flag"
+done
+
+echo "PASS: cmake --install lays out $(echo "${expected[@]}" | wc -w) files, and the validators accept them"

@@ -1,0 +1,87 @@
+// The icon theme's PNG files (dist/icons): each has the size it is named
+// after and only the 16 colours, opaque or fully transparent; the 32 px one
+// is the program's own icon, pixel for pixel.
+#include "app/core/Icon.h"
+#include "scene/Resources.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// 0xAARRGGBB, as the icon decoder gives it.
+std::optional<app::IconImage> readThemeIcon(int size, std::string* error)
+{
+    const std::string path = std::string(PRECHOD_SOURCE_DIR) + "/dist/icons/" + std::to_string(size) + "x"
+        + std::to_string(size) + ".png";
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        *error = path + ": " + image.message;
+        return std::nullopt;
+    }
+    image.format = PNG_FORMAT_BGRA;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image.width) * image.height);
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        *error = path + ": " + image.message;
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    return app::IconImage{static_cast<int>(image.width), static_cast<int>(image.height), std::move(pixels)};
+}
+
+class ThemeIcon : public testing::TestWithParam<int> {};
+
+TEST_P(ThemeIcon, HasItsSizeAndOnly16OpaqueColoursOrTransparency)
+{
+    const int size = GetParam();
+    std::string error;
+    const auto icon = readThemeIcon(size, &error);
+    ASSERT_TRUE(icon) << error;
+    EXPECT_EQ(icon->width, size);
+    EXPECT_EQ(icon->height, size);
+    const std::set<std::uint32_t> palette = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080,
+        0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    int transparent = 0;
+    for (std::uint32_t p : icon->pixels) {
+        if ((p >> 24) == 0) {
+            ++transparent;
+            continue;
+        }
+        ASSERT_EQ(p >> 24, 0xFFu) << std::hex << p;
+        ASSERT_TRUE(palette.contains(p & 0xFFFFFF)) << std::hex << p;
+    }
+    // The signal's housing is narrower than the square: the sides show through.
+    EXPECT_GT(transparent, size * size / 8);
+    EXPECT_LT(transparent, size * size / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ThemeIcon, testing::Values(16, 32, 48, 64, 128, 256));
+
+TEST(ThemeIcon, ThirtyTwoPixelsIsTheProgramIcon)
+{
+    const auto bytes = scene::EmbeddedResources().find("MAINICON");
+    ASSERT_TRUE(bytes);
+    std::string error;
+    const auto program = app::decodeIcon(*bytes, 32, &error);
+    ASSERT_TRUE(program) << error;
+    const auto theme = readThemeIcon(32, &error);
+    ASSERT_TRUE(theme) << error;
+    ASSERT_EQ(theme->pixels.size(), program->pixels.size());
+    for (std::size_t i = 0; i < theme->pixels.size(); ++i) {
+        const std::uint32_t a = theme->pixels[i];
+        const std::uint32_t b = program->pixels[i];
+        // Transparent is transparent, whatever colour lies under the mask.
+        if ((a >> 24) == 0 && (b >> 24) == 0)
+            continue;
+        ASSERT_EQ(a, b) << "pixel " << i % 32 << "," << i / 32 << std::hex << ": " << a << " vs " << b;
+    }
+}
+
+} // namespace
