@@ -2,7 +2,7 @@
 // after and only the 16 colours, opaque or fully transparent; the 32 px one
 // is the program's own icon, pixel for pixel.
 #include "app/core/Icon.h"
-#include "scene/Resources.h"
+#include "prechod/Resources.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ThemeIcon, testing::Values(16, 32, 48, 64, 128, 
 
 TEST(ThemeIcon, ThirtyTwoPixelsIsTheProgramIcon)
 {
-    const auto bytes = scene::EmbeddedResources().find("MAINICON");
+    const auto bytes = prechod::EmbeddedResources().find("MAINICON");
     ASSERT_TRUE(bytes);
     std::string error;
     const auto program = app::decodeIcon(*bytes, 32, &error);
