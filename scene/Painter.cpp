@@ -1,5 +1,6 @@
 #include "scene/Painter.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -179,20 +180,66 @@ void Painter::drawFigure(FigureKind kind, const Rect& figure, std::int64_t corne
     }
 }
 
-void Painter::drawMask(std::int64_t x, std::int64_t y, int width, int height, const std::uint8_t* mask, int pitch,
-    TColor color)
+template <typename CopyRun>
+void Painter::forVisibleRuns(std::int64_t x, std::int64_t y, const RowRuns& runs, CopyRun copy)
 {
-    const Rect device = Rect::fromBox(x + m_state.originX, y + m_state.originY, width, height);
+    const Rect device = Rect::fromBox(x + m_state.originX, y + m_state.originY, runs.width, runs.height);
     const Rect visible = device.intersected(m_state.clip);
-    const Pixel p = toPixel(color);
+    if (visible.empty())
+        return;
+    // The visible columns, counted from the runs' left edge.
+    const std::int64_t left = visible.left - device.left;
+    const std::int64_t right = visible.right - device.left;
     for (std::int64_t dy = visible.top; dy < visible.bottom; ++dy) {
-        const std::uint8_t* src = mask + (dy - device.top) * pitch;
-        Pixel* dst = m_target.row(static_cast<int>(dy));
-        for (std::int64_t dx = visible.left; dx < visible.right; ++dx) {
-            if (src[dx - device.left])
-                dst[dx] = p;
+        Pixel* row = m_target.row(static_cast<int>(dy));
+        for (const RowRuns::Run& run : runs.row(dy - device.top)) {
+            if (run.end <= left)
+                continue;
+            if (run.begin >= right)
+                break;
+            const std::int64_t from = std::max<std::int64_t>(run.begin, left);
+            const std::int64_t to = std::min<std::int64_t>(run.end, right);
+            copy(row + (device.left + from), run, static_cast<std::size_t>(from - run.begin),
+                static_cast<std::size_t>(to - from));
         }
     }
+}
+
+void Painter::fillRuns(std::int64_t x, std::int64_t y, const RowRuns& runs, TColor color)
+{
+    const Pixel p = toPixel(color);
+    forVisibleRuns(x, y, runs,
+        [p](Pixel* out, const RowRuns::Run&, std::size_t, std::size_t count) { std::fill_n(out, count, p); });
+}
+
+void Painter::copyRuns(std::int64_t x, std::int64_t y, const RowRuns& runs)
+{
+    const Pixel* pixels = runs.pixels.data();
+    forVisibleRuns(x, y, runs, [pixels](Pixel* out, const RowRuns::Run& run, std::size_t skip, std::size_t count) {
+        std::copy_n(pixels + run.first + skip, count, out);
+    });
+}
+
+RowRuns RowRuns::fromMask(int width, int height, const std::uint8_t* mask, int pitch)
+{
+    RowRuns out;
+    out.width = std::max(width, 0);
+    out.height = std::max(height, 0);
+    for (int y = 0; y < out.height; ++y) {
+        const std::uint8_t* row = mask + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch);
+        int x = 0;
+        while (x < out.width) {
+            while (x < out.width && !row[x])
+                ++x;
+            const int begin = x;
+            while (x < out.width && row[x])
+                ++x;
+            if (begin < x)
+                out.addRun(begin, x);
+        }
+        out.endRow();
+    }
+    return out;
 }
 
 } // namespace scene
