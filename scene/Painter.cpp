@@ -3,10 +3,21 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 namespace scene {
 
 namespace {
+
+// Sets `count` pixels to `p`. GCC 12 leaves std::fill over 32-bit values a
+// loop of single stores at -O2; 16-byte blocks store four pixels at a time.
+void fillPixels(Pixel* out, std::size_t count, Pixel p)
+{
+    const Pixel block[4] = {p, p, p, p};
+    for (; count >= 4; count -= 4, out += 4)
+        std::memcpy(out, block, sizeof block);
+    std::fill_n(out, count, p);
+}
 
 struct Span {
     std::int64_t begin = 0;
@@ -178,7 +189,7 @@ void Painter::fillDeviceSpan(std::int64_t y, std::int64_t x0, std::int64_t x1, P
     x1 = std::min(x1, c.right);
     if (x0 >= x1)
         return;
-    std::fill(m_target.row(static_cast<int>(y)) + x0, m_target.row(static_cast<int>(y)) + x1, p);
+    fillPixels(m_target.row(static_cast<int>(y)) + x0, static_cast<std::size_t>(x1 - x0), p);
 }
 
 void Painter::fillRect(const Rect& localRect, TColor color)
@@ -245,7 +256,7 @@ void Painter::fillRuns(std::int64_t x, std::int64_t y, const RowRuns& runs, TCol
 {
     const Pixel p = toPixel(color);
     forVisibleRuns(x, y, runs,
-        [p](Pixel* out, const RowRuns::Run&, std::size_t, std::size_t count) { std::fill_n(out, count, p); });
+        [p](Pixel* out, const RowRuns::Run&, std::size_t, std::size_t count) { fillPixels(out, count, p); });
 }
 
 void Painter::copyRuns(std::int64_t x, std::int64_t y, const RowRuns& runs)
