@@ -422,11 +422,10 @@ RowRuns sampledRuns(const Picture& picture, std::int64_t W, std::int64_t H, cons
 const RowRuns& Picture::runsAt(std::int64_t drawnWidth, std::int64_t drawnHeight) const
 {
     assert(drawnWidth > 0 && drawnHeight > 0 && drawnWidth <= kMaxRunPixels / drawnHeight);
-    if (!m_runsBuilt || m_runs.width != drawnWidth || m_runs.height != drawnHeight
-        || m_runsSeeThrough != m_transparent) {
+    // setTransparent() drops the runs, so only the size needs checking here.
+    if (!m_runsBuilt || m_runs.width != drawnWidth || m_runs.height != drawnHeight) {
         m_runs = sampledRuns(*this, drawnWidth, drawnHeight, {0, 0, drawnWidth, drawnHeight});
         m_runsBuilt = true;
-        m_runsSeeThrough = m_transparent;
     }
     return m_runs;
 }

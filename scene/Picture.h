@@ -43,7 +43,8 @@ public:
 
     // The picture drawn drawnWidth x drawnHeight, as the runs of the pixels
     // that show (all of them unless see-through). Made on first use and kept
-    // for one size at a time; no larger than kMaxRunPixels.
+    // for one size at a time, until the see-through flag changes; no larger
+    // than kMaxRunPixels.
     const RowRuns& runsAt(std::int64_t drawnWidth, std::int64_t drawnHeight) const;
     static constexpr std::int64_t kMaxRunPixels = std::int64_t(1) << 21;
 
@@ -58,7 +59,6 @@ private:
     mutable int m_maskBuilds = 0;
     mutable std::vector<bool> m_mask;
     mutable bool m_runsBuilt = false;
-    mutable bool m_runsSeeThrough = false;
     mutable RowRuns m_runs;
 };
 
