@@ -211,10 +211,10 @@ void Painter::drawFigure(FigureKind kind, const Rect& figure, std::int64_t corne
     const auto rows = figureRows(shape, std::max(penWidth, 0), visible.top - device.top, visible.height());
     const Pixel penPixel = toPixel(pen);
     const Pixel brushPixel = toPixel(brush);
+    const std::int64_t left = device.left;
     for (std::int64_t i = 0; i < visible.height(); ++i) {
         const FigureRow& row = rows[static_cast<std::size_t>(i)];
         const std::int64_t y = visible.top + i;
-        const std::int64_t left = device.left;
         if (row.outer.empty())
             continue;
         if (row.inner.empty()) {
