@@ -341,8 +341,13 @@ void TLabel::paint(Painter& painter)
     if (m_caption.empty() || !owner() || !owner()->textEngine())
         return;
     auto mask = owner()->textEngine()->render(fontSpec(), m_caption);
-    if (mask)
-        painter.drawMask(0, 0, mask->width, mask->height, mask->bits.data(), mask->width, resolveColor(m_font.Color));
+    if (!mask)
+        return;
+    if (mask != m_glyphMask) {
+        m_glyphRuns = RowRuns::fromMask(mask->width, mask->height, mask->bits.data(), mask->width);
+        m_glyphMask = std::move(mask);
+    }
+    painter.fillRuns(0, 0, m_glyphRuns, resolveColor(m_font.Color));
 }
 
 // --- TTimer -----------------------------------------------------------------

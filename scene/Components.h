@@ -196,6 +196,9 @@ private:
     bool m_transparent = false;
     bool m_autoSize = true;
     TFont m_font;
+    // The caption's glyphs as runs, kept while the text engine hands out the same mask.
+    std::shared_ptr<const TextMask> m_glyphMask;
+    RowRuns m_glyphRuns;
 };
 
 class TTimer;

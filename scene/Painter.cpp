@@ -1,16 +1,28 @@
 #include "scene/Painter.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 namespace scene {
 
 namespace {
 
+// Sets `count` pixels to `p`. GCC 12 leaves std::fill over 32-bit values a
+// loop of single stores at -O2; 16-byte blocks store four pixels at a time.
+void fillPixels(Pixel* out, std::size_t count, Pixel p)
+{
+    const Pixel block[4] = {p, p, p, p};
+    for (; count >= 4; count -= 4, out += 4)
+        std::memcpy(out, block, sizeof block);
+    std::fill_n(out, count, p);
+}
+
 struct Span {
     std::int64_t begin = 0;
     std::int64_t end = 0; // exclusive
-    bool contains(std::int64_t x) const { return x >= begin && x < end; }
+    bool empty() const { return end <= begin; }
 };
 
 // Columns of row `y` (0 .. h - 1) inside the ellipse inscribed in a w x h
@@ -44,34 +56,97 @@ Span ellipseSpan(std::int64_t w, std::int64_t h, std::int64_t y)
     return {x0, w - x0};
 }
 
-Span figureSpan(FigureKind kind, std::int64_t w, std::int64_t h, std::int64_t cw, std::int64_t ch, std::int64_t y)
+// A figure: its kind, the size of its rectangle and, for a rounded
+// rectangle, the size of the corners' ellipse.
+struct FigureShape {
+    FigureKind kind = FigureKind::Rectangle;
+    std::int64_t w = 0;
+    std::int64_t h = 0;
+    std::int64_t cornerW = 0;
+    std::int64_t cornerH = 0;
+
+    // The figure inset by `d` pixels on every side.
+    FigureShape inset(std::int64_t d) const { return {kind, w - 2 * d, h - 2 * d, cornerW - 2 * d, cornerH - 2 * d}; }
+};
+
+// The columns of row `y` that lie inside the figure.
+Span figureSpan(const FigureShape& f, std::int64_t y)
 {
-    if (w <= 0 || h <= 0 || y < 0 || y >= h)
+    if (f.w <= 0 || f.h <= 0 || y < 0 || y >= f.h)
         return {};
-    switch (kind) {
+    switch (f.kind) {
     case FigureKind::Rectangle:
-        return {0, w};
+        return {0, f.w};
     case FigureKind::Ellipse:
-        return ellipseSpan(w, h, y);
+        return ellipseSpan(f.w, f.h, y);
     case FigureKind::RoundRect: {
-        cw = std::min(cw, w);
-        ch = std::min(ch, h);
+        const std::int64_t cw = std::min(f.cornerW, f.w);
+        const std::int64_t ch = std::min(f.cornerH, f.h);
         if (cw <= 0 || ch <= 0)
-            return {0, w};
+            return {0, f.w};
         std::int64_t cornerRow = -1;
         if (y < ch / 2)
             cornerRow = y;
-        else if (y >= h - ch / 2)
-            cornerRow = ch - (h - y);
+        else if (y >= f.h - ch / 2)
+            cornerRow = ch - (f.h - y);
         if (cornerRow < 0)
-            return {0, w};
+            return {0, f.w};
         Span corner = ellipseSpan(cw, ch, cornerRow);
         if (corner.end <= corner.begin)
             return {};
-        return {corner.begin, w - (cw - corner.end)};
+        return {corner.begin, f.w - (cw - corner.end)};
     }
     }
     return {};
+}
+
+// One row of a drawn figure: the figure's columns, and those inside its
+// outline, which the brush fills. An empty inside leaves the row to the pen.
+struct FigureRow {
+    Span outer;
+    Span inner;
+};
+
+// With a one-pixel pen the outline is the ring of figure pixels that have a
+// 4-neighbour outside the figure: exactly one pixel wide and closed. Each
+// row's span is worked out once, for itself and its neighbours.
+std::vector<FigureRow> thinOutlineRows(const FigureShape& f, std::int64_t first, std::int64_t count)
+{
+    std::vector<Span> spans(static_cast<std::size_t>(count + 2));
+    for (std::int64_t i = 0; i < count + 2; ++i)
+        spans[static_cast<std::size_t>(i)] = figureSpan(f, first - 1 + i);
+    std::vector<FigureRow> rows(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Span& above = spans[i];
+        const Span& outer = spans[i + 1];
+        const Span& below = spans[i + 2];
+        const Span inner{std::max({outer.begin + 1, above.begin, below.begin}),
+            std::min({outer.end - 1, above.end, below.end})};
+        rows[i] = {outer, inner.end > inner.begin ? inner : Span{}};
+    }
+    return rows;
+}
+
+// Rows `first` .. `first + count - 1` of the figure drawn with a pen
+// `penWidth` pixels wide.
+std::vector<FigureRow> figureRows(const FigureShape& f, std::int64_t penWidth, std::int64_t first, std::int64_t count)
+{
+    if (penWidth == 1)
+        return thinOutlineRows(f, first, count);
+    std::vector<FigureRow> rows(static_cast<std::size_t>(count));
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::int64_t y = first + i;
+        const Span outer = figureSpan(f, y);
+        // No pen: the brush fills the whole figure. A wider pen: the outline
+        // is what lies outside the figure inset by the pen's width.
+        Span inner = outer;
+        if (penWidth > 1) {
+            inner = figureSpan(f.inset(penWidth), y - penWidth);
+            inner = inner.end > inner.begin ? Span{inner.begin + penWidth, inner.end + penWidth} : Span{};
+        }
+        rows[static_cast<std::size_t>(i)] = {outer, inner};
+    }
+    return rows;
 }
 
 } // namespace
@@ -114,7 +189,7 @@ void Painter::fillDeviceSpan(std::int64_t y, std::int64_t x0, std::int64_t x1, P
     x1 = std::min(x1, c.right);
     if (x0 >= x1)
         return;
-    std::fill(m_target.row(static_cast<int>(y)) + x0, m_target.row(static_cast<int>(y)) + x1, p);
+    fillPixels(m_target.row(static_cast<int>(y)) + x0, static_cast<std::size_t>(x1 - x0), p);
 }
 
 void Painter::fillRect(const Rect& localRect, TColor color)
@@ -128,71 +203,90 @@ void Painter::fillRect(const Rect& localRect, TColor color)
 void Painter::drawFigure(FigureKind kind, const Rect& figure, std::int64_t cornerW, std::int64_t cornerH, TColor pen,
     int penWidth, TColor brush)
 {
-    const std::int64_t w = figure.width();
-    const std::int64_t h = figure.height();
-    if (w <= 0 || h <= 0)
-        return;
     const Rect device = figure.translated(m_state.originX, m_state.originY);
     const Rect visible = device.intersected(m_state.clip);
     if (visible.empty())
         return;
+    const FigureShape shape{kind, figure.width(), figure.height(), cornerW, cornerH};
+    const auto rows = figureRows(shape, std::max(penWidth, 0), visible.top - device.top, visible.height());
     const Pixel penPixel = toPixel(pen);
     const Pixel brushPixel = toPixel(brush);
-    const std::int64_t p = std::max(penWidth, 0);
-
-    for (std::int64_t dy = visible.top; dy < visible.bottom; ++dy) {
-        const std::int64_t y = dy - device.top;
-        Span outer = figureSpan(kind, w, h, cornerW, cornerH, y);
-        if (outer.end <= outer.begin)
+    const std::int64_t left = device.left;
+    for (std::int64_t i = 0; i < visible.height(); ++i) {
+        const FigureRow& row = rows[static_cast<std::size_t>(i)];
+        const std::int64_t y = visible.top + i;
+        if (row.outer.empty())
             continue;
-        if (p == 0) {
-            fillDeviceSpan(dy, device.left + outer.begin, device.left + outer.end, brushPixel);
-            continue;
-        }
-        if (p == 1) {
-            // The outline is the ring of figure pixels that have a 4-neighbour
-            // outside the figure: exactly one pixel wide and closed.
-            Span above = figureSpan(kind, w, h, cornerW, cornerH, y - 1);
-            Span below = figureSpan(kind, w, h, cornerW, cornerH, y + 1);
-            std::int64_t innerBegin = std::max({outer.begin + 1, above.begin, below.begin});
-            std::int64_t innerEnd = std::min({outer.end - 1, above.end, below.end});
-            if (innerEnd <= innerBegin) {
-                fillDeviceSpan(dy, device.left + outer.begin, device.left + outer.end, penPixel);
-                continue;
-            }
-            fillDeviceSpan(dy, device.left + outer.begin, device.left + innerBegin, penPixel);
-            fillDeviceSpan(dy, device.left + innerBegin, device.left + innerEnd, brushPixel);
-            fillDeviceSpan(dy, device.left + innerEnd, device.left + outer.end, penPixel);
+        if (row.inner.empty()) {
+            fillDeviceSpan(y, left + row.outer.begin, left + row.outer.end, penPixel);
             continue;
         }
-        // A wider pen: the outline is what lies outside the figure inset by p.
-        Span inner = figureSpan(kind, w - 2 * p, h - 2 * p, cornerW - 2 * p, cornerH - 2 * p, y - p);
-        inner.begin += p;
-        inner.end += p;
-        if (inner.end <= inner.begin) {
-            fillDeviceSpan(dy, device.left + outer.begin, device.left + outer.end, penPixel);
-            continue;
-        }
-        fillDeviceSpan(dy, device.left + outer.begin, device.left + inner.begin, penPixel);
-        fillDeviceSpan(dy, device.left + inner.begin, device.left + inner.end, brushPixel);
-        fillDeviceSpan(dy, device.left + inner.end, device.left + outer.end, penPixel);
+        fillDeviceSpan(y, left + row.outer.begin, left + row.inner.begin, penPixel);
+        fillDeviceSpan(y, left + row.inner.begin, left + row.inner.end, brushPixel);
+        fillDeviceSpan(y, left + row.inner.end, left + row.outer.end, penPixel);
     }
 }
 
-void Painter::drawMask(std::int64_t x, std::int64_t y, int width, int height, const std::uint8_t* mask, int pitch,
-    TColor color)
+template <typename CopyRun>
+void Painter::forVisibleRuns(std::int64_t x, std::int64_t y, const RowRuns& runs, CopyRun copy)
 {
-    const Rect device = Rect::fromBox(x + m_state.originX, y + m_state.originY, width, height);
+    const Rect device = Rect::fromBox(x + m_state.originX, y + m_state.originY, runs.width, runs.height);
     const Rect visible = device.intersected(m_state.clip);
-    const Pixel p = toPixel(color);
+    if (visible.empty())
+        return;
+    // The visible columns, counted from the runs' left edge.
+    const std::int64_t left = visible.left - device.left;
+    const std::int64_t right = visible.right - device.left;
     for (std::int64_t dy = visible.top; dy < visible.bottom; ++dy) {
-        const std::uint8_t* src = mask + (dy - device.top) * pitch;
-        Pixel* dst = m_target.row(static_cast<int>(dy));
-        for (std::int64_t dx = visible.left; dx < visible.right; ++dx) {
-            if (src[dx - device.left])
-                dst[dx] = p;
+        Pixel* row = m_target.row(static_cast<int>(dy));
+        for (const RowRuns::Run& run : runs.row(dy - device.top)) {
+            if (run.end <= left)
+                continue;
+            if (run.begin >= right)
+                break;
+            const std::int64_t from = std::max<std::int64_t>(run.begin, left);
+            const std::int64_t to = std::min<std::int64_t>(run.end, right);
+            copy(row + (device.left + from), run, static_cast<std::size_t>(from - run.begin),
+                static_cast<std::size_t>(to - from));
         }
     }
+}
+
+void Painter::fillRuns(std::int64_t x, std::int64_t y, const RowRuns& runs, TColor color)
+{
+    const Pixel p = toPixel(color);
+    forVisibleRuns(x, y, runs,
+        [p](Pixel* out, const RowRuns::Run&, std::size_t, std::size_t count) { fillPixels(out, count, p); });
+}
+
+void Painter::copyRuns(std::int64_t x, std::int64_t y, const RowRuns& runs)
+{
+    const Pixel* pixels = runs.pixels.data();
+    forVisibleRuns(x, y, runs, [pixels](Pixel* out, const RowRuns::Run& run, std::size_t skip, std::size_t count) {
+        std::copy_n(pixels + run.first + skip, count, out);
+    });
+}
+
+RowRuns RowRuns::fromMask(int width, int height, const std::uint8_t* mask, int pitch)
+{
+    RowRuns out;
+    out.width = std::max(width, 0);
+    out.height = std::max(height, 0);
+    for (int y = 0; y < out.height; ++y) {
+        const std::uint8_t* row = mask + static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch);
+        int x = 0;
+        while (x < out.width) {
+            while (x < out.width && !row[x])
+                ++x;
+            const int begin = x;
+            while (x < out.width && row[x])
+                ++x;
+            if (begin < x)
+                out.addRun(begin, x);
+        }
+        out.endRow();
+    }
+    return out;
 }
 
 } // namespace scene

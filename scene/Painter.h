@@ -4,11 +4,44 @@
 #include "scene/Types.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace scene {
 
 enum class FigureKind { Rectangle, RoundRect, Ellipse };
+
+// The pixels of an image that show, as runs along its rows: what a picture
+// or a line of text draws, worked out once and then copied a run at a time.
+struct RowRuns {
+    struct Run {
+        std::int32_t begin = 0; // first column
+        std::int32_t end = 0; // the column after the last
+        std::uint32_t first = 0; // where the run's own pixels start in `pixels`
+    };
+
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<Run> runs; // row by row, left to right
+    std::vector<std::uint32_t> rowStart{0}; // row y holds runs[rowStart[y] .. rowStart[y + 1])
+    std::vector<Pixel> pixels; // the runs' own pixels in order; empty when one colour draws them all
+
+    std::span<const Run> row(std::int64_t y) const
+    {
+        return {runs.data() + rowStart[static_cast<std::size_t>(y)],
+            runs.data() + rowStart[static_cast<std::size_t>(y) + 1]};
+    }
+
+    // Building, row by row, left to right.
+    void addRun(std::int32_t begin, std::int32_t end)
+    {
+        runs.push_back({begin, end, static_cast<std::uint32_t>(pixels.size())});
+    }
+    void endRow() { rowStart.push_back(static_cast<std::uint32_t>(runs.size())); }
+
+    // The runs of the non-zero bytes of a mask with `pitch` bytes a row.
+    static RowRuns fromMask(int width, int height, const std::uint8_t* mask, int pitch);
+};
 
 // Draws into a frame buffer through a translated origin and a clip rectangle.
 // Every operation takes local coordinates; nothing outside the clip changes.
@@ -22,8 +55,6 @@ public:
     // Intersects the clip with `rect`, given in local coordinates.
     void addClip(const Rect& localRect);
 
-    Rect clipInLocal() const { return m_state.clip.translated(-m_state.originX, -m_state.originY); }
-
     void fillRect(const Rect& localRect, TColor color);
 
     // A figure with an outline `penWidth` pixels wide drawn inside `figure`
@@ -32,9 +63,10 @@ public:
     void drawFigure(FigureKind kind, const Rect& figure, std::int64_t cornerW, std::int64_t cornerH, TColor pen,
         int penWidth, TColor brush);
 
-    // Sets every pixel whose mask byte is non-zero. `mask` has `pitch` bytes a row.
-    void drawMask(std::int64_t x, std::int64_t y, int width, int height, const std::uint8_t* mask, int pitch,
-        TColor color);
+    // Sets every pixel of the runs to `color`, the runs' top-left corner at (x, y).
+    void fillRuns(std::int64_t x, std::int64_t y, const RowRuns& runs, TColor color);
+    // Copies the runs' own pixels, the runs' top-left corner at (x, y).
+    void copyRuns(std::int64_t x, std::int64_t y, const RowRuns& runs);
 
     FrameBuffer& target() { return m_target; }
     std::int64_t originX() const { return m_state.originX; }
@@ -50,6 +82,7 @@ private:
     };
 
     void fillDeviceSpan(std::int64_t y, std::int64_t x0, std::int64_t x1, Pixel p);
+    template <typename CopyRun> void forVisibleRuns(std::int64_t x, std::int64_t y, const RowRuns& runs, CopyRun copy);
 
     FrameBuffer& m_target;
     State m_state;

@@ -36,6 +36,7 @@ void Picture::setTransparent(bool transparent)
         return;
     m_transparent = transparent;
     m_maskBuilt = false;
+    m_runsBuilt = false;
 }
 
 TColor Picture::keyColor() const
@@ -383,42 +384,70 @@ std::array<Pixel, 256> pixelPalette(const Picture& picture)
     return palette;
 }
 
+// The runs of the part `part` of the picture drawn W x H (`part` in the
+// drawn rectangle's coordinates), each run's pixels with it.
+RowRuns sampledRuns(const Picture& picture, std::int64_t W, std::int64_t H, const Rect& part)
+{
+    RowRuns out;
+    out.width = static_cast<std::int32_t>(part.width());
+    out.height = static_cast<std::int32_t>(part.height());
+    const auto columns = sourceIndices(part.left, part.width(), picture.width(), W);
+    const auto rows = sourceIndices(part.top, part.height(), picture.height(), H);
+    const auto palette = pixelPalette(picture);
+    const std::vector<bool>* seeThrough = picture.transparent() ? &picture.seeThroughMask() : nullptr;
+    const std::size_t pictureWidth = static_cast<std::size_t>(picture.width());
+    const std::uint8_t* indices = picture.indices().data();
+    // One sample decides both whether the pixel shows and its colour.
+    auto shows = [&](std::size_t at) { return !seeThrough || !(*seeThrough)[at]; };
+    for (std::size_t sourceRow : rows) {
+        const std::size_t rowStart = sourceRow * pictureWidth;
+        std::size_t x = 0;
+        while (x < columns.size()) {
+            while (x < columns.size() && !shows(rowStart + columns[x]))
+                ++x;
+            if (x == columns.size())
+                break;
+            out.addRun(static_cast<std::int32_t>(x), static_cast<std::int32_t>(x));
+            for (; x < columns.size() && shows(rowStart + columns[x]); ++x)
+                out.pixels.push_back(palette[indices[rowStart + columns[x]]]);
+            out.runs.back().end = static_cast<std::int32_t>(x);
+        }
+        out.endRow();
+    }
+    return out;
+}
+
 } // namespace
+
+const RowRuns& Picture::runsAt(std::int64_t drawnWidth, std::int64_t drawnHeight) const
+{
+    assert(drawnWidth > 0 && drawnHeight > 0 && drawnWidth <= kMaxRunPixels / drawnHeight);
+    // setTransparent() drops the runs, so only the size needs checking here.
+    if (!m_runsBuilt || m_runs.width != drawnWidth || m_runs.height != drawnHeight) {
+        m_runs = sampledRuns(*this, drawnWidth, drawnHeight, {0, 0, drawnWidth, drawnHeight});
+        m_runsBuilt = true;
+    }
+    return m_runs;
+}
 
 void drawPicture(Painter& painter, const Picture& picture, const Rect& drawn)
 {
     if (picture.empty() || drawn.empty())
         return;
-    FrameBuffer& target = painter.target();
     const Rect device = drawn.translated(painter.originX(), painter.originY());
-    // Only the part that can change is visited, so a large picture mostly
-    // outside the clip costs little.
-    const Rect visible = device.intersected(painter.clip()).intersected(target.bounds());
+    const Rect visible = device.intersected(painter.clip());
     if (visible.empty())
         return;
-
-    const auto columns = sourceIndices(visible.left - device.left, visible.width(), picture.width(), device.width());
-    const auto rows = sourceIndices(visible.top - device.top, visible.height(), picture.height(), device.height());
-    const auto palette = pixelPalette(picture);
-    const std::vector<bool>* seeThrough = picture.transparent() ? &picture.seeThroughMask() : nullptr;
-    const std::size_t pictureWidth = static_cast<std::size_t>(picture.width());
-    const std::uint8_t* indices = picture.indices().data();
-
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        Pixel* out = target.row(static_cast<int>(visible.top) + static_cast<int>(i)) + visible.left;
-        const std::size_t rowStart = rows[i] * pictureWidth;
-        if (!seeThrough) {
-            for (std::size_t j = 0; j < columns.size(); ++j)
-                out[j] = palette[indices[rowStart + columns[j]]];
-            continue;
-        }
-        // One sample decides both whether the pixel shows and its colour.
-        for (std::size_t j = 0; j < columns.size(); ++j) {
-            const std::size_t at = rowStart + columns[j];
-            if (!(*seeThrough)[at])
-                out[j] = palette[indices[at]];
-        }
+    const std::int64_t W = drawn.width();
+    const std::int64_t H = drawn.height();
+    if (W <= Picture::kMaxRunPixels / H) {
+        painter.copyRuns(drawn.left, drawn.top, picture.runsAt(W, H));
+        return;
     }
+    // Too large to keep (a picture stretched over a huge box): only the part
+    // that can show is worked out, each time.
+    const Rect part = visible.translated(-device.left, -device.top);
+    painter.copyRuns(drawn.left + part.left, drawn.top + part.top, sampledRuns(picture, W, H, part));
 }
 
 } // namespace scene

@@ -41,6 +41,13 @@ public:
     // How many times the mask has been worked out so far.
     int maskBuilds() const { return m_maskBuilds; }
 
+    // The picture drawn drawnWidth x drawnHeight, as the runs of the pixels
+    // that show (all of them unless see-through). Made on first use and kept
+    // for one size at a time, until the see-through flag changes; no larger
+    // than kMaxRunPixels.
+    const RowRuns& runsAt(std::int64_t drawnWidth, std::int64_t drawnHeight) const;
+    static constexpr std::int64_t kMaxRunPixels = std::int64_t(1) << 21;
+
 private:
     int m_width = 0;
     int m_height = 0;
@@ -51,6 +58,8 @@ private:
     mutable bool m_maskBuilt = false;
     mutable int m_maskBuilds = 0;
     mutable std::vector<bool> m_mask;
+    mutable bool m_runsBuilt = false;
+    mutable RowRuns m_runs;
 };
 
 // Reads one picture block (class-name length, class name, size, bitmap file).

@@ -134,7 +134,7 @@ TEST(Painter, MaskSetsOnlyCoveredPixels)
     Painter p(fb);
     p.addClip({0, 0, 3, 3});
     const std::uint8_t mask[] = {1, 0, 1, 1, 0, 1, 0, 1, 1, 1, 1, 1};
-    p.drawMask(0, 0, 4, 3, mask, 4, clWhite);
+    p.fillRuns(0, 0, RowRuns::fromMask(4, 3, mask, 4), clWhite);
     EXPECT_EQ(picture(fb), "o.o.\n"
                            ".o..\n"
                            "ooo.\n");
