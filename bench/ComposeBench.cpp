@@ -1,7 +1,7 @@
 // What composing costs: the regions a whole story run redraws, composed
 // again against a late state of the story, and one element kind at a time.
-#include "app/core/EventLoop.h"
-#include "app/core/Headless.h"
+#include "app/StorySession.h"
+#include "platform/headless/HeadlessBackend.h"
 #include "prechod/TForm1.h"
 #include "scene/Painter.h"
 #include "scene/Picture.h"
@@ -30,34 +30,37 @@ text::TtfTextEngine& textEngine()
 
 // Form1 on a virtual clock without a window, shown and drawn once.
 struct Story {
-    app::VirtualClock clock;
-    app::HeadlessPlatform platform{clock};
-    app::EventLoop loop{clock, platform};
-    std::unique_ptr<prechod::TForm1> form;
-    scene::FrameBuffer frame;
+    platform::HeadlessBackend backend;
+    app::StorySession session{backend, textEngine(), prechod::createForm1, 96};
+    prechod::TForm1* form = &static_cast<prechod::TForm1&>(session.form());
+    scene::FrameBuffer& frame = session.frame();
+
+    void runUntil(app::Time t) { session.loop().run(session.origin() + t); }
 };
 
-// The one place the bench assembles the story.
 std::unique_ptr<Story> startStory()
 {
-    auto s = std::make_unique<Story>();
-    s->form = prechod::createForm1({nullptr, &textEngine(), &s->loop, nullptr, 96});
-    s->loop.attach(*s->form, s->frame);
-    s->form->invalidateAll();
-    s->loop.run(0);
-    return s;
+    return std::make_unique<Story>();
 }
+
+// Every rectangle the loop presents.
+class RedrawRecorder final : public app::LoopObserver {
+public:
+    void regionPresented(app::Time, std::span<const scene::Rect> drawn) override
+    {
+        rects.insert(rects.end(), drawn.begin(), drawn.end());
+    }
+    std::vector<scene::Rect> rects;
+};
 
 // Plays the story to `until` and returns every rectangle the loop redrew.
 std::vector<scene::Rect> recordRedraws(Story& s, app::Time until)
 {
-    std::vector<scene::Rect> rects;
-    s.loop.afterRedraw = [&](app::Time, std::span<const scene::Rect> drawn) {
-        rects.insert(rects.end(), drawn.begin(), drawn.end());
-    };
-    s.loop.run(until);
-    s.loop.afterRedraw = nullptr;
-    return rects;
+    RedrawRecorder recorder;
+    s.session.loop().addObserver(recorder);
+    s.runUntil(until);
+    s.session.loop().removeObserver(recorder);
+    return recorder.rects;
 }
 
 const std::vector<scene::Rect>& storyRegions()
@@ -73,7 +76,7 @@ void composeRegions(benchmark::State& state, app::Time at)
 {
     const auto& rects = storyRegions();
     auto s = startStory();
-    s->loop.run(at);
+    s->runUntil(at);
     std::int64_t pixels = 0;
     for (const scene::Rect& r : rects)
         pixels += r.width() * r.height();
