@@ -4,6 +4,8 @@
 #include "scene/FrameBuffer.h"
 #include "tools/image/Gif.h"
 
+#include <functional>
+#include <optional>
 #include <span>
 
 namespace replay {
@@ -17,17 +19,28 @@ namespace replay {
 // round(t / 10 ms) centiseconds on, so rounding errors never add up. Browsers
 // play a delay of 0 or 1 centisecond as 10, so a moment that would start a
 // frame shorter than that joins the frame before it instead.
+//
+// Frames go to a sink as soon as they are final, which is one frame after
+// they end: a too short end may still join the last one.
 class GifRecorder {
 public:
+    // Takes each frame once it is final (a GifWriter's add, say). May throw
+    // to stop the recording.
+    using FrameSink = std::function<void(image::GifFrame&& frame)>;
+
     // `frame` is the loop's frame buffer, already drawn for t = 0, which
-    // is `origin` on the loop's clock.
+    // is `origin` on the loop's clock. The frames are collected and
+    // returned by finish().
     GifRecorder(const scene::FrameBuffer& frame, app::Time origin);
+    // The frames go to `sink`; finish() then returns none.
+    GifRecorder(const scene::FrameBuffer& frame, app::Time origin, FrameSink sink);
 
     // From the loop's beforeTick: a tick of `at` is about to change things.
     void tickStarting(app::Time at);
     // From the loop's afterRedraw.
     void redrawn(app::Time at, std::span<const scene::Rect> rects);
-    // The animation up to `end`, where the last frame stops.
+    // The animation up to `end`, where the last frame stops; after the last
+    // frame has gone to the sink.
     image::Animation finish(app::Time end);
 
     // The shortest delay a frame gets, in centiseconds.
@@ -49,7 +62,9 @@ private:
     const scene::FrameBuffer& m_frame;
     app::Time m_origin;
     Pending m_pending;
-    image::Animation m_animation;
+    std::optional<image::GifFrame> m_last; // emitted, not yet given to the sink
+    image::Animation m_animation;          // the frames, when no sink was given
+    FrameSink m_sink;
 };
 
 } // namespace replay
