@@ -202,8 +202,11 @@ void configure(VideoWriter::State& s, AVDictionary** options)
     case VideoFormat::Mp4: {
         av_dict_set(options, "preset", "veryfast", 0);
         av_dict_set(options, "crf", "18", 0);
+        // Fragments (on a pipe) have no edit list to hide the delay that
+        // B-frames add to the first picture: none there.
+        const int bFrames = s.io->seekable & AVIO_SEEKABLE_NORMAL ? std::min(lookAhead, 3) : 0;
         const std::string params = "rc-lookahead=" + std::to_string(std::max(lookAhead, 1))
-            + ":bframes=" + std::to_string(std::min(lookAhead, 3)) + ":sync-lookahead=0";
+            + ":bframes=" + std::to_string(bFrames) + ":sync-lookahead=0";
         av_dict_set(options, "x264-params", params.c_str(), 0);
         break;
     }
