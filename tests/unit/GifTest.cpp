@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <numeric>
 #include <vector>
 
@@ -144,6 +147,163 @@ TEST(Gif, AFirstFrameThatDoesNotCoverTheCanvasIsRefused)
     EXPECT_FALSE(fs::exists(path));
 }
 
+TEST(Gif, ARefusedAnimationLeavesAnOlderFileIntact)
+{
+    const fs::path path = scratch("kept.gif");
+    ASSERT_TRUE(image::writeGif(threeFrames(), path));
+    const auto size = fs::file_size(path);
+    Animation tooMany{32, 9, {solid({0, 0, 32, 9}, black, 10)}};
+    std::iota(tooMany.frames[0].pixels.begin(), tooMany.frames[0].pixels.end(), Pixel(0));
+    EXPECT_FALSE(image::writeGif(tooMany, path));
+    EXPECT_EQ(fs::file_size(path), size);
+    DecodedGif decoded;
+    ASSERT_TRUE(image::readGif(path, decoded));
+    EXPECT_EQ(decoded.last, composed(threeFrames(), 3));
+}
+
+// --- Streaming writer ------------------------------------------------------------
+
+// A long walk of small boxes over the canvas; every seventh step repaints
+// what is there (a frame that changes nothing).
+Animation walk(int steps)
+{
+    Animation a{40, 30, {solid({0, 0, 40, 30}, green, 100)}};
+    const Pixel colours[] = {red, yellow, black, green};
+    for (int i = 1; i <= steps; ++i) {
+        const Rect r = Rect::fromBox(i * 3 % 36, i * 5 % 26, 4, 4);
+        GifFrame f = i % 7 == 0 ? GifFrame{r, {}, 3} : solid(r, colours[i % 4], 2 + i % 3);
+        if (i % 7 == 0) {
+            const FrameBuffer before = composed(a, a.frames.size());
+            for (auto y = r.top; y < r.bottom; ++y)
+                for (auto x = r.left; x < r.right; ++x)
+                    f.pixels.push_back(before.pixel(int(x), int(y)));
+        }
+        a.frames.push_back(std::move(f));
+    }
+    return a;
+}
+
+TEST(GifWriter, FramesReachTheFileAsTheyComeAndReadBackAsComposed)
+{
+    const Animation a = walk(120);
+    const fs::path path = scratch("walk.gif");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    image::GifWriter writer;
+    // A palette fixed in advance may hold colours that never occur.
+    const std::vector<Pixel> palette = {yellow, black, 0x0000FF, red, green, 0xFFFFFF};
+    std::string error;
+    ASSERT_TRUE(writer.open(file, a.width, a.height, palette, &error)) << error;
+    std::vector<long> sizes;
+    for (const GifFrame& f : a.frames) {
+        ASSERT_TRUE(writer.add(f, &error)) << error;
+        std::fflush(file);
+        sizes.push_back(std::ftell(file));
+    }
+    ASSERT_TRUE(writer.finish(&error)) << error;
+    ASSERT_EQ(std::fclose(file), 0);
+    // Only the last frame that changed something waits for its time: the
+    // file grows exactly when the next such frame comes.
+    std::vector<bool> changes(a.frames.size(), true);
+    for (std::size_t i = 1; i < a.frames.size(); ++i)
+        changes[i] = composed(a, i + 1) != composed(a, i);
+    const auto changing = static_cast<std::size_t>(std::count(changes.begin(), changes.end(), true));
+    ASSERT_LT(changing, a.frames.size()); // the walk has frames that change nothing
+    EXPECT_EQ(writer.framesWritten(), changing);
+    for (std::size_t i = 1; i < sizes.size(); ++i)
+        EXPECT_EQ(sizes[i] > sizes[i - 1], changes[i]) << "frame " << i;
+    EXPECT_GT(fs::file_size(path), static_cast<std::uintmax_t>(sizes.back()));
+
+    std::vector<FrameBuffer> seen;
+    DecodedGif decoded;
+    ASSERT_TRUE(image::readGif(path, decoded, [&](std::size_t, const FrameBuffer& c) { seen.push_back(c); }, &error))
+        << error;
+    // Each frame in the file shows the story after one of the frames that
+    // changed something, in order, for the time up to the next such frame.
+    std::size_t next = 0;
+    long expectedDelay = 0;
+    std::vector<long> delays;
+    for (std::size_t i = 0; i < a.frames.size(); ++i) {
+        if (changes[i]) {
+            if (i > 0)
+                delays.push_back(expectedDelay);
+            ASSERT_LT(next, seen.size());
+            EXPECT_EQ(seen[next++], composed(a, i + 1)) << "frame " << i;
+            expectedDelay = 0;
+        }
+        expectedDelay += a.frames[i].delay;
+    }
+    delays.push_back(expectedDelay);
+    EXPECT_EQ(next, seen.size());
+    ASSERT_EQ(decoded.frames.size(), delays.size());
+    for (std::size_t i = 0; i < delays.size(); ++i)
+        EXPECT_EQ(decoded.frames[i].delay, delays[i]) << "frame " << i;
+}
+
+TEST(GifWriter, ACallThatCannotBeFollowedIsRefusedWithAReason)
+{
+    struct Case {
+        const char* what;
+        std::vector<Pixel> palette;
+        std::vector<GifFrame> frames;
+        std::string reason;
+    };
+    std::vector<Pixel> many(257);
+    std::iota(many.begin(), many.end(), Pixel(0));
+    const std::vector<Case> cases = {
+        {"colour outside the palette", {green}, {solid({0, 0, 12, 8}, green, 5), solid({1, 1, 2, 2}, red, 5)},
+            "not in the palette"},
+        {"first frame outside the palette", {green}, {solid({0, 0, 12, 8}, red, 5)}, "not in the palette"},
+        {"first frame not whole", {green}, {solid({0, 0, 12, 7}, green, 5)}, "whole canvas"},
+        {"frame outside the canvas", {green}, {solid({0, 0, 12, 8}, green, 5), solid({10, 6, 13, 8}, green, 5)},
+            "outside the canvas"},
+        {"palette too large", many, {}, "257 colours"},
+    };
+    for (const Case& c : cases) {
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        image::GifWriter writer;
+        std::string error;
+        bool ok = writer.open(file, 12, 8, c.palette, &error);
+        for (const GifFrame& f : c.frames)
+            ok = ok && writer.add(f, &error);
+        EXPECT_FALSE(ok) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+        std::fclose(file);
+    }
+}
+
+TEST(GifWriter, AFullDiskIsReported)
+{
+    std::FILE* file = std::fopen("/dev/full", "wb");
+    if (!file)
+        GTEST_SKIP() << "no /dev/full";
+    const Animation a = walk(200);
+    image::GifWriter writer;
+    std::string error;
+    bool ok = writer.open(file, a.width, a.height, std::vector<Pixel>{red, yellow, black, green}, &error);
+    for (const GifFrame& f : a.frames)
+        ok = ok && writer.add(f, &error);
+    ok = ok && writer.finish(&error);
+    // What the writer did not see fails when the file is flushed.
+    const bool flushed = std::fflush(file) == 0;
+    std::fclose(file);
+    EXPECT_FALSE(ok && flushed);
+    if (!ok)
+        EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+}
+
+TEST(GifWriter, ColourSetListsEachColourOnceInIncreasingOrder)
+{
+    image::ColourSet set;
+    const std::vector<Pixel> a = {red, red, green, 0xFFFFFF, black};
+    const std::vector<Pixel> b = {green, yellow, black, 0x000001};
+    set.add(a);
+    set.add(b);
+    EXPECT_EQ(set.size(), 6u);
+    EXPECT_EQ(set.colours(), (std::vector<Pixel>{black, 0x000001, green, red, yellow, 0xFFFFFF}));
+}
+
 // --- Recorder -----------------------------------------------------------------
 
 app::Time ms(double t)
@@ -210,6 +370,37 @@ TEST(GifRecorder, DelaysCarryTheirRoundingSoTheTimelineDoesNotDrift)
         EXPECT_LE(std::abs(start * 10.0 - 78.125 * i), 5.0) << "frame " << i << " starts at " << start << " cs";
     }
     EXPECT_EQ(start + a.frames.back().delay, std::lround((78.125 * steps + 500) / 10));
+}
+
+TEST(GifRecorder, FramesGoToTheSinkOneFrameAfterTheyEndAndMatchTheCollectedOnes)
+{
+    const auto play = [](replay::GifRecorder& recorder, FrameBuffer& frame, const std::function<void(int)>& afterTick) {
+        for (int i = 1; i <= 50; ++i) {
+            tick(recorder, frame, 40.0 * i, {i % 18, i % 8, i % 18 + 2, i % 8 + 2}, i % 2 ? red : yellow);
+            afterTick(i);
+        }
+        return recorder.finish(ms(40.0 * 50 + 5)); // too short an end: the last two become one
+    };
+    FrameBuffer collectedFrame(20, 10, scene::clGreen);
+    replay::GifRecorder collecting(collectedFrame, 0);
+    const Animation collected = play(collecting, collectedFrame, [](int) {});
+
+    FrameBuffer streamedFrame(20, 10, scene::clGreen);
+    std::vector<GifFrame> streamed;
+    replay::GifRecorder streaming(streamedFrame, 0, [&](GifFrame&& f) { streamed.push_back(std::move(f)); });
+    const Animation rest = play(streaming, streamedFrame, [&](int i) {
+        // After the tick of moment i, frames 0 … i−1 are made; the last of
+        // them may still join the next one, the others are out.
+        EXPECT_EQ(streamed.size(), std::size_t(std::max(i - 1, 0))) << "after tick " << i;
+    });
+    EXPECT_TRUE(rest.frames.empty());
+    ASSERT_EQ(streamed.size(), collected.frames.size());
+    ASSERT_EQ(collected.frames.size(), 50u);
+    for (std::size_t i = 0; i < streamed.size(); ++i) {
+        EXPECT_EQ(streamed[i].rect, collected.frames[i].rect) << "frame " << i;
+        EXPECT_EQ(streamed[i].pixels, collected.frames[i].pixels) << "frame " << i;
+        EXPECT_EQ(streamed[i].delay, collected.frames[i].delay) << "frame " << i;
+    }
 }
 
 TEST(GifRecorder, ATooShortEndJoinsTheLastFrame)

@@ -1,10 +1,14 @@
 #include "tools/image/Gif.h"
 
+#include "tools/image/AtomicOutput.h"
+
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
-#include <map>
 #include <memory>
 
 namespace image {
@@ -12,6 +16,7 @@ namespace image {
 namespace {
 
 constexpr int maxDelay = 0xFFFF; // the field is 16 bits of centiseconds
+constexpr std::size_t colourCount = std::size_t(1) << 24;
 
 void setError(std::string* error, const std::string& text)
 {
@@ -19,258 +24,388 @@ void setError(std::string* error, const std::string& text)
         *error = text;
 }
 
-bool validFrames(const Animation& animation, std::string* error)
+std::string tooManyColours(std::size_t count)
 {
-    if (animation.width <= 0 || animation.height <= 0 || animation.width > 0xFFFF || animation.height > 0xFFFF) {
+    return "the animation has " + std::to_string(count) + " colours; a GIF palette holds 256";
+}
+
+} // namespace
+
+void ColourSet::add(std::span<const scene::Pixel> pixels)
+{
+    if (m_bits.empty())
+        m_bits.assign(colourCount / 64, 0);
+    scene::Pixel last = 0;
+    bool any = false;
+    for (scene::Pixel p : pixels) {
+        if (any && p == last)
+            continue; // runs of one colour are the rule
+        last = p;
+        any = true;
+        const scene::Pixel c = p & 0xFFFFFF;
+        std::uint64_t& word = m_bits[c / 64];
+        const std::uint64_t bit = std::uint64_t(1) << (c % 64);
+        if (!(word & bit)) {
+            word |= bit;
+            ++m_count;
+        }
+    }
+}
+
+std::vector<scene::Pixel> ColourSet::colours() const
+{
+    std::vector<scene::Pixel> result;
+    result.reserve(m_count);
+    for (std::size_t w = 0; w < m_bits.size(); ++w) {
+        for (std::uint64_t word = m_bits[w]; word; word &= word - 1)
+            result.push_back(static_cast<scene::Pixel>(w * 64 + std::countr_zero(word)));
+    }
+    return result;
+}
+
+struct GifWriter::State {
+    std::FILE* file = nullptr;
+    GifFileType* gif = nullptr;
+    int width = 0;
+    int height = 0;
+
+    // The palette: colours in increasing order, their indices by position.
+    std::vector<scene::Pixel> colours;
+    int transparent = NO_TRANSPARENT_COLOR;
+    scene::Pixel cachedPixel = 0;
+    int cachedIndex = -1;
+
+    // The canvas as the frames so far leave it, as palette indices.
+    std::vector<GifPixelType> canvas;
+
+    // The last frame that changed something, compressed but not yet in the
+    // file: its time grows while the frames after it change nothing.
+    bool holding = false;
+    std::vector<GifByteType> held;
+    bool heldTransparency = false;
+    long heldDelay = 0;
+    bool pending = false;
+
+    std::size_t written = 0;
+    int writeErrno = 0; // the first failed write's reason
+    bool failed = false;
+
+    int indexOf(scene::Pixel p)
+    {
+        if (p == cachedPixel && cachedIndex >= 0)
+            return cachedIndex;
+        const auto it = std::lower_bound(colours.begin(), colours.end(), p);
+        if (it == colours.end() || *it != p)
+            return -1;
+        cachedPixel = p;
+        cachedIndex = static_cast<int>(it - colours.begin());
+        return cachedIndex;
+    }
+
+    GifPixelType* canvasRow(std::int64_t y) { return canvas.data() + static_cast<std::size_t>(y) * width; }
+};
+
+namespace {
+
+// giflib's output: straight to the file, or into the held frame's bytes.
+int output(GifFileType* gif, const GifByteType* bytes, int length)
+{
+    auto* state = static_cast<GifWriter::State*>(gif->UserData);
+    if (state->holding) {
+        state->held.insert(state->held.end(), bytes, bytes + length);
+        return length;
+    }
+    if (state->failed)
+        return 0;
+    errno = 0;
+    if (std::fwrite(bytes, 1, static_cast<std::size_t>(length), state->file) != static_cast<std::size_t>(length)) {
+        state->failed = true;
+        state->writeErrno = errno ? errno : EIO;
+        return 0;
+    }
+    return length;
+}
+
+// Why giflib or the file refused the last write.
+std::string writeError(const GifWriter::State& state)
+{
+    if (state.writeErrno)
+        return std::strerror(state.writeErrno);
+    const char* reason = state.gif ? GifErrorString(state.gif->Error) : nullptr;
+    return reason ? reason : "write error";
+}
+
+bool loopForEver(GifFileType* gif)
+{
+    static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    static const GifByteType loop[] = {1, 0, 0}; // sub-block 1: repeat count 0, for ever
+    return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK
+        && EGifPutExtensionBlock(gif, sizeof application, application) == GIF_OK
+        && EGifPutExtensionBlock(gif, sizeof loop, loop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
+}
+
+bool control(GifFileType* gif, int delay, int transparent)
+{
+    GraphicsControlBlock gcb{};
+    gcb.DisposalMode = DISPOSE_DO_NOT;
+    gcb.UserInputFlag = false;
+    gcb.DelayTime = delay;
+    gcb.TransparentColor = transparent;
+    GifByteType extension[4];
+    const std::size_t length = EGifGCBToExtension(&gcb, extension);
+    return EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_OK;
+}
+
+} // namespace
+
+GifWriter::GifWriter()
+    : m(std::make_unique<State>())
+{
+}
+
+GifWriter::~GifWriter()
+{
+    if (m->gif) {
+        m->holding = false;
+        m->failed = true; // nothing more reaches the file
+        int code = 0;
+        EGifCloseFile(m->gif, &code);
+    }
+}
+
+std::size_t GifWriter::framesWritten() const
+{
+    return m->written;
+}
+
+bool GifWriter::open(std::FILE* file, int width, int height, std::span<const scene::Pixel> colours, std::string* error)
+{
+    if (m->gif || !file) {
+        setError(error, "the GIF writer is already open");
+        return false;
+    }
+    if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) {
         setError(error, "a GIF canvas is 1 to 65535 pixels wide and high");
         return false;
     }
-    const scene::Rect canvas{0, 0, animation.width, animation.height};
-    if (animation.frames.empty() || animation.frames.front().rect != canvas) {
-        setError(error, "the first frame must cover the whole canvas");
+    m->colours.assign(colours.begin(), colours.end());
+    std::sort(m->colours.begin(), m->colours.end());
+    m->colours.erase(std::unique(m->colours.begin(), m->colours.end()), m->colours.end());
+    if (m->colours.size() > 256) {
+        setError(error, tooManyColours(m->colours.size()));
         return false;
     }
-    for (const GifFrame& frame : animation.frames) {
-        if (frame.rect.empty() || !canvas.contains(frame.rect)
-            || frame.pixels.size() != static_cast<std::size_t>(frame.rect.width() * frame.rect.height())
-            || frame.delay < 0) {
-            setError(error, "a frame lies outside the canvas or has no pixels");
-            return false;
-        }
+    std::vector<GifColorType> entries;
+    for (scene::Pixel p : m->colours)
+        entries.push_back(
+            {static_cast<GifByteType>(p >> 16), static_cast<GifByteType>(p >> 8), static_cast<GifByteType>(p)});
+    if (entries.size() < 256) {
+        m->transparent = static_cast<int>(entries.size());
+        entries.push_back({0, 0, 0});
     }
-    return true;
-}
-
-// Draws the frame onto the canvas; true when any pixel changed.
-bool compose(scene::FrameBuffer& canvas, const GifFrame& frame)
-{
-    bool changed = false;
-    const auto width = static_cast<std::size_t>(frame.rect.width());
-    for (std::int64_t y = 0; y < frame.rect.height(); ++y) {
-        scene::Pixel* dst = canvas.row(static_cast<int>(frame.rect.top + y)) + frame.rect.left;
-        const scene::Pixel* src = frame.pixels.data() + static_cast<std::size_t>(y) * width;
-        for (std::size_t x = 0; x < width; ++x) {
-            changed = changed || dst[x] != src[x];
-            dst[x] = src[x];
-        }
-    }
-    return changed;
-}
-
-// The bounding box of the pixels that `frame` changes on `canvas`.
-scene::Rect changedPart(const scene::FrameBuffer& canvas, const GifFrame& frame)
-{
-    scene::Rect changed;
-    const auto width = static_cast<std::size_t>(frame.rect.width());
-    for (std::int64_t y = 0; y < frame.rect.height(); ++y) {
-        const scene::Pixel* dst = canvas.row(static_cast<int>(frame.rect.top + y)) + frame.rect.left;
-        const scene::Pixel* src = frame.pixels.data() + static_cast<std::size_t>(y) * width;
-        for (std::size_t x = 0; x < width; ++x) {
-            if (dst[x] != src[x]) {
-                const std::int64_t cx = frame.rect.left + static_cast<std::int64_t>(x);
-                changed = changed.united({cx, frame.rect.top + y, cx + 1, frame.rect.top + y + 1});
-            }
-        }
-    }
-    return changed;
-}
-
-// What is written: a frame that changes nothing adds its time to the one
-// before instead of appearing itself.
-struct PlannedFrame {
-    std::size_t index;
-    long delay;
-};
-
-std::vector<PlannedFrame> plan(const Animation& animation)
-{
-    std::vector<PlannedFrame> planned;
-    scene::FrameBuffer canvas(animation.width, animation.height);
-    for (std::size_t i = 0; i < animation.frames.size(); ++i) {
-        const GifFrame& frame = animation.frames[i];
-        if (compose(canvas, frame) || planned.empty())
-            planned.push_back({i, frame.delay});
-        else
-            planned.back().delay += frame.delay;
-    }
-    return planned;
-}
-
-struct Palette {
-    std::map<scene::Pixel, GifPixelType> index;
-    std::vector<GifColorType> colors;
-    int transparent = NO_TRANSPARENT_COLOR;
     int bitsPerPixel = 1;
-};
+    while ((std::size_t(1) << bitsPerPixel) < entries.size())
+        ++bitsPerPixel;
+    entries.resize(std::size_t(1) << bitsPerPixel, GifColorType{0, 0, 0});
 
-// Every colour that occurs, in a fixed order, plus a transparent entry when
-// there is room for one.
-bool makePalette(const Animation& animation, Palette& palette, std::string* error)
-{
-    for (const GifFrame& frame : animation.frames) {
-        for (scene::Pixel p : frame.pixels)
-            palette.index.emplace(p, 0);
-    }
-    if (palette.index.size() > 256) {
-        setError(error, "the animation has " + std::to_string(palette.index.size())
-                + " colours; a GIF palette holds 256");
+    m->file = file;
+    m->width = width;
+    m->height = height;
+    int code = 0;
+    m->gif = EGifOpen(m.get(), output, &code);
+    if (!m->gif) {
+        setError(error, std::string("cannot start the GIF: ") + GifErrorString(code));
         return false;
     }
-    for (auto& [pixel, index] : palette.index) {
-        index = static_cast<GifPixelType>(palette.colors.size());
-        palette.colors.push_back({static_cast<GifByteType>(pixel >> 16), static_cast<GifByteType>(pixel >> 8),
-            static_cast<GifByteType>(pixel)});
+    std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> map(
+        GifMakeMapObject(static_cast<int>(entries.size()), entries.data()), GifFreeMapObject);
+    EGifSetGifVersion(m->gif, true);
+    if (!map || EGifPutScreenDesc(m->gif, width, height, 8, 0, map.get()) != GIF_OK || !loopForEver(m->gif)) {
+        setError(error, writeError(*m));
+        return false;
     }
-    if (palette.colors.size() < 256) {
-        palette.transparent = static_cast<int>(palette.colors.size());
-        palette.colors.push_back({0, 0, 0});
+    m->canvas.assign(static_cast<std::size_t>(width) * height, 0);
+    return true;
+}
+namespace {
+
+// The bounding box of the pixels that `frame` changes on the canvas; empty
+// when it changes nothing. False when a pixel is not in the palette.
+bool changedPart(GifWriter::State& state, const GifFrame& frame, scene::Rect& changed)
+{
+    changed = {};
+    const auto width = static_cast<std::size_t>(frame.rect.width());
+    for (std::int64_t y = 0; y < frame.rect.height(); ++y) {
+        const GifPixelType* dst = state.canvasRow(frame.rect.top + y) + frame.rect.left;
+        const scene::Pixel* src = frame.pixels.data() + static_cast<std::size_t>(y) * width;
+        std::int64_t first = -1;
+        std::int64_t last = -1;
+        for (std::size_t x = 0; x < width; ++x) {
+            const int index = state.indexOf(src[x]);
+            if (index < 0)
+                return false;
+            if (dst[x] != index) {
+                if (first < 0)
+                    first = static_cast<std::int64_t>(x);
+                last = static_cast<std::int64_t>(x);
+            }
+        }
+        if (first >= 0)
+            changed = changed.united({frame.rect.left + first, frame.rect.top + y, frame.rect.left + last + 1,
+                frame.rect.top + y + 1});
     }
-    while ((std::size_t(1) << palette.bitsPerPixel) < palette.colors.size())
-        ++palette.bitsPerPixel;
-    palette.colors.resize(std::size_t(1) << palette.bitsPerPixel, GifColorType{0, 0, 0});
     return true;
 }
 
-class GifWriter {
-public:
-    GifWriter(GifFileType* gif, const Palette& palette)
-        : m_gif(gif)
-        , m_palette(palette)
-    {
-    }
-
-    bool loopForEver()
-    {
-        static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-        static const GifByteType loop[] = {1, 0, 0}; // sub-block 1: repeat count 0, for ever
-        return EGifPutExtensionLeader(m_gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK
-            && EGifPutExtensionBlock(m_gif, sizeof application, application) == GIF_OK
-            && EGifPutExtensionBlock(m_gif, sizeof loop, loop) == GIF_OK
-            && EGifPutExtensionTrailer(m_gif) == GIF_OK;
-    }
-
-    // Writes `frame` over `canvas` (and onto it): only the part where it
-    // changes something, and in there unchanged pixels transparent.
-    bool put(scene::FrameBuffer& canvas, const GifFrame& frame, int delay, bool first)
-    {
-        const scene::Rect rect = first ? frame.rect : changedPart(canvas, frame);
-        const bool transparency = !first && m_palette.transparent != NO_TRANSPARENT_COLOR;
-        if (!control(delay, transparency ? m_palette.transparent : NO_TRANSPARENT_COLOR))
-            return false;
-        const int width = static_cast<int>(rect.width());
-        if (EGifPutImageDesc(m_gif, static_cast<int>(rect.left), static_cast<int>(rect.top), width,
-                static_cast<int>(rect.height()), false, nullptr)
-            != GIF_OK)
-            return false;
-        std::vector<GifPixelType> line(static_cast<std::size_t>(width));
-        int previous = -1; // the last index written, rows running on
-        const auto frameWidth = static_cast<std::size_t>(frame.rect.width());
-        for (auto y = rect.top; y < rect.bottom; ++y) {
-            scene::Pixel* dst = canvas.row(static_cast<int>(y)) + rect.left;
-            const scene::Pixel* src = frame.pixels.data() + static_cast<std::size_t>(y - frame.rect.top) * frameWidth
-                + (rect.left - frame.rect.left);
-            for (int x = 0; x < width; ++x) {
-                const GifPixelType color = m_palette.index.at(src[x]);
-                // An unchanged pixel may take either its colour or
-                // transparency: whichever goes on the run before it makes
-                // the longer strings for the compressor.
-                if (transparency && dst[x] == src[x] && previous != color)
-                    line[x] = static_cast<GifPixelType>(m_palette.transparent);
-                else
-                    line[x] = color;
-                previous = line[x];
-                dst[x] = src[x];
-            }
-            if (EGifPutLine(m_gif, line.data(), width) != GIF_OK)
-                return false;
-        }
-        return true;
-    }
-
-    // Time beyond what one frame can hold goes to one-pixel frames that
-    // repeat what is there.
-    bool hold(const scene::FrameBuffer& canvas, long delay)
-    {
-        while (delay > 0) {
-            const int part = static_cast<int>(std::min<long>(delay, maxDelay));
-            GifPixelType pixel = m_palette.index.at(canvas.pixel(0, 0));
-            if (!control(part, NO_TRANSPARENT_COLOR) || EGifPutImageDesc(m_gif, 0, 0, 1, 1, false, nullptr) != GIF_OK
-                || EGifPutLine(m_gif, &pixel, 1) != GIF_OK)
-                return false;
-            delay -= part;
-        }
-        return true;
-    }
-
-private:
-    bool control(int delay, int transparent)
-    {
-        GraphicsControlBlock gcb{};
-        gcb.DisposalMode = DISPOSE_DO_NOT;
-        gcb.UserInputFlag = false;
-        gcb.DelayTime = delay;
-        gcb.TransparentColor = transparent;
-        GifByteType extension[4];
-        const std::size_t length = EGifGCBToExtension(&gcb, extension);
-        return EGifPutExtension(m_gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_OK;
-    }
-
-    GifFileType* m_gif;
-    const Palette& m_palette;
-};
-
-bool writeFrames(GifFileType* gif, const Animation& animation, const Palette& palette)
+// Compresses the part `rect` of `frame` into the held bytes and draws it on
+// the canvas; unchanged pixels in there may be written transparent.
+bool compress(GifWriter::State& state, const GifFrame& frame, const scene::Rect& rect, bool transparency)
 {
-    std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> map(
-        GifMakeMapObject(static_cast<int>(palette.colors.size()), palette.colors.data()), GifFreeMapObject);
-    if (!map)
+    state.held.clear();
+    state.holding = true;
+    state.heldTransparency = transparency;
+    const int width = static_cast<int>(rect.width());
+    bool ok = EGifPutImageDesc(state.gif, static_cast<int>(rect.left), static_cast<int>(rect.top), width,
+                  static_cast<int>(rect.height()), false, nullptr)
+        == GIF_OK;
+    std::vector<GifPixelType> line(static_cast<std::size_t>(width));
+    int previous = -1; // the last index written, rows running on
+    const auto frameWidth = static_cast<std::size_t>(frame.rect.width());
+    for (auto y = rect.top; ok && y < rect.bottom; ++y) {
+        GifPixelType* dst = state.canvasRow(y) + rect.left;
+        const scene::Pixel* src = frame.pixels.data() + static_cast<std::size_t>(y - frame.rect.top) * frameWidth
+            + (rect.left - frame.rect.left);
+        for (int x = 0; x < width; ++x) {
+            const auto color = static_cast<GifPixelType>(state.indexOf(src[x]));
+            // An unchanged pixel may take either its colour or transparency:
+            // whichever goes on the run before it makes the longer strings
+            // for the compressor.
+            if (transparency && dst[x] == color && previous != color)
+                line[x] = static_cast<GifPixelType>(state.transparent);
+            else
+                line[x] = color;
+            previous = line[x];
+            dst[x] = color;
+        }
+        ok = EGifPutLine(state.gif, line.data(), width) == GIF_OK;
+    }
+    state.holding = false;
+    state.pending = ok;
+    return ok;
+}
+
+// Writes the held frame with its time, now that it is known. Time beyond
+// what one frame can hold goes to one-pixel frames that repeat what is there.
+bool writeHeld(GifWriter::State& state)
+{
+    if (!state.pending)
+        return true;
+    state.pending = false;
+    const int delay = static_cast<int>(std::min<long>(state.heldDelay, maxDelay));
+    if (!control(state.gif, delay, state.heldTransparency ? state.transparent : NO_TRANSPARENT_COLOR)
+        || output(state.gif, state.held.data(), static_cast<int>(state.held.size()))
+            != static_cast<int>(state.held.size()))
         return false;
-    EGifSetGifVersion(gif, true);
-    if (EGifPutScreenDesc(gif, animation.width, animation.height, 8, 0, map.get()) != GIF_OK)
-        return false;
-    GifWriter writer(gif, palette);
-    if (!writer.loopForEver())
-        return false;
-    scene::FrameBuffer canvas(animation.width, animation.height);
-    bool first = true;
-    for (const PlannedFrame& p : plan(animation)) {
-        const int delay = static_cast<int>(std::min<long>(p.delay, maxDelay));
-        if (!writer.put(canvas, animation.frames[p.index], delay, first) || !writer.hold(canvas, p.delay - delay))
+    ++state.written;
+    for (long rest = state.heldDelay - delay; rest > 0;) {
+        const int part = static_cast<int>(std::min<long>(rest, maxDelay));
+        GifPixelType pixel = state.canvas.front();
+        if (!control(state.gif, part, NO_TRANSPARENT_COLOR) || EGifPutImageDesc(state.gif, 0, 0, 1, 1, false, nullptr) != GIF_OK
+            || EGifPutLine(state.gif, &pixel, 1) != GIF_OK)
             return false;
-        first = false;
+        ++state.written;
+        rest -= part;
     }
     return true;
 }
 
 } // namespace
 
+bool GifWriter::add(const GifFrame& frame, std::string* error)
+{
+    if (!m->gif) {
+        setError(error, "the GIF writer is not open");
+        return false;
+    }
+    const scene::Rect canvas{0, 0, m->width, m->height};
+    const bool first = m->written == 0 && !m->pending;
+    if (frame.rect.empty() || !canvas.contains(frame.rect)
+        || frame.pixels.size() != static_cast<std::size_t>(frame.rect.width() * frame.rect.height())
+        || frame.delay < 0) {
+        setError(error, "a frame lies outside the canvas or has no pixels");
+        return false;
+    }
+    if (first && frame.rect != canvas) {
+        setError(error, "the first frame must cover the whole canvas");
+        return false;
+    }
+    scene::Rect changed = frame.rect;
+    if (!first && !changedPart(*m, frame, changed)) {
+        setError(error, "a frame has a colour that is not in the palette");
+        return false;
+    }
+    if (first && std::any_of(frame.pixels.begin(), frame.pixels.end(), [this](scene::Pixel p) { return m->indexOf(p) < 0; })) {
+        setError(error, "a frame has a colour that is not in the palette");
+        return false;
+    }
+    if (changed.empty()) {
+        m->heldDelay += frame.delay;
+        return true;
+    }
+    if (!writeHeld(*m) || !compress(*m, frame, changed, !first && m->transparent != NO_TRANSPARENT_COLOR)) {
+        setError(error, writeError(*m));
+        return false;
+    }
+    m->heldDelay = frame.delay;
+    return true;
+}
+
+bool GifWriter::finish(std::string* error)
+{
+    if (!m->gif) {
+        setError(error, "the GIF writer is not open");
+        return false;
+    }
+    bool ok = m->pending || m->written > 0;
+    if (!ok)
+        setError(error, "a GIF needs at least one frame");
+    else if (!writeHeld(*m)) {
+        ok = false;
+        setError(error, writeError(*m));
+    }
+    int code = 0;
+    if (EGifCloseFile(m->gif, &code) != GIF_OK && ok) {
+        ok = false;
+        setError(error, m->writeErrno ? std::strerror(m->writeErrno) : GifErrorString(code));
+    }
+    m->gif = nullptr;
+    return ok;
+}
+
 bool writeGif(const Animation& animation, const std::string& path, std::string* error)
 {
-    if (!validFrames(animation, error))
-        return false;
-    Palette palette;
-    if (!makePalette(animation, palette, error))
-        return false;
-    int code = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &code);
-    if (!gif) {
-        setError(error, "cannot write " + path + ": " + GifErrorString(code));
+    ColourSet colours;
+    for (const GifFrame& frame : animation.frames)
+        colours.add(frame.pixels);
+    if (colours.size() > 256) {
+        setError(error, tooManyColours(colours.size()));
         return false;
     }
-    bool ok = writeFrames(gif, animation, palette);
-    if (!ok)
-        code = gif->Error;
-    int closeCode = 0;
-    if (EGifCloseFile(gif, &closeCode) != GIF_OK && ok) {
-        ok = false;
-        code = closeCode;
-    }
+    GifWriter writer;
+    AtomicOutput out;
+    if (!out.open(path, error))
+        return false;
+    std::string reason;
+    bool ok = writer.open(out.file(), animation.width, animation.height, colours.colours(), &reason);
+    for (std::size_t i = 0; ok && i < animation.frames.size(); ++i)
+        ok = writer.add(animation.frames[i], &reason);
+    ok = ok && writer.finish(&reason);
     if (!ok) {
-        std::remove(path.c_str());
-        const char* reason = GifErrorString(code);
-        setError(error, "cannot write " + path + ": " + (reason ? reason : "write error"));
+        out.discard();
+        setError(error, "cannot write " + path + ": " + reason);
+        return false;
     }
-    return ok;
+    return out.commit(error);
 }
 
 namespace {

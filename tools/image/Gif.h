@@ -3,7 +3,11 @@
 #include "scene/FrameBuffer.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,11 +27,56 @@ struct Animation {
     std::vector<GifFrame> frames; // the first one covers the whole canvas
 };
 
-// Writes the animation as a GIF that loops for ever, with one global palette
-// of the colours that occur; fails when there are more than 256 of them.
-// Pixels a frame does not change are written transparent, and a frame that
-// changes nothing lends its time to the one before, which keeps the file small
-// and the timing unchanged. Leaves no file behind on failure.
+// The colours that occur in an animation's frames, for a palette that must
+// be known before the first frame is written.
+class ColourSet {
+public:
+    void add(std::span<const scene::Pixel> pixels);
+    std::size_t size() const { return m_count; }
+    std::vector<scene::Pixel> colours() const; // in increasing order
+
+private:
+    std::vector<std::uint64_t> m_bits; // one bit for each 24-bit colour, made on first use
+    std::size_t m_count = 0;
+};
+
+// Writes an animated GIF frame by frame as the frames come, keeping only
+// what the frames have left on the canvas and the last frame's compressed
+// bytes (its time may still grow). The global palette is fixed up front:
+// the given colours in increasing order, then a transparent entry when there
+// is room. Pixels a frame does not change are written transparent, and a
+// frame that changes nothing lends its time to the one before, which keeps
+// the file small and the timing unchanged. Loops for ever.
+class GifWriter {
+public:
+    GifWriter();
+    ~GifWriter();
+    GifWriter(const GifWriter&) = delete;
+    GifWriter& operator=(const GifWriter&) = delete;
+
+    // Starts a GIF of width × height on `file`, which stays the caller's to
+    // close. Fails when there are more than 256 colours.
+    bool open(std::FILE* file, int width, int height, std::span<const scene::Pixel> colours,
+        std::string* error = nullptr);
+    // The first frame covers the whole canvas; every pixel's colour must be
+    // one of the palette's.
+    bool add(const GifFrame& frame, std::string* error = nullptr);
+    // Writes the last frame and the trailer. The file is complete once the
+    // caller has flushed it.
+    bool finish(std::string* error = nullptr);
+
+    // Frames in the file so far, the one still held back not counted.
+    std::size_t framesWritten() const;
+
+    struct State; // what giflib's output callback sees
+
+private:
+    std::unique_ptr<State> m;
+};
+
+// Writes the whole animation through a GifWriter whose palette holds the
+// colours that occur; fails when there are more than 256 of them. The file
+// appears whole or not at all (see AtomicOutput); "-" is standard output.
 bool writeGif(const Animation& animation, const std::string& path, std::string* error = nullptr);
 
 // What a GIF holds, frame by frame, as a viewer composes it.

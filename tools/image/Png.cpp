@@ -1,18 +1,15 @@
 #include "tools/image/Png.h"
 
+#include "tools/image/AtomicOutput.h"
+
 #include <png.h>
 
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace image {
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 void setError(std::string* error, const std::string& text)
 {
@@ -20,31 +17,38 @@ void setError(std::string* error, const std::string& text)
         *error = text;
 }
 
+// libpng's complaint is kept for the message instead of going to stderr.
+[[noreturn]] void keepPngError(png_structp png, png_const_charp message)
+{
+    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+    png_longjmp(png, 1);
+}
+
+void ignorePngWarning(png_structp, png_const_charp) {}
+
 } // namespace
 
 bool writePng(const scene::FrameBuffer& frame, const std::string& path, std::string* error)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        setError(error, "cannot write " + path);
+    AtomicOutput out;
+    if (!out.open(path, error))
         return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    std::string reason = "write error";
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, keepPngError, ignorePngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, &info);
-        setError(error, "out of memory");
+        setError(error, "cannot write " + path + ": out of memory");
         return false;
     }
     std::vector<png_byte> row(static_cast<std::size_t>(frame.width()) * 3);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        file.reset();
-        std::remove(path.c_str());
-        setError(error, "cannot write " + path);
+        out.discard();
+        setError(error, "cannot write " + path + ": " + reason);
         return false;
     }
-    png_init_io(png, file.get());
+    png_init_io(png, out.file());
     png_set_IHDR(png, info, frame.width(), frame.height(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -59,13 +63,8 @@ bool writePng(const scene::FrameBuffer& frame, const std::string& path, std::str
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fflush(file.get()) != 0) {
-        file.reset();
-        std::remove(path.c_str());
-        setError(error, "cannot write " + path);
-        return false;
-    }
-    return true;
+    // A full disk shows here at the latest: buffered bytes are written now.
+    return out.commit(error);
 }
 
 bool readPng(const std::string& path, scene::FrameBuffer& frame, std::string* error)

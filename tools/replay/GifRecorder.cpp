@@ -1,12 +1,19 @@
 #include "tools/replay/GifRecorder.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace replay {
 
 GifRecorder::GifRecorder(const scene::FrameBuffer& frame, app::Time origin)
+    : GifRecorder(frame, origin, [this](image::GifFrame&& f) { m_animation.frames.push_back(std::move(f)); })
+{
+}
+
+GifRecorder::GifRecorder(const scene::FrameBuffer& frame, app::Time origin, FrameSink sink)
     : m_frame(frame)
     , m_origin(origin)
+    , m_sink(std::move(sink))
 {
     m_animation.width = frame.width();
     m_animation.height = frame.height();
@@ -38,7 +45,9 @@ void GifRecorder::capture()
 
 void GifRecorder::emit(long untilCs)
 {
-    m_animation.frames.push_back({m_pending.rect, std::move(m_pending.pixels), untilCs - m_pending.startCs});
+    if (m_last)
+        m_sink(*std::exchange(m_last, std::nullopt));
+    m_last = image::GifFrame{m_pending.rect, std::move(m_pending.pixels), untilCs - m_pending.startCs};
     m_pending.pixels.clear();
 }
 
@@ -76,15 +85,15 @@ image::Animation GifRecorder::finish(app::Time end)
     const long endCs = std::max(centiseconds(end), m_pending.startCs);
     // Too short to be played as it is: the last two frames become one,
     // drawn as things are at the end.
-    if (endCs - m_pending.startCs < minimumDelay && !m_animation.frames.empty()) {
-        image::GifFrame previous = std::move(m_animation.frames.back());
-        m_animation.frames.pop_back();
+    if (endCs - m_pending.startCs < minimumDelay && m_last) {
+        const image::GifFrame previous = *std::exchange(m_last, std::nullopt);
         m_pending.rect = m_pending.rect.united(previous.rect);
         m_pending.startCs -= previous.delay;
         m_pending.dirty = true;
         capture();
     }
     emit(endCs);
+    m_sink(*std::exchange(m_last, std::nullopt));
     return std::move(m_animation);
 }
 

@@ -5,6 +5,8 @@
 #include "scene/FrameBuffer.h"
 #include "tools/image/Gif.h"
 
+#include <functional>
+#include <optional>
 #include <span>
 
 namespace replay {
@@ -18,11 +20,21 @@ namespace replay {
 // round(t / 10 ms) centiseconds on, so rounding errors never add up. Browsers
 // play a delay of 0 or 1 centisecond as 10, so a moment that would start a
 // frame shorter than that joins the frame before it instead.
+//
+// Frames go to a sink as soon as they are final, which is one frame after
+// they end: a too short end may still join the last one.
 class GifRecorder final : public app::LoopObserver {
 public:
+    // Takes each frame once it is final (a GifWriter's add, say). May throw
+    // to stop the recording.
+    using FrameSink = std::function<void(image::GifFrame&& frame)>;
+
     // `frame` is the loop's frame buffer, already drawn for t = 0, which
-    // is `origin` on the loop's clock.
+    // is `origin` on the loop's clock. The frames are collected and
+    // returned by finish().
     GifRecorder(const scene::FrameBuffer& frame, app::Time origin);
+    // The frames go to `sink`; finish() then returns none.
+    GifRecorder(const scene::FrameBuffer& frame, app::Time origin, FrameSink sink);
 
     // A tick handled at `at` is about to change things.
     void tickStarting(app::Time at);
@@ -32,7 +44,8 @@ public:
     void tickBegins(const app::Tick& tick) override { tickStarting(tick.handled); }
     void regionPresented(app::Time at, std::span<const scene::Rect> rects) override { redrawn(at, rects); }
 
-    // The animation up to `end`, where the last frame stops.
+    // The animation up to `end`, where the last frame stops; after the last
+    // frame has gone to the sink.
     image::Animation finish(app::Time end);
 
     // The shortest delay a frame gets, in centiseconds.
@@ -54,7 +67,9 @@ private:
     const scene::FrameBuffer& m_frame;
     app::Time m_origin;
     Pending m_pending;
-    image::Animation m_animation;
+    std::optional<image::GifFrame> m_last; // emitted, not yet given to the sink
+    image::Animation m_animation;          // the frames, when no sink was given
+    FrameSink m_sink;
 };
 
 } // namespace replay

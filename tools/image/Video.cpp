@@ -1,0 +1,512 @@
+#include "tools/image/Video.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <sys/stat.h>
+
+namespace image {
+
+namespace {
+
+constexpr AVRational millisecond{1, 1000};
+// What the encoder's look-ahead may hold, in bytes of pictures.
+constexpr std::size_t lookAheadBudget = 96u << 20;
+
+void setError(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text;
+}
+
+std::string avError(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+struct Choice {
+    const char* muxer;
+    const char* encoder;
+    AVPixelFormat pixels;
+};
+
+Choice choiceFor(VideoFormat format)
+{
+    switch (format) {
+    case VideoFormat::WebM:
+        return {"webm", "libvpx-vp9", AV_PIX_FMT_YUV420P};
+    case VideoFormat::Mp4:
+        return {"mp4", "libx264", AV_PIX_FMT_YUV420P};
+    case VideoFormat::Mkv:
+        break;
+    }
+    // 0x00RRGGBB words are B, G, R, 0 in memory: FFV1 takes them as they are.
+    return {"matroska", "ffv1", AV_PIX_FMT_BGR0};
+}
+
+bool endsWith(const std::string& text, const std::string& end)
+{
+    if (text.size() < end.size())
+        return false;
+    return std::equal(end.rbegin(), end.rend(), text.rbegin(),
+        [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+} // namespace
+
+std::optional<VideoFormat> videoFormatFor(const std::string& path)
+{
+    if (endsWith(path, ".webm"))
+        return VideoFormat::WebM;
+    if (endsWith(path, ".mp4"))
+        return VideoFormat::Mp4;
+    if (endsWith(path, ".mkv"))
+        return VideoFormat::Mkv;
+    return std::nullopt;
+}
+
+std::string describe(VideoFormat format)
+{
+    switch (format) {
+    case VideoFormat::WebM:
+        return "WebM (VP9)";
+    case VideoFormat::Mp4:
+        return "MP4 (H.264)";
+    case VideoFormat::Mkv:
+        break;
+    }
+    return "Matroska (FFV1, lossless)";
+}
+
+bool videoFormatAvailable(VideoFormat format, std::string* error)
+{
+    const Choice choice = choiceFor(format);
+    if (!av_guess_format(choice.muxer, nullptr, nullptr)) {
+        setError(error, describe(format) + ": this system's FFmpeg has no " + choice.muxer + " muxer");
+        return false;
+    }
+    if (!avcodec_find_encoder_by_name(choice.encoder)) {
+        setError(error, describe(format) + ": this system's FFmpeg has no " + choice.encoder + " encoder");
+        return false;
+    }
+    return true;
+}
+
+struct VideoWriter::State {
+    std::FILE* file = nullptr;
+    int writeErrno = 0;
+
+    VideoFormat format = VideoFormat::WebM;
+    int width = 0; // of the pictures given
+    int height = 0;
+    AVFormatContext* muxer = nullptr;
+    AVIOContext* io = nullptr;
+    AVCodecContext* encoder = nullptr;
+    AVStream* stream = nullptr;
+    SwsContext* convert = nullptr;
+    AVFrame* picture = nullptr; // waiting for its duration
+    AVPacket* packet = nullptr;
+    bool headerWritten = false;
+
+    bool waiting = false;
+    std::int64_t waitingSince = 0;
+    std::int64_t lastSent = -1;
+    std::map<std::int64_t, std::int64_t> durations; // by pts, of pictures inside the encoder
+    std::size_t sent = 0;
+
+    ~State()
+    {
+        av_frame_free(&picture);
+        av_packet_free(&packet);
+        sws_freeContext(convert);
+        avcodec_free_context(&encoder);
+        if (muxer)
+            avformat_free_context(muxer);
+        if (io) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+    }
+};
+
+namespace {
+
+int writeBytes(void* opaque, std::uint8_t* bytes, int length)
+{
+    auto* state = static_cast<VideoWriter::State*>(opaque);
+    errno = 0;
+    if (std::fwrite(bytes, 1, static_cast<std::size_t>(length), state->file) != static_cast<std::size_t>(length)) {
+        if (!state->writeErrno)
+            state->writeErrno = errno ? errno : EIO;
+        return AVERROR(state->writeErrno);
+    }
+    return length;
+}
+
+std::int64_t seekBytes(void* opaque, std::int64_t offset, int whence)
+{
+    auto* state = static_cast<VideoWriter::State*>(opaque);
+    if (whence == AVSEEK_SIZE) {
+        struct stat info {};
+        if (std::fflush(state->file) != 0 || ::fstat(fileno(state->file), &info) != 0)
+            return AVERROR(errno);
+        return info.st_size;
+    }
+    if (::fseeko(state->file, offset, whence & ~AVSEEK_FORCE) != 0)
+        return AVERROR(errno);
+    return ::ftello(state->file);
+}
+
+bool seekable(std::FILE* file)
+{
+    struct stat info {};
+    return ::fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Why a call failed: the file's own reason first.
+std::string reason(const VideoWriter::State& state, int code)
+{
+    if (state.writeErrno)
+        return std::strerror(state.writeErrno);
+    return avError(code);
+}
+
+// Encoder settings. Look-ahead is capped by the size of the pictures, so
+// that a large video does not hold dozens of them.
+void configure(VideoWriter::State& s, AVDictionary** options)
+{
+    const std::size_t pictureBytes = static_cast<std::size_t>(s.encoder->width) * s.encoder->height * 3 / 2;
+    const int lookAhead = static_cast<int>(std::min<std::size_t>(lookAheadBudget / std::max<std::size_t>(pictureBytes, 1), 25));
+    switch (s.format) {
+    case VideoFormat::WebM:
+        // Constant quality; flat colours and sharp edges need a good one.
+        s.encoder->bit_rate = 0;
+        av_dict_set(options, "crf", "20", 0);
+        av_dict_set(options, "deadline", "good", 0);
+        av_dict_set(options, "cpu-used", "4", 0);
+        av_dict_set(options, "row-mt", "1", 0);
+        av_dict_set_int(options, "lag-in-frames", lookAhead, 0);
+        break;
+    case VideoFormat::Mp4: {
+        av_dict_set(options, "preset", "veryfast", 0);
+        av_dict_set(options, "crf", "18", 0);
+        // Fragments (on a pipe) have no edit list to hide the delay that
+        // B-frames add to the first picture: none there.
+        const int bFrames = s.io->seekable & AVIO_SEEKABLE_NORMAL ? std::min(lookAhead, 3) : 0;
+        const std::string params = "rc-lookahead=" + std::to_string(std::max(lookAhead, 1))
+            + ":bframes=" + std::to_string(bFrames) + ":sync-lookahead=0";
+        av_dict_set(options, "x264-params", params.c_str(), 0);
+        break;
+    }
+    case VideoFormat::Mkv:
+        av_dict_set(options, "level", "3", 0);
+        av_dict_set(options, "slicecrc", "1", 0);
+        break;
+    }
+    s.encoder->thread_count = 2;
+}
+
+bool openEncoder(VideoWriter::State& s, const Choice& choice, std::string* error)
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name(choice.encoder);
+    s.encoder = avcodec_alloc_context3(codec);
+    if (!s.encoder) {
+        setError(error, "out of memory");
+        return false;
+    }
+    const bool evenSides = s.format == VideoFormat::Mp4;
+    s.encoder->width = evenSides ? (s.width + 1) & ~1 : s.width;
+    s.encoder->height = evenSides ? (s.height + 1) & ~1 : s.height;
+    s.encoder->pix_fmt = choice.pixels;
+    s.encoder->time_base = millisecond;
+    s.encoder->framerate = {100, 1}; // nominal only: the story moves in 10 ms steps
+    s.encoder->sample_aspect_ratio = {1, 1};
+    if (choice.pixels == AV_PIX_FMT_YUV420P) {
+        s.encoder->color_range = AVCOL_RANGE_MPEG;
+        s.encoder->colorspace = AVCOL_SPC_BT709;
+        s.encoder->color_primaries = AVCOL_PRI_BT709;
+        s.encoder->color_trc = AVCOL_TRC_BT709;
+    }
+    if (s.muxer->oformat->flags & AVFMT_GLOBALHEADER)
+        s.encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary* options = nullptr;
+    configure(s, &options);
+    const int code = avcodec_open2(s.encoder, codec, &options);
+    av_dict_free(&options);
+    if (code < 0) {
+        setError(error, std::string("cannot start the ") + choice.encoder + " encoder: " + avError(code));
+        return false;
+    }
+    return true;
+}
+
+bool openConversion(VideoWriter::State& s, const Choice& choice, std::string* error)
+{
+    s.picture = av_frame_alloc();
+    s.packet = av_packet_alloc();
+    if (!s.picture || !s.packet) {
+        setError(error, "out of memory");
+        return false;
+    }
+    s.picture->format = choice.pixels;
+    s.picture->width = s.encoder->width;
+    s.picture->height = s.encoder->height;
+    if (av_frame_get_buffer(s.picture, 0) < 0) {
+        setError(error, "out of memory for a picture of " + std::to_string(s.width) + " × " + std::to_string(s.height));
+        return false;
+    }
+    if (choice.pixels == AV_PIX_FMT_BGR0)
+        return true;
+    s.convert = sws_getContext(s.width, s.height, AV_PIX_FMT_BGR0, s.width, s.height, choice.pixels,
+        SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
+    if (!s.convert) {
+        setError(error, "cannot convert pictures to the encoder's format");
+        return false;
+    }
+    // Full-range RGB in, limited-range BT.709 out, as the stream is tagged.
+    const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
+    sws_setColorspaceDetails(s.convert, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
+    return true;
+}
+
+bool openMuxer(VideoWriter::State& s, const Choice& choice, std::string* error)
+{
+    int code = avformat_alloc_output_context2(&s.muxer, nullptr, choice.muxer, nullptr);
+    if (code < 0 || !s.muxer) {
+        setError(error, std::string("no ") + choice.muxer + " muxer: " + avError(code));
+        return false;
+    }
+    const bool canSeek = seekable(s.file);
+    constexpr int bufferSize = 1 << 16;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize));
+    s.io = buffer ? avio_alloc_context(buffer, bufferSize, 1, &s, nullptr, writeBytes, canSeek ? seekBytes : nullptr)
+                  : nullptr;
+    if (!s.io) {
+        av_free(buffer);
+        setError(error, "out of memory");
+        return false;
+    }
+    s.io->seekable = canSeek ? AVIO_SEEKABLE_NORMAL : 0;
+    s.muxer->pb = s.io;
+    s.muxer->flags |= AVFMT_FLAG_CUSTOM_IO;
+    return true;
+}
+
+bool writeHeader(VideoWriter::State& s, std::string* error)
+{
+    s.stream = avformat_new_stream(s.muxer, nullptr);
+    if (!s.stream) {
+        setError(error, "out of memory");
+        return false;
+    }
+    s.stream->time_base = millisecond;
+    int code = avcodec_parameters_from_context(s.stream->codecpar, s.encoder);
+    AVDictionary* options = nullptr;
+    // An MP4 on a pipe cannot have its index written at the end.
+    if (s.format == VideoFormat::Mp4 && !(s.io->seekable & AVIO_SEEKABLE_NORMAL))
+        av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+    if (code >= 0)
+        code = avformat_write_header(s.muxer, &options);
+    av_dict_free(&options);
+    if (code < 0) {
+        setError(error, "cannot start the video: " + reason(s, code));
+        return false;
+    }
+    s.headerWritten = true;
+    return true;
+}
+
+// Moves what the encoder has finished into the file.
+bool drain(VideoWriter::State& s, std::string* error)
+{
+    for (;;) {
+        int code = avcodec_receive_packet(s.encoder, s.packet);
+        if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
+            return true;
+        if (code < 0) {
+            setError(error, "cannot encode: " + avError(code));
+            return false;
+        }
+        if (const auto it = s.durations.find(s.packet->pts); it != s.durations.end()) {
+            s.packet->duration = it->second;
+            s.durations.erase(it);
+        }
+        av_packet_rescale_ts(s.packet, s.encoder->time_base, s.stream->time_base);
+        s.packet->stream_index = s.stream->index;
+        code = av_interleaved_write_frame(s.muxer, s.packet);
+        if (code < 0) {
+            setError(error, "cannot write the video: " + reason(s, code));
+            return false;
+        }
+    }
+}
+
+// Gives the waiting picture to the encoder, lasting until `untilMs`.
+bool send(VideoWriter::State& s, std::int64_t untilMs, std::string* error)
+{
+    s.waiting = false;
+    s.picture->pts = s.waitingSince;
+    s.durations[s.waitingSince] = untilMs - s.waitingSince;
+    const int code = avcodec_send_frame(s.encoder, s.picture);
+    if (code < 0) {
+        setError(error, "cannot encode: " + avError(code));
+        return false;
+    }
+    s.lastSent = s.waitingSince;
+    ++s.sent;
+    return drain(s, error);
+}
+
+// Copies (and converts) `frame` into the waiting picture.
+bool take(VideoWriter::State& s, const scene::FrameBuffer& frame, std::string* error)
+{
+    // The encoder may still hold the last picture's buffer.
+    if (av_frame_make_writable(s.picture) < 0) {
+        setError(error, "out of memory");
+        return false;
+    }
+    AVFrame* p = s.picture;
+    const auto* source = reinterpret_cast<const std::uint8_t*>(frame.pixels().data());
+    const int stride = s.width * 4;
+    if (!s.convert) {
+        av_image_copy_plane(p->data[0], p->linesize[0], source, stride, stride, s.height);
+        return true;
+    }
+    sws_scale(s.convert, &source, &stride, 0, s.height, p->data, p->linesize);
+    // Padding to even sides repeats the last row and column.
+    if (p->height > s.height)
+        std::copy_n(p->data[0] + (s.height - 1) * p->linesize[0], p->width, p->data[0] + s.height * p->linesize[0]);
+    if (p->width > s.width) {
+        for (int y = 0; y < p->height; ++y)
+            p->data[0][y * p->linesize[0] + s.width] = p->data[0][y * p->linesize[0] + s.width - 1];
+    }
+    return true;
+}
+
+} // namespace
+
+VideoWriter::VideoWriter()
+    : m(std::make_unique<State>())
+{
+}
+
+VideoWriter::~VideoWriter() = default;
+
+std::size_t VideoWriter::framesWritten() const
+{
+    return m->sent;
+}
+
+int VideoWriter::encodedWidth() const
+{
+    return m->encoder ? m->encoder->width : 0;
+}
+
+int VideoWriter::encodedHeight() const
+{
+    return m->encoder ? m->encoder->height : 0;
+}
+
+bool VideoWriter::open(std::FILE* file, VideoFormat format, int width, int height, std::string* error)
+{
+    if (m->muxer || !file) {
+        setError(error, "the video writer is already open");
+        return false;
+    }
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        setError(error, "a video is 1 to 16384 pixels wide and high");
+        return false;
+    }
+    if (!videoFormatAvailable(format, error))
+        return false;
+    av_log_set_level(AV_LOG_ERROR);
+    m->file = file;
+    m->format = format;
+    m->width = width;
+    m->height = height;
+    const Choice choice = choiceFor(format);
+    if (!openMuxer(*m, choice, error) || !openEncoder(*m, choice, error) || !openConversion(*m, choice, error)
+        || !writeHeader(*m, error)) {
+        m = std::make_unique<State>();
+        return false;
+    }
+    return true;
+}
+
+bool VideoWriter::add(const scene::FrameBuffer& frame, std::int64_t atMs, std::string* error)
+{
+    if (!m->headerWritten) {
+        setError(error, "the video writer is not open");
+        return false;
+    }
+    if (frame.width() != m->width || frame.height() != m->height) {
+        setError(error, "a picture of " + std::to_string(frame.width()) + " × " + std::to_string(frame.height())
+                + " in a video of " + std::to_string(m->width) + " × " + std::to_string(m->height));
+        return false;
+    }
+    if (atMs < 0 || (m->waiting && atMs < m->waitingSince) || atMs <= m->lastSent) {
+        setError(error, "a picture at " + std::to_string(atMs) + " ms comes after a later one");
+        return false;
+    }
+    if (m->waiting && atMs > m->waitingSince && !send(*m, atMs, error))
+        return false;
+    if (!take(*m, frame, error))
+        return false;
+    m->waiting = true;
+    m->waitingSince = atMs;
+    return true;
+}
+
+bool VideoWriter::finish(std::int64_t endMs, std::string* error)
+{
+    if (!m->headerWritten) {
+        setError(error, "the video writer is not open");
+        return false;
+    }
+    if (m->waiting && endMs < m->waitingSince) {
+        setError(error, "the video cannot end at " + std::to_string(endMs) + " ms, before its last picture");
+        return false;
+    }
+    if (m->waiting) {
+        if (endMs > m->waitingSince) {
+            if (!send(*m, endMs, error))
+                return false;
+        } else if (m->sent == 0) {
+            if (!send(*m, m->waitingSince + 1, error))
+                return false;
+        }
+        m->waiting = false;
+    }
+    if (m->sent == 0) {
+        setError(error, "a video needs at least one picture");
+        return false;
+    }
+    int code = avcodec_send_frame(m->encoder, nullptr);
+    if (code < 0 || !drain(*m, error)) {
+        if (code < 0)
+            setError(error, "cannot encode: " + avError(code));
+        return false;
+    }
+    code = av_write_trailer(m->muxer);
+    m->headerWritten = false;
+    avio_flush(m->io);
+    if (code < 0 || m->io->error < 0 || m->writeErrno) {
+        setError(error, "cannot write the video: " + reason(*m, code < 0 ? code : m->io->error));
+        return false;
+    }
+    return true;
+}
+
+} // namespace image
