@@ -1,6 +1,6 @@
 #include "app/sdl/Program.h"
 
-#include "app/core/Icon.h"
+#include "codec/Icon.h"
 #include "app/core/Shell.h"
 #include "app/sdl/RealClock.h"
 #include "app/sdl/SdlPlatform.h"
@@ -42,7 +42,7 @@ std::uint32_t moduleOffset(const void* address)
     return static_cast<std::uint32_t>(at);
 }
 
-std::optional<IconImage> applicationIcon()
+std::optional<codec::IconImage> applicationIcon()
 {
     const auto bytes = scene::EmbeddedResources().find("MAINICON");
     if (!bytes) {
@@ -50,7 +50,7 @@ std::optional<IconImage> applicationIcon()
         return std::nullopt;
     }
     std::string error;
-    std::optional<IconImage> icon = decodeIcon(*bytes, 32, &error);
+    std::optional<codec::IconImage> icon = codec::decodeIcon(*bytes, 32, &error);
     if (!icon)
         std::cerr << "MAINICON: " << error << "; the window keeps the default icon" << std::endl;
     return icon;
@@ -116,7 +116,7 @@ int runProgram(int argc, char** argv, const ProgramHooks& hooks)
     try {
         const int pixelsPerInch = readPixelsPerInch();
         const std::string title = applicationTitle(executable);
-        const std::optional<IconImage> icon = applicationIcon();
+        const std::optional<codec::IconImage> icon = applicationIcon();
         session = std::make_unique<Session>();
         session->loop.setApplicationTitle(title);
         // Timer1 and Timer4 start in here: t = 0.

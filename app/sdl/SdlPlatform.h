@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/Icon.h"
+#include "codec/Icon.h"
 #include "app/core/Platform.h"
 
 #include <cstdint>
@@ -24,7 +24,7 @@ struct WindowSpec {
     int clientWidth = 0;
     int clientHeight = 0;
     std::string applicationTitle; // the class hint that names the program
-    const IconImage* icon = nullptr;
+    const codec::IconImage* icon = nullptr;
 };
 
 // A modal error box, also written to stderr so that it shows in logs and
