@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace prechod {
 
@@ -91,6 +92,7 @@ public:
     void Timer7Timer(TObject* Sender);
 
     bool bindField(const std::string& name, scene::TComponent* component) override;
+    std::vector<std::string> unboundFields() const override;
     scene::TNotifyEvent findMethod(const std::string& name) override;
 };
 
