@@ -3,7 +3,7 @@
 #include "app/EventLoop.h"
 #include "app/Shell.h"
 #include "app/StorySession.h"
-#include "app/core/Icon.h"
+#include "codec/Icon.h"
 #include "scene/Error.h"
 
 #include <dlfcn.h>
@@ -44,7 +44,7 @@ std::optional<WindowIcon> applicationIcon(const scene::Resources* resources)
         return std::nullopt;
     }
     std::string error;
-    std::optional<IconImage> icon = decodeIcon(*bytes, 32, &error);
+    std::optional<codec::IconImage> icon = codec::decodeIcon(*bytes, 32, &error);
     if (!icon) {
         std::cerr << "MAINICON: " << error << "; the window keeps the default icon" << std::endl;
         return std::nullopt;

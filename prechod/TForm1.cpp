@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace prechod {
 
@@ -25,38 +27,64 @@ void UnitCounter::reset(const scene::TForm* form)
 
 namespace {
 
-// Sets a field of the component's own kind; any other kind is no match.
+// One published field: binds a component of the field's own kind (any other
+// kind is no match), and tells whether a component is bound.
+struct Field {
+    std::function<bool(TForm1&, scene::TComponent*)> bind;
+    std::function<bool(const TForm1&)> bound;
+};
+
 template<typename T>
-std::function<bool(TForm1&, scene::TComponent*)> field(T* TForm1::*member)
+Field field(T* TForm1::*member)
 {
-    return [member](TForm1& form, scene::TComponent* component) {
-        auto* typed = dynamic_cast<T*>(component);
-        if (!typed)
-            return false;
-        form.*member = typed;
-        return true;
-    };
+    return {[member](TForm1& form, scene::TComponent* component) {
+                auto* typed = dynamic_cast<T*>(component);
+                if (!typed)
+                    return false;
+                form.*member = typed;
+                return true;
+            },
+        [member](const TForm1& form) { return form.*member != nullptr; }};
+}
+
+// The fields in declaration order.
+const std::vector<std::pair<std::string, Field>>& fields()
+{
+#define PRECHOD_FIELD(n) {#n, field(&TForm1::n)}
+    static const std::vector<std::pair<std::string, Field>> table{PRECHOD_FIELD(Shape1), PRECHOD_FIELD(Shape2),
+        PRECHOD_FIELD(Shape3), PRECHOD_FIELD(Shape4), PRECHOD_FIELD(Shape5), PRECHOD_FIELD(Shape6),
+        PRECHOD_FIELD(Shape7), PRECHOD_FIELD(Shape8), PRECHOD_FIELD(Shape9), PRECHOD_FIELD(Shape10),
+        PRECHOD_FIELD(Shape11), PRECHOD_FIELD(Shape12), PRECHOD_FIELD(Shape13), PRECHOD_FIELD(Shape14),
+        PRECHOD_FIELD(Shape15), PRECHOD_FIELD(Image1), PRECHOD_FIELD(Timer1), PRECHOD_FIELD(Timer2),
+        PRECHOD_FIELD(Image2), PRECHOD_FIELD(Timer3), PRECHOD_FIELD(Label1), PRECHOD_FIELD(Timer4),
+        PRECHOD_FIELD(Image3), PRECHOD_FIELD(Label2), PRECHOD_FIELD(Image4), PRECHOD_FIELD(Image5),
+        PRECHOD_FIELD(Label3), PRECHOD_FIELD(Timer5), PRECHOD_FIELD(Image6), PRECHOD_FIELD(Label4),
+        PRECHOD_FIELD(Label5), PRECHOD_FIELD(Image8), PRECHOD_FIELD(Image7), PRECHOD_FIELD(Timer6),
+        PRECHOD_FIELD(Label6), PRECHOD_FIELD(Image10), PRECHOD_FIELD(Image9), PRECHOD_FIELD(Timer7),
+        PRECHOD_FIELD(Image11), PRECHOD_FIELD(Label7)};
+#undef PRECHOD_FIELD
+    return table;
 }
 
 } // namespace
 
 bool TForm1::bindField(const std::string& name, scene::TComponent* component)
 {
-#define PRECHOD_FIELD(n) {#n, field(&TForm1::n)}
-    static const std::map<std::string, std::function<bool(TForm1&, scene::TComponent*)>, std::less<>> fields{
-        PRECHOD_FIELD(Shape1), PRECHOD_FIELD(Shape2), PRECHOD_FIELD(Shape3), PRECHOD_FIELD(Shape4),
-        PRECHOD_FIELD(Shape5), PRECHOD_FIELD(Shape6), PRECHOD_FIELD(Shape7), PRECHOD_FIELD(Shape8),
-        PRECHOD_FIELD(Shape9), PRECHOD_FIELD(Shape10), PRECHOD_FIELD(Shape11), PRECHOD_FIELD(Shape12),
-        PRECHOD_FIELD(Shape13), PRECHOD_FIELD(Shape14), PRECHOD_FIELD(Shape15), PRECHOD_FIELD(Image1),
-        PRECHOD_FIELD(Timer1), PRECHOD_FIELD(Timer2), PRECHOD_FIELD(Image2), PRECHOD_FIELD(Timer3),
-        PRECHOD_FIELD(Label1), PRECHOD_FIELD(Timer4), PRECHOD_FIELD(Image3), PRECHOD_FIELD(Label2),
-        PRECHOD_FIELD(Image4), PRECHOD_FIELD(Image5), PRECHOD_FIELD(Label3), PRECHOD_FIELD(Timer5),
-        PRECHOD_FIELD(Image6), PRECHOD_FIELD(Label4), PRECHOD_FIELD(Label5), PRECHOD_FIELD(Image8),
-        PRECHOD_FIELD(Image7), PRECHOD_FIELD(Timer6), PRECHOD_FIELD(Label6), PRECHOD_FIELD(Image10),
-        PRECHOD_FIELD(Image9), PRECHOD_FIELD(Timer7), PRECHOD_FIELD(Image11), PRECHOD_FIELD(Label7)};
-#undef PRECHOD_FIELD
-    auto it = fields.find(name);
-    return it != fields.end() && it->second(*this, component);
+    for (const auto& [fieldName, f] : fields()) {
+        if (fieldName == name)
+            return f.bind(*this, component);
+    }
+    return false;
+}
+
+std::vector<std::string> TForm1::unboundFields() const
+{
+    std::vector<std::string> unbound;
+    for (const auto& [name, f] : fields()) {
+        if (!f.bound(*this))
+            unbound.push_back(name);
+    }
+    return unbound;
 }
 
 scene::TNotifyEvent TForm1::findMethod(const std::string& name)

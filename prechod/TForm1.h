@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace prechod {
 
@@ -92,6 +93,7 @@ public:
     void Timer7Timer(TObject* Sender);
 
     bool bindField(const std::string& name, scene::TComponent* component) override;
+    std::vector<std::string> unboundFields() const override;
     scene::TNotifyEvent findMethod(const std::string& name) override;
 };
 

@@ -58,6 +58,10 @@ public:
     // Binds a component to the published field of its name; false if the
     // form has no such field or it is of another kind.
     virtual bool bindField(const std::string& name, TComponent* component) = 0;
+    // The published fields that no component was bound to, in declaration
+    // order. Loading fails unless this is empty, so the handlers can rely on
+    // every field.
+    virtual std::vector<std::string> unboundFields() const { return {}; }
     // The published handler of that name; empty if there is none.
     virtual TNotifyEvent findMethod(const std::string& name) = 0;
 

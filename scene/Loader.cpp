@@ -2,8 +2,9 @@
 
 #include "scene/Density.h"
 #include "scene/Error.h"
+#include "scene/Limits.h"
 
-#include <charconv>
+#include <cctype>
 #include <functional>
 #include <map>
 #include <string>
@@ -31,11 +32,24 @@ struct ReadError {
     throw ReadError{"Invalid property value"};
 }
 
+// The stored number, if it lies within [min, max]; anything else (another
+// kind of value, or a number beyond the range, those beyond 64 bits
+// included) is "Invalid property value".
+std::int64_t asInteger(const Value& v, std::int64_t min, std::int64_t max)
+{
+    if (v.kind != Value::Kind::Integer || v.integer < min || v.integer > max)
+        invalidValue();
+    return v.integer;
+}
+
 std::int32_t asInt32(const Value& v)
 {
-    if (v.kind != Value::Kind::Integer || v.integer < INT32_MIN || v.integer > INT32_MAX)
-        invalidValue();
-    return static_cast<std::int32_t>(v.integer);
+    return static_cast<std::int32_t>(asInteger(v, INT32_MIN, INT32_MAX));
+}
+
+std::int32_t asFontHeight(const Value& v)
+{
+    return static_cast<std::int32_t>(asInteger(v, -kMaxFontHeight, kMaxFontHeight));
 }
 
 bool asBool(const Value& v)
@@ -66,9 +80,8 @@ TColor asColor(const Value& v)
             invalidValue();
         return it->second;
     }
-    if (v.kind != Value::Kind::Integer || v.integer < INT32_MIN || v.integer > UINT32_MAX)
-        invalidValue();
-    return static_cast<TColor>(v.integer);
+    // Negative numbers stand for the same 32 bits as their unsigned value.
+    return static_cast<TColor>(asInteger(v, INT32_MIN, UINT32_MAX));
 }
 
 const std::string& asString(const Value& v)
@@ -86,10 +99,7 @@ int asCharset(const Value& v)
         return 0;
     if (v.kind == Value::Kind::Ident && v.text == "EASTEUROPE_CHARSET")
         return 238;
-    std::int32_t n = asInt32(v);
-    if (n < 0 || n > 255)
-        invalidValue();
-    return n;
+    return static_cast<int>(asInteger(v, 0, 255));
 }
 
 void applyFontStyle(TFont& font, const Value& v)
@@ -121,7 +131,7 @@ bool applyFontProperty(TFont& font, std::string_view name, const Value& v)
     else if (name == "Font.Color")
         font.Color = asColor(v);
     else if (name == "Font.Height")
-        font.Height = asInt32(v);
+        font.Height = asFontHeight(v);
     else if (name == "Font.Name")
         font.Name = asString(v);
     else if (name == "Font.Style")
@@ -273,29 +283,51 @@ private:
         }
     }
 
+    // One number: at most one '-', then decimal digits, or '$' and
+    // hexadecimal digits. A magnitude beyond 64 bits is held at the nearest
+    // 64-bit value, which no property accepts.
     std::int64_t integer()
     {
-        bool negative = false;
-        if (m_text[m_pos] == '-') {
-            negative = true;
+        const bool negative = m_text[m_pos] == '-';
+        if (negative)
             ++m_pos;
-        }
         int base = 10;
         if (m_pos < m_text.size() && m_text[m_pos] == '$') {
             base = 16;
             ++m_pos;
         }
-        std::int64_t n = 0;
-        const char* first = m_text.data() + m_pos;
-        const char* last = m_text.data() + m_text.size();
-        auto [ptr, ec] = std::from_chars(first, last, n, base);
-        if (ec != std::errc() || ptr == first)
+        std::uint64_t magnitude = 0;
+        bool beyond = false;
+        std::size_t digits = 0;
+        for (; m_pos < m_text.size(); ++m_pos, ++digits) {
+            const int d = digitValue(m_text[m_pos], base);
+            if (d < 0)
+                break;
+            if (magnitude > (UINT64_MAX - static_cast<unsigned>(d)) / static_cast<unsigned>(base))
+                beyond = true;
+            else
+                magnitude = magnitude * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+        }
+        if (digits == 0 || (m_pos < m_text.size() && isWordChar(m_text[m_pos])))
             fail("number expected");
-        m_pos += static_cast<std::size_t>(ptr - first);
-        if (m_pos < m_text.size() && (std::isalnum(static_cast<unsigned char>(m_text[m_pos])) || m_text[m_pos] == '_'))
-            fail("number expected");
-        return negative ? -n : n;
+        constexpr std::uint64_t kMostNegative = std::uint64_t(INT64_MAX) + 1;
+        if (negative)
+            return beyond || magnitude >= kMostNegative ? INT64_MIN : -static_cast<std::int64_t>(magnitude);
+        return beyond || magnitude > std::uint64_t(INT64_MAX) ? INT64_MAX : static_cast<std::int64_t>(magnitude);
     }
+
+    static int digitValue(char c, int base)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (base == 16 && c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        if (base == 16 && c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return -1;
+    }
+
+    static bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
     std::vector<std::uint8_t> hexBytes()
     {
@@ -361,6 +393,9 @@ public:
                 [&] { readComponent(parser); });
             if (!parser.atEnd())
                 parser.fail("end of description expected");
+            const std::vector<std::string> unbound = m_form.unboundFields();
+            if (!unbound.empty())
+                throw ReadError{"Component " + unbound.front() + " not found"};
         } catch (const ReadError& e) {
             fail(context, "", "", e.message, "EReadError");
         }
@@ -462,9 +497,9 @@ private:
         else if (prop == "Caption")
             f.Caption = asString(v);
         else if (prop == "ClientHeight")
-            f.ClientHeight = asInt32(v);
+            f.ClientHeight = asClientSide(v, f.ClientWidth);
         else if (prop == "ClientWidth")
-            f.ClientWidth = asInt32(v);
+            f.ClientWidth = asClientSide(v, f.ClientHeight);
         else if (prop == "Color")
             f.Color = asColor(v);
         else if (applyFontProperty(f.Font, prop, v))
@@ -472,11 +507,21 @@ private:
         else if (prop == "OldCreateOrder")
             f.OldCreateOrder = asBool(v);
         else if (prop == "PixelsPerInch")
-            f.PixelsPerInch = asInt32(v);
+            f.PixelsPerInch = static_cast<int>(asInteger(v, 1, INT32_MAX)); // the density check divides by it
         else if (prop == "TextHeight")
-            f.TextHeight = asInt32(v);
+            f.TextHeight = static_cast<int>(asInteger(v, 0, kMaxFontHeight)); // 0: nothing to rescale by
         else
             unknownProperty(prop);
+    }
+
+    // A client side within the limits, whose area with the other side (as
+    // stored so far) stays within them too.
+    static std::int32_t asClientSide(const Value& v, std::int32_t otherSide)
+    {
+        const std::int64_t side = asInteger(v, 0, kMaxClientSide);
+        if (side * otherSide > kMaxClientPixels)
+            invalidValue();
+        return static_cast<std::int32_t>(side);
     }
 
     [[noreturn]] void unknownProperty(const std::string& prop) { throw ReadError{"Property " + prop + " does not exist"}; }
@@ -596,9 +641,7 @@ private:
         if (prop == "Enabled")
             timer.setEnabled(asBool(v));
         else if (prop == "Interval") {
-            if (v.kind != Value::Kind::Integer || v.integer < 0 || v.integer > UINT32_MAX)
-                invalidValue();
-            timer.setInterval(static_cast<std::uint32_t>(v.integer));
+            timer.setInterval(static_cast<std::uint32_t>(asInteger(v, 0, UINT32_MAX)));
         } else if (prop == "OnTimer") {
             if (v.kind != Value::Kind::Ident)
                 invalidValue();

@@ -2,6 +2,9 @@
 
 #include "scene/Error.h"
 
+#include "codec/DecodeError.h"
+#include "codec/Dib.h"
+
 #include <algorithm>
 #include <array>
 #include <cassert>
@@ -73,93 +76,13 @@ namespace {
 // few bytes from asking for gigabytes or seconds of work.
 constexpr std::int64_t kMaxSide = 16384;
 constexpr std::int64_t kMaxPixels = std::int64_t(1) << 24;
-// The info header grew over time (40, 52, 56, 108, 124 bytes); anything
-// larger than this is not a bitmap header.
-constexpr std::uint32_t kMinInfoHeader = 40;
-constexpr std::uint32_t kMaxInfoHeader = 1024;
 constexpr std::int64_t kFileHeaderSize = 14;
-
-// Reads forward through a span of bytes. A read that runs past the end is a
-// stream read error; nothing is ever read outside the span.
-class ByteReader {
-public:
-    explicit ByteReader(std::span<const std::uint8_t> bytes)
-        : m_bytes(bytes)
-    {
-    }
-
-    std::span<const std::uint8_t> take(std::uint64_t count)
-    {
-        if (count > m_bytes.size() - m_pos)
-            throwStreamReadError();
-        auto bytes = m_bytes.subspan(m_pos, static_cast<std::size_t>(count));
-        m_pos += static_cast<std::size_t>(count);
-        return bytes;
-    }
-
-    std::uint8_t u8() { return take(1)[0]; }
-    std::uint32_t u32() { return le32(take(4), 0); }
-
-    // The next `count` bytes as a reader of their own, cut short where this
-    // one ends; reading past its end is then a stream read error as well.
-    ByteReader window(std::uint64_t count)
-    {
-        std::uint64_t left = m_bytes.size() - m_pos;
-        return ByteReader(take(count < left ? count : left));
-    }
-
-    static std::uint16_t le16(std::span<const std::uint8_t> b, std::size_t at)
-    {
-        return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
-    }
-
-    static std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at)
-    {
-        return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8
-            | static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-    }
-
-private:
-    std::span<const std::uint8_t> m_bytes;
-    std::size_t m_pos = 0;
-};
-
-// The fields of the info header that matter here.
-struct InfoHeader {
-    std::uint32_t size = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0; // positive: bottom row first
-    std::uint16_t planes = 0;
-    std::uint16_t bitsPerPixel = 0;
-    std::uint32_t compression = 0;
-    std::uint32_t imageSize = 0;
-    std::uint32_t colorsUsed = 0;
-};
-
-InfoHeader readInfoHeader(ByteReader& in)
-{
-    InfoHeader h;
-    h.size = in.u32();
-    // The 12-byte core header (and anything shorter than the 40-byte one)
-    // lacks the fields below; it is not accepted.
-    if (h.size < kMinInfoHeader || h.size > kMaxInfoHeader)
-        throwInvalidBitmap();
-    auto rest = in.take(h.size - 4);
-    h.width = static_cast<std::int32_t>(ByteReader::le32(rest, 0));
-    h.height = static_cast<std::int32_t>(ByteReader::le32(rest, 4));
-    h.planes = ByteReader::le16(rest, 8);
-    h.bitsPerPixel = ByteReader::le16(rest, 10);
-    h.compression = ByteReader::le32(rest, 12);
-    h.imageSize = ByteReader::le32(rest, 16);
-    // Bytes 20-27 are the resolutions, which change nothing.
-    h.colorsUsed = ByteReader::le32(rest, 28);
-    return h;
-}
+constexpr std::string_view kBitmapClass = "TBitmap";
 
 // Only uncompressed palette bitmaps of 1, 4 or 8 bits per pixel are read:
 // 16- and 24-bit pixels, colour masks and run-length compression never occur
 // in the scene and are refused, as are sizes beyond the limits above.
-void checkInfoHeader(const InfoHeader& h)
+void checkInfoHeader(const codec::DibHeader& h)
 {
     if (h.planes != 1)
         throwInvalidBitmap();
@@ -168,89 +91,72 @@ void checkInfoHeader(const InfoHeader& h)
     if (h.bitsPerPixel != 1 && h.bitsPerPixel != 4 && h.bitsPerPixel != 8)
         throwInvalidBitmap();
     const std::int64_t width = h.width;
-    const std::int64_t height = std::abs(static_cast<std::int64_t>(h.height));
+    const std::int64_t height = h.rows();
     if (width < 0 || width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
         throwInvalidBitmap();
 }
 
-std::uint64_t colorEntryCount(const InfoHeader& h)
+std::uint64_t colorEntryCount(const codec::DibHeader& h)
 {
     if (h.colorsUsed != 0)
         return h.colorsUsed;
     return std::uint64_t(1) << h.bitsPerPixel;
 }
 
-// Entries are (blue, green, red, reserved). Entries beyond what the depth can
-// index are read (they belong to the file) but not kept.
-std::vector<TColor> readColorTable(ByteReader& in, const InfoHeader& h, std::uint64_t entries)
+// Entries beyond what the depth can index are read (they belong to the
+// file) but not kept.
+std::vector<TColor> readColorTable(codec::ByteReader& in, const codec::DibHeader& h, std::uint64_t entries)
 {
-    auto bytes = in.take(entries * 4);
-    const std::uint64_t kept = std::min<std::uint64_t>(entries, std::uint64_t(1) << h.bitsPerPixel);
-    std::vector<TColor> colors(static_cast<std::size_t>(kept));
-    for (std::size_t i = 0; i < colors.size(); ++i) {
-        const std::uint8_t* e = bytes.data() + 4 * i;
-        colors[i] = static_cast<TColor>(e[2]) | static_cast<TColor>(e[1]) << 8 | static_cast<TColor>(e[0]) << 16;
-    }
+    const auto table = codec::readColorTable(in, entries, std::uint64_t(1) << h.bitsPerPixel);
+    std::vector<TColor> colors(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i)
+        colors[i] = static_cast<TColor>(table[i].red) | static_cast<TColor>(table[i].green) << 8
+            | static_cast<TColor>(table[i].blue) << 16;
     return colors;
-}
-
-std::int64_t stride(std::int64_t width, int bitsPerPixel)
-{
-    return (width * bitsPerPixel + 31) / 32 * 4;
 }
 
 // The pixel rows start right after the colour table, whatever the file
 // header's offset field says. Their length is the header's image size (or
 // the rows' own size when that is 0), never more than the file has left.
-std::span<const std::uint8_t> readPixelBytes(ByteReader& in, const InfoHeader& h, std::int64_t fileSize,
+std::span<const std::uint8_t> readPixelBytes(codec::ByteReader& in, const codec::DibHeader& h, std::int64_t fileSize,
     std::uint64_t entries)
 {
-    const std::int64_t height = std::abs(static_cast<std::int64_t>(h.height));
-    std::int64_t wanted = h.imageSize != 0 ? h.imageSize : stride(h.width, h.bitsPerPixel) * height;
+    const std::int64_t wanted = h.imageSize != 0 ? h.imageSize : codec::dibStride(h.width, h.bitsPerPixel) * h.rows();
     // entries < 2^32, so this cannot overflow.
-    std::int64_t unread = fileSize - kFileHeaderSize - h.size - 4 * static_cast<std::int64_t>(entries);
+    const std::int64_t unread = fileSize - kFileHeaderSize - h.size - 4 * static_cast<std::int64_t>(entries);
     return in.take(static_cast<std::uint64_t>(std::max<std::int64_t>(0, std::min(wanted, unread))));
 }
 
 // Unpacks the rows into one index per pixel, top row first. Pixels the bytes
 // do not reach are index 0.
-std::vector<std::uint8_t> unpackPixels(std::span<const std::uint8_t> bytes, const InfoHeader& h)
+std::vector<std::uint8_t> unpackPixels(std::span<const std::uint8_t> bytes, const codec::DibHeader& h)
 {
     const int bpp = h.bitsPerPixel;
     const std::size_t width = static_cast<std::size_t>(h.width);
-    const std::size_t height = static_cast<std::size_t>(std::abs(static_cast<std::int64_t>(h.height)));
-    const std::size_t rowBytes = static_cast<std::size_t>(stride(h.width, bpp));
-    const bool bottomUp = h.height > 0;
-    const unsigned mask = (1u << bpp) - 1;
-    const int perByte = 8 / bpp;
+    const std::int64_t height = h.rows();
+    const std::size_t rowBytes = static_cast<std::size_t>(codec::dibStride(h.width, bpp));
 
-    std::vector<std::uint8_t> indices(width * height, 0);
-    for (std::size_t stored = 0; stored < height; ++stored) {
-        const std::size_t rowStart = stored * rowBytes;
+    std::vector<std::uint8_t> indices(width * static_cast<std::size_t>(height), 0);
+    for (std::int64_t y = 0; y < height; ++y) {
+        const std::size_t rowStart = static_cast<std::size_t>(codec::storedRow(y, height, h.bottomUp())) * rowBytes;
         if (rowStart >= bytes.size())
-            break;
-        const std::size_t y = bottomUp ? height - 1 - stored : stored;
-        std::uint8_t* out = indices.data() + y * width;
-        const std::size_t available = std::min(rowBytes, bytes.size() - rowStart);
-        const std::uint8_t* row = bytes.data() + rowStart;
-        for (std::size_t x = 0; x < width; ++x) {
-            const std::size_t at = x / perByte;
-            if (at >= available)
-                break;
-            // The leftmost pixel of a byte sits in its high bits.
-            const int shift = 8 - bpp * static_cast<int>(x % perByte + 1);
-            out[x] = static_cast<std::uint8_t>((row[at] >> shift) & mask);
-        }
+            continue;
+        const auto row = bytes.subspan(rowStart, std::min(rowBytes, bytes.size() - rowStart));
+        // The pixels whose byte the row reaches.
+        const std::size_t reached = std::min(width, row.size() * 8 / static_cast<std::size_t>(bpp));
+        std::uint8_t* out = indices.data() + static_cast<std::size_t>(y) * width;
+        for (std::size_t x = 0; x < reached; ++x)
+            out[x] = codec::packedIndex(row, x, bpp);
     }
     return indices;
 }
 
-Picture readBitmapFile(ByteReader& in, std::int64_t fileSize)
+Picture readBitmapFile(codec::ByteReader& in, std::int64_t fileSize)
 {
     auto fileHeader = in.take(kFileHeaderSize);
     if (fileHeader[0] != 'B' || fileHeader[1] != 'M')
         throwInvalidBitmap();
-    const InfoHeader h = readInfoHeader(in);
+    const codec::DibHeader h = codec::readDibHeader(in);
     checkInfoHeader(h);
     const std::uint64_t entries = colorEntryCount(h);
     std::vector<TColor> colors = readColorTable(in, h, entries);
@@ -259,32 +165,41 @@ Picture readBitmapFile(ByteReader& in, std::int64_t fileSize)
     // picture, as if the block had said S = 0.
     if (h.width == 0 || h.height == 0)
         return Picture{};
-    const int height = static_cast<int>(std::abs(static_cast<std::int64_t>(h.height)));
-    return Picture(h.width, height, std::move(colors), unpackPixels(pixelBytes, h), h.bitsPerPixel);
+    return Picture(h.width, static_cast<int>(h.rows()), std::move(colors), unpackPixels(pixelBytes, h), h.bitsPerPixel);
 }
 
-constexpr std::string_view kBitmapClass = "TBitmap";
-
-} // namespace
-
-std::optional<Picture> readPictureBlock(std::span<const std::uint8_t> block)
+std::optional<Picture> readBlock(codec::ByteReader& in)
 {
-    ByteReader in(block);
     const std::uint8_t nameLength = in.u8();
     auto name = in.take(nameLength);
     std::string_view className(reinterpret_cast<const char*>(name.data()), name.size());
     // Other picture kinds are not known: the element is left without one.
     if (className != kBitmapClass)
         return std::nullopt;
-    const auto fileSize = static_cast<std::int32_t>(in.u32());
+    const auto fileSize = in.i32();
     if (fileSize == 0)
         return Picture{};
     if (fileSize < 0)
         throwInvalidBitmap();
     // The bitmap file is read only within its own S bytes, so a file that
     // claims less than its headers take runs into a stream read error.
-    ByteReader file = in.window(static_cast<std::uint64_t>(fileSize));
+    codec::ByteReader file = in.window(static_cast<std::uint64_t>(fileSize));
     return readBitmapFile(file, fileSize);
+}
+
+} // namespace
+
+std::optional<Picture> readPictureBlock(std::span<const std::uint8_t> block)
+{
+    codec::ByteReader in(block);
+    try {
+        return readBlock(in);
+    } catch (const codec::DecodeError& e) {
+        // The block ended early, or its header size is none a bitmap has.
+        if (e.fault() == codec::Fault::Truncated)
+            throwStreamReadError();
+        throwInvalidBitmap();
+    }
 }
 
 std::vector<std::uint8_t> makePictureBlock(std::span<const std::uint8_t> bitmapFile)

@@ -1,6 +1,6 @@
 // The icon decoder: a hand-written icon file, malformed variants of it, the
 // choice among several images, and the program's own MAINICON.
-#include "app/core/Icon.h"
+#include "codec/Icon.h"
 #include "prechod/Resources.h"
 #include "scene/Resources.h"
 
@@ -33,7 +33,7 @@ constexpr std::uint32_t kBlack = 0xFF000000, kRed = 0xFFFF0000, kGreen = 0xFF008
 TEST(Icon, DecodesColoursRowsAndMask)
 {
     std::string error;
-    const auto icon = app::decodeIcon(kIcon, 32, &error);
+    const auto icon = codec::decodeIcon(kIcon, 32, &error);
     ASSERT_TRUE(icon) << error;
     EXPECT_EQ(icon->width, 4);
     EXPECT_EQ(icon->height, 2);
@@ -44,7 +44,7 @@ TEST(Icon, DecodesColoursRowsAndMask)
 TEST(Icon, EveryShortenedFileFails)
 {
     for (std::size_t n = 0; n < kIcon.size(); ++n)
-        EXPECT_FALSE(app::decodeIcon(std::span(kIcon.data(), n))) << n << " bytes";
+        EXPECT_FALSE(codec::decodeIcon(std::span(kIcon.data(), n))) << n << " bytes";
 }
 
 TEST(Icon, MalformedFieldsFail)
@@ -75,7 +75,7 @@ TEST(Icon, MalformedFieldsFail)
         auto bytes = kIcon;
         bytes[c.offset] = c.value;
         std::string error;
-        EXPECT_FALSE(app::decodeIcon(bytes, 32, &error)) << c.what;
+        EXPECT_FALSE(codec::decodeIcon(bytes, 32, &error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
     }
 }
@@ -102,12 +102,12 @@ TEST(Icon, ChoosesTheWantedSize)
     file.insert(file.end(), small.begin(), small.end());
     ASSERT_EQ(file.size(), 174u);
 
-    const auto two = app::decodeIcon(file, 2);
+    const auto two = codec::decodeIcon(file, 2);
     ASSERT_TRUE(two);
     EXPECT_EQ(two->width, 2);
     EXPECT_EQ(two->pixels, (std::vector<std::uint32_t>{0xFF0000FF, 0u, 0xFFFF0000, 0xFF0000FF}));
 
-    const auto other = app::decodeIcon(file, 32);
+    const auto other = codec::decodeIcon(file, 32);
     ASSERT_TRUE(other);
     EXPECT_EQ(other->width, 4);
 }
@@ -117,7 +117,7 @@ TEST(Icon, ProgramIconIs32By32In16ColoursWithTransparency)
     const auto bytes = prechod::EmbeddedResources().find("MAINICON");
     ASSERT_TRUE(bytes);
     std::string error;
-    const auto icon = app::decodeIcon(*bytes, 32, &error);
+    const auto icon = codec::decodeIcon(*bytes, 32, &error);
     ASSERT_TRUE(icon) << error;
     EXPECT_EQ(icon->width, 32);
     EXPECT_EQ(icon->height, 32);

@@ -1,7 +1,7 @@
 // The icon theme's PNG files (dist/icons): each has the size it is named
 // after and only the 16 colours, opaque or fully transparent; the 32 px one
 // is the program's own icon, pixel for pixel.
-#include "app/core/Icon.h"
+#include "codec/Icon.h"
 #include "prechod/Resources.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 namespace {
 
 // 0xAARRGGBB, as the icon decoder gives it.
-std::optional<app::IconImage> readThemeIcon(int size, std::string* error)
+std::optional<codec::IconImage> readThemeIcon(int size, std::string* error)
 {
     const std::string path = std::string(PRECHOD_SOURCE_DIR) + "/dist/icons/" + std::to_string(size) + "x"
         + std::to_string(size) + ".png";
@@ -33,7 +33,7 @@ std::optional<app::IconImage> readThemeIcon(int size, std::string* error)
         png_image_free(&image);
         return std::nullopt;
     }
-    return app::IconImage{static_cast<int>(image.width), static_cast<int>(image.height), std::move(pixels)};
+    return codec::IconImage{static_cast<int>(image.width), static_cast<int>(image.height), std::move(pixels)};
 }
 
 class ThemeIcon : public testing::TestWithParam<int> {};
@@ -69,7 +69,7 @@ TEST(ThemeIcon, ThirtyTwoPixelsIsTheProgramIcon)
     const auto bytes = prechod::EmbeddedResources().find("MAINICON");
     ASSERT_TRUE(bytes);
     std::string error;
-    const auto program = app::decodeIcon(*bytes, 32, &error);
+    const auto program = codec::decodeIcon(*bytes, 32, &error);
     ASSERT_TRUE(program) << error;
     const auto theme = readThemeIcon(32, &error);
     ASSERT_TRUE(theme) << error;

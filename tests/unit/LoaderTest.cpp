@@ -1,5 +1,6 @@
 // Loading the scene description: the stored content step by step, and every
 // kind of broken description ending in a clean error with the system's text.
+#include "prechod/Resources.h"
 #include "prechod/TForm1.h"
 #include "scene/Density.h"
 #include "scene/Error.h"
@@ -257,19 +258,319 @@ TEST(Density, NothingChangesWhenZeroMeasuresTheStoredHeight)
 
 namespace {
 
+// A form that publishes one label field and nothing else.
+class OneLabelForm final : public TForm {
+public:
+    const char* className() const override { return "TOneLabelForm"; }
+    TLabel* Label1 = nullptr;
+    bool bindField(const std::string& name, TComponent* component) override
+    {
+        Label1 = name == "Label1" ? dynamic_cast<TLabel*>(component) : nullptr;
+        return Label1 != nullptr;
+    }
+    std::vector<std::string> unboundFields() const override
+    {
+        return Label1 ? std::vector<std::string>{} : std::vector<std::string>{"Label1"};
+    }
+    TNotifyEvent findMethod(const std::string&) override { return {}; }
+};
+
 TEST(Loader, ParentFontTakesTheWindowsFontAndStaysOn)
 {
     FixedTextEngine text;
     MapResources resources;
-    prechod::TForm1 form;
+    OneLabelForm form;
     form.setTextEngine(&text);
     loadFormFromText(form,
-        "object Form1: TForm1\n  Font.Height = -15\n  object Label1: TLabel\n    Font.Height = -30\n"
+        "object Form1: TOneLabelForm\n  Font.Height = -15\n  object Label1: TLabel\n    Font.Height = -30\n"
         "    ParentFont = True\n  end\nend\n",
         resources);
     EXPECT_TRUE(form.Label1->ParentFont());
     EXPECT_EQ(form.Label1->Font().Height, -15);
     EXPECT_EQ(form.Label1->Height(), 15 + 5); // measured in the window's font
+}
+
+// A form that takes any component and publishes no fields, so a
+// description of one or two components loads as it is.
+class AnyComponentForm final : public TForm {
+public:
+    const char* className() const override { return "TAnyComponentForm"; }
+    bool bindField(const std::string&, TComponent*) override { return true; }
+    TNotifyEvent findMethod(const std::string&) override { return {}; }
+};
+
+// Loads `properties` into the form itself and one shape; returns the error
+// text or "loaded", and the form for a look at the values.
+std::string loadLoose(AnyComponentForm& form, const std::string& formProperties, const std::string& shapeProperties = "",
+    TextEngine* text = nullptr)
+{
+    MapResources resources;
+    form.setTextEngine(text);
+    try {
+        loadFormFromText(form,
+            "object Form1: TAnyComponentForm\n" + formProperties + "  object Shape1: TShape\n" + shapeProperties
+                + "  end\nend\n",
+            resources);
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "loaded";
+}
+
+TEST(Loader, NumbersTakeOneSignAndFit32Bits)
+{
+    struct Case {
+        const char* stored;
+        std::int64_t left; // when it loads
+        const char* error; // else the message
+    };
+    const char* invalid = "Error reading Shape1.Left: Invalid property value";
+    const char* notANumber = "Error reading Shape1: Line 3: number expected";
+    const Case cases[] = {
+        {"176", 176, nullptr},
+        {"-176", -176, nullptr},
+        {"$B0", 176, nullptr},
+        {"$b0", 176, nullptr},
+        {"-$B0", -176, nullptr},
+        {"0", 0, nullptr},
+        {"-0", 0, nullptr},
+        {"2147483647", INT32_MAX, nullptr},
+        {"-2147483648", INT32_MIN, nullptr},
+        {"$7FFFFFFF", INT32_MAX, nullptr},
+        {"-$80000000", INT32_MIN, nullptr},
+        {"2147483648", 0, invalid},
+        {"-2147483649", 0, invalid},
+        {"$80000000", 0, invalid},
+        {"9223372036854775807", 0, invalid},
+        {"-9223372036854775808", 0, invalid},
+        {"9223372036854775808", 0, invalid},
+        {"-9223372036854775809", 0, invalid},
+        {"18446744073709551616", 0, invalid},
+        {"99999999999999999999999999999", 0, invalid},
+        {"$FFFFFFFFFFFFFFFFFFFF", 0, invalid},
+        {"--176", 0, notANumber},
+        {"--9223372036854775808", 0, notANumber},
+        {"-$-8000000000000000", 0, notANumber},
+        {"$-B0", 0, notANumber},
+        {"$$B0", 0, notANumber},
+        {"-", 0, notANumber},
+        {"$", 0, notANumber},
+        {"12x", 0, notANumber},
+        {"$B0G", 0, notANumber},
+        {"1_000", 0, notANumber},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        AnyComponentForm form;
+        const std::string result = loadLoose(form, "", std::string("    Left = ") + c.stored + "\n");
+        if (c.error) {
+            EXPECT_EQ(result, c.error);
+            continue;
+        }
+        ASSERT_EQ(result, "loaded");
+        EXPECT_EQ(dynamic_cast<TShape*>(form.findComponent("Shape1"))->Left(), c.left);
+    }
+}
+
+TEST(Loader, ColoursAndIntervalsUseTheSameNumbers)
+{
+    struct Case {
+        const char* properties;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"    Brush.Color = $FFFFFFFF\n", "loaded"},
+        {"    Brush.Color = -1\n", "loaded"},
+        {"    Brush.Color = $100000000\n", "Error reading Shape1.Brush.Color: Invalid property value"},
+        {"    Brush.Color = -2147483649\n", "Error reading Shape1.Brush.Color: Invalid property value"},
+        {"    Brush.Color = --1\n", "Error reading Shape1: Line 3: number expected"},
+    };
+    for (const Case& c : cases) {
+        AnyComponentForm form;
+        EXPECT_EQ(loadLoose(form, "", c.properties), c.result) << c.properties;
+    }
+    AnyComponentForm form;
+    ASSERT_EQ(loadLoose(form, "", "    Brush.Color = -1\n"), "loaded");
+    EXPECT_EQ(dynamic_cast<TShape*>(form.findComponent("Shape1"))->BrushColor(), 0xFFFFFFFFu);
+    EXPECT_EQ(loadError(withShape("  object Timer1: TTimer\n    Interval = 4294967296\n  end\n")),
+        "Error reading Timer1.Interval: Invalid property value");
+}
+
+TEST(Loader, SizesBeyondTheLimitsAreInvalidPropertyValues)
+{
+    struct Case {
+        const char* formProperties;
+        const char* shapeProperties;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"  ClientWidth = 16384\n  ClientHeight = 2048\n", "", "loaded"},
+        {"  ClientWidth = 16385\n", "", "Error reading Form1.ClientWidth: Invalid property value"},
+        {"  ClientWidth = 100000\n", "", "Error reading Form1.ClientWidth: Invalid property value"},
+        {"  ClientHeight = 16385\n", "", "Error reading Form1.ClientHeight: Invalid property value"},
+        {"  ClientHeight = -1\n", "", "Error reading Form1.ClientHeight: Invalid property value"},
+        // Each side within bounds, the area beyond them: the second one fails.
+        {"  ClientHeight = 16384\n  ClientWidth = 16384\n", "",
+            "Error reading Form1.ClientWidth: Invalid property value"},
+        {"  Font.Height = -1024\n", "", "loaded"},
+        {"  Font.Height = -1025\n", "", "Error reading Form1.Font.Height: Invalid property value"},
+        {"  Font.Height = -2000\n", "", "Error reading Form1.Font.Height: Invalid property value"},
+        {"  Font.Height = -2147483648\n", "", "Error reading Form1.Font.Height: Invalid property value"},
+        {"  Font.Height = 1025\n", "", "Error reading Form1.Font.Height: Invalid property value"},
+        {"  TextHeight = 0\n", "", "loaded"},
+        {"  TextHeight = -13\n", "", "Error reading Form1.TextHeight: Invalid property value"},
+        {"  TextHeight = 1025\n", "", "Error reading Form1.TextHeight: Invalid property value"},
+        {"  PixelsPerInch = 0\n", "", "Error reading Form1.PixelsPerInch: Invalid property value"},
+        {"  PixelsPerInch = -96\n", "", "Error reading Form1.PixelsPerInch: Invalid property value"},
+    };
+    for (const Case& c : cases) {
+        AnyComponentForm form;
+        EXPECT_EQ(loadLoose(form, c.formProperties, c.shapeProperties), c.result) << c.formProperties;
+    }
+    // A label's font is held to the same bounds.
+    MapResources resources;
+    for (const char* height : {"-30000", "-2147483648", "1025"}) {
+        OneLabelForm form;
+        try {
+            loadFormFromText(form,
+                std::string("object Form1: TOneLabelForm\n  object Label1: TLabel\n    Font.Height = ") + height
+                    + "\n  end\nend\n",
+                resources);
+            ADD_FAILURE() << height << " loaded";
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), "Error reading Label1.Font.Height: Invalid property value") << height;
+        }
+    }
+}
+
+// The embedded pictures, with the stored description replaced.
+class EditedDescription final : public Resources {
+public:
+    explicit EditedDescription(std::string text)
+        : m_text(std::move(text))
+    {
+    }
+    std::optional<std::span<const std::uint8_t>> find(std::string_view name) const override
+    {
+        if (name == "TForm1")
+            return std::span(reinterpret_cast<const std::uint8_t*>(m_text.data()), m_text.size());
+        return prechod::EmbeddedResources().find(name);
+    }
+
+private:
+    std::string m_text;
+};
+
+std::string storedDescription()
+{
+    const auto bytes = prechod::EmbeddedResources().find("TForm1");
+    return bytes ? std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()) : std::string();
+}
+
+// The stored description with `from` replaced by `to` (which must be there).
+std::string edited(const std::string& from, const std::string& to)
+{
+    std::string text = storedDescription();
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The stored description without the entry of `name`.
+std::string withoutComponent(const std::string& name)
+{
+    std::string text = storedDescription();
+    const auto begin = text.find("  object " + name + ":");
+    const auto end = text.find("\n  end\n", begin);
+    EXPECT_NE(begin, std::string::npos) << name;
+    if (begin != std::string::npos && end != std::string::npos)
+        text.erase(begin, end + 7 - begin);
+    return text;
+}
+
+std::string createError(const std::string& description, int pixelsPerInch = 96)
+{
+    FixedTextEngine text;
+    EditedDescription resources(description);
+    try {
+        prechod::createForm1({&resources, &text, nullptr, nullptr, pixelsPerInch});
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "loaded";
+}
+
+TEST(Loader, EveryFieldMustBeBound)
+{
+    struct Case {
+        std::string description;
+        const char* message;
+    };
+    const Case cases[] = {
+        {storedDescription(), "loaded"},
+        {withoutComponent("Image9"), "Error reading Form1: Component Image9 not found"},
+        {withoutComponent("Shape1"), "Error reading Form1: Component Shape1 not found"},
+        {withoutComponent("Timer6"), "Error reading Form1: Component Timer6 not found"},
+        {withoutComponent("Label7"), "Error reading Form1: Component Label7 not found"},
+        // The first unbound field in declaration order is named.
+        {edited("object Image7: TImage", "object Image77: TImage"),
+            "Error reading Image77: Field Image77 not found"},
+        {edited("object Image9: TImage", "object Image9: TShape"), "Error reading Image9: Field Image9 not found"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(createError(c.description), c.message);
+}
+
+// With a text engine whose "0" is as high as the font plus 2 (13 for the
+// stored -11), results beyond the limits leave the scene as stored.
+TEST(Density, ResultsBeyondTheLimitsLeaveTheSceneUnscaled)
+{
+    struct Case {
+        const char* what;
+        std::string description;
+        int dpi;
+    };
+    const Case cases[] = {
+        // 13 times: 6968 x 5239 is more area than any client may have.
+        {"TextHeight 1", edited("TextHeight = 13", "TextHeight = 1"), 96},
+        // "0" measures 1002, 77 times the stored 13.
+        {"window font 1000 px", edited("  Font.Height = -11\n  Font.Name", "  Font.Height = -1000\n  Font.Name"), 96},
+        // The window font at 9600 dpi would be 1100 px.
+        {"9600 dpi", storedDescription(), 9600},
+        // A label's font grows beyond its limit.
+        {"label font 1000 px", edited("Font.Height = -107", "Font.Height = -1000"), 110},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixedTextEngine text;
+        EditedDescription resources(c.description);
+        auto form = prechod::createForm1({&resources, &text, nullptr, nullptr, c.dpi});
+        EXPECT_EQ(form->currentClientWidth(), 536);
+        EXPECT_EQ(form->currentClientHeight(), 403);
+        EXPECT_EQ(form->Shape1->Left(), 176);
+        EXPECT_EQ(form->Shape1->Height(), 409);
+        EXPECT_EQ(form->Label1->Font().Height, -19);
+    }
+}
+
+// An engine that measures nothing gives no factor: nothing is divided by it.
+TEST(Density, NoMeasurementNoRescaling)
+{
+    class ZeroEngine final : public TextEngine {
+    public:
+        int zero = 0;
+        TextMetrics measure(const FontSpec&, const std::string&) override { return {0, zero}; }
+        std::shared_ptr<const TextMask> render(const FontSpec&, const std::string&) override { return nullptr; }
+    };
+    for (int measured : {0, -13, INT32_MIN}) {
+        ZeroEngine text;
+        text.zero = measured;
+        auto form = prechod::createForm1({nullptr, &text, nullptr, nullptr, 120});
+        EXPECT_EQ(form->currentClientWidth(), 536) << measured;
+        EXPECT_EQ(form->Shape1->Left(), 176) << measured;
+    }
 }
 
 } // namespace

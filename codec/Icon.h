@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace codec {
 
 // One image of a Windows icon, row by row from the top, 0xAARRGGBB; pixels
 // that the icon's mask makes transparent have alpha 0.
@@ -22,4 +22,4 @@ struct IconImage {
 std::optional<IconImage> decodeIcon(std::span<const std::uint8_t> bytes, int wantedSize = 32,
     std::string* error = nullptr);
 
-} // namespace app
+} // namespace codec

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace codec {
+
+// What went wrong while decoding: the data ended before what had to be read
+// was complete, or what was read cannot be what the format allows.
+enum class Fault { Truncated, Invalid };
+
+// The one error the readers of this folder raise. The message says what was
+// being read; each caller turns the fault into its own report.
+class DecodeError : public std::runtime_error {
+public:
+    DecodeError(Fault fault, const std::string& what)
+        : std::runtime_error(what)
+        , m_fault(fault)
+    {
+    }
+    Fault fault() const { return m_fault; }
+
+private:
+    Fault m_fault;
+};
+
+[[noreturn]] void truncated(const char* what);
+[[noreturn]] void invalid(const char* what);
+
+} // namespace codec

@@ -1,0 +1,3 @@
+object Form1: TForm1
+  object Shape1: TShape
+    Left = 1

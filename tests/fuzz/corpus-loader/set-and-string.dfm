@@ -1,0 +1,6 @@
+object Form1: TForm1
+  object Label1: TLabel
+    Caption = 'it''s'
+    Font.Style = [fsBold, fsItalic]
+  end
+end

@@ -1,0 +1,105 @@
+// libFuzzer target: any bytes as the scene description of Form1, with the
+// embedded pictures beside it. Loading must either give a complete form or
+// fail with scene::Error. A form that loads is then played through the
+// program's own story session and loop on a virtual clock: shown (one full
+// redraw), then every tick due in the first 40 virtual seconds, each redrawn. Text is measured by fixed numbers, so
+// no font or display is needed.
+#include "app/StorySession.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "prechod/Resources.h"
+#include "prechod/TForm1.h"
+#include "scene/Error.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace {
+
+// "0" in the stored window font (11 px) is 13 px high, as on the screen
+// the description was made for; other heights scale with the font.
+class FixedTextEngine final : public scene::TextEngine {
+public:
+    scene::TextMetrics measure(const scene::FontSpec& font, const std::string& utf8) override
+    {
+        const int h = font.pixelHeight;
+        const auto width = static_cast<std::int64_t>(utf8.size()) * std::max(1, h / 2);
+        return {static_cast<int>(std::min<std::int64_t>(width, INT32_MAX)), h + 2};
+    }
+    std::shared_ptr<const scene::TextMask> render(const scene::FontSpec& font, const std::string& utf8) override
+    {
+        const scene::TextMetrics m = measure(font, utf8);
+        // A striped mask of the measured size, held to a few MB.
+        auto mask = std::make_shared<scene::TextMask>();
+        mask->width = std::min(m.width, 4096);
+        mask->height = std::min(m.lineHeight, 1024);
+        mask->bits.resize(static_cast<std::size_t>(mask->width) * static_cast<std::size_t>(mask->height));
+        for (std::size_t i = 0; i < mask->bits.size(); ++i)
+            mask->bits[i] = static_cast<std::uint8_t>(i % 3 == 0 ? 255 : 0);
+        return mask;
+    }
+};
+
+// The input as the description, the embedded pictures beside it.
+class FuzzResources final : public scene::Resources {
+public:
+    explicit FuzzResources(std::span<const std::uint8_t> description)
+        : m_description(description)
+    {
+    }
+    std::optional<std::span<const std::uint8_t>> find(std::string_view name) const override
+    {
+        if (name == "TForm1")
+            return m_description;
+        return prechod::EmbeddedResources().find(name);
+    }
+
+private:
+    std::span<const std::uint8_t> m_description;
+};
+
+// Forty virtual seconds: past the first ticks of every timer that starts at
+// load time and of the handlers they enable. Played a step at a time, and
+// stopped after a few thousand ticks, so that timers of 1 ms stay quick.
+constexpr std::int64_t kPlayMilliseconds = 40'000;
+constexpr std::int64_t kStepMilliseconds = 100;
+constexpr int kMaxTicks = 5'000;
+
+class TickCounter final : public app::LoopObserver {
+public:
+    void tickBegins(const app::Tick&) override { ++ticks; }
+    int ticks = 0;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FixedTextEngine text;
+    FuzzResources resources({data, size});
+    platform::HeadlessBackend backend;
+    const scene::FormFactory createForm = [&resources](scene::FormServices services) {
+        services.resources = &resources;
+        return prechod::createForm1(services);
+    };
+    std::unique_ptr<app::StorySession> story;
+    try {
+        // Loads, shows and draws the whole client area once, as the program does.
+        story = std::make_unique<app::StorySession>(backend, text, createForm, 96);
+    } catch (const scene::Error&) {
+        return 0;
+    }
+    // Loaded means complete: every handler may rely on every field.
+    if (!story->form().unboundFields().empty())
+        __builtin_trap();
+    // The program's own loop: every tick in due order, each followed by its
+    // redraw; a handler's or a redraw's error goes to a (collected) box.
+    TickCounter counter;
+    story->loop().addObserver(counter);
+    for (std::int64_t t = 0; t <= kPlayMilliseconds && counter.ticks < kMaxTicks; t += kStepMilliseconds)
+        story->loop().run(story->origin() + app::milliseconds(t));
+    story->loop().removeObserver(counter);
+    return 0;
+}
