@@ -39,6 +39,11 @@ void throwIfInterrupted()
         throw Interrupted(caught);
 }
 
+int caughtSignal()
+{
+    return caught;
+}
+
 void dieOf(int signal)
 {
     std::signal(signal, SIG_DFL);

@@ -25,6 +25,9 @@ private:
 void catchInterruptions();
 // Throws Interrupted once one of the signals has arrived.
 void throwIfInterrupted();
+// The signal that arrived, or 0. A write that failed because a signal took
+// its temporary file away is this signal's doing, not a failure.
+int caughtSignal();
 // Ends the process as the signal would have ended it.
 [[noreturn]] void dieOf(int signal);
 

@@ -48,6 +48,17 @@ bool checkOutputs(const replay::Options& options, replay::OutputFiles& outputs, 
     return !options.sequence || outputs.prepareFolder(options.sequence->folder, error);
 }
 
+// After a signal, whatever stopped the run: ends the process as the signal
+// would have, once nothing is left behind.
+bool stopped(replay::OutputFiles& outputs)
+{
+    if (const int signal = replay::caughtSignal()) {
+        outputs.discard();
+        replay::dieOf(signal);
+    }
+    return false;
+}
+
 int play(const replay::Options& options, const char* executable)
 {
     replay::OutputFiles outputs;
@@ -65,13 +76,10 @@ int play(const replay::Options& options, const char* executable)
         if (std::fflush(stdout) != 0 || std::ferror(stdout))
             return failure("cannot write the trace");
         outputs.commit();
-    } catch (const replay::Interrupted& e) {
-        outputs.discard();
-        replay::dieOf(e.signal());
     } catch (const scene::Error& e) {
-        return failure(e.kind() + ": " + e.what());
+        return stopped(outputs) ? exitFailure : failure(e.kind() + ": " + e.what());
     } catch (const std::exception& e) {
-        return failure(e.what());
+        return stopped(outputs) ? exitFailure : failure(e.what());
     }
     return 0;
 }
