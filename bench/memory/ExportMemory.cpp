@@ -5,8 +5,8 @@
 //
 //   prechod-export-memory TOOL [KIND…]
 //
-// KIND is one of the rows below by name (gif, webm, mp4, mkv, gif-960,
-// webm-960, mp4-960, mkv-960, gif-clip, webm-clip); all by default.
+// KIND is one of the rows below by name (gif, gif-clip, webm, mp4, mkv,
+// gif-960, webm-960, …); all by default.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -32,9 +32,14 @@ const std::vector<Export> exports{
     {"mp4", {"--video"}, ".mp4"},
     {"mkv", {"--video"}, ".mkv"},
     {"gif-960", {"--dpi", "960", "--gif"}, ".gif"},
-    {"webm-960", {"--dpi", "960", "--video"}, ".webm"},
-    {"mp4-960", {"--dpi", "960", "--video"}, ".mp4"},
-    {"mkv-960", {"--dpi", "960", "--video"}, ".mkv"},
+    // A whole story of 5360 × 4030 pictures takes the encoders an hour:
+    // the aeroplane's last 12 and 42 steps show the peak and that it stays.
+    {"webm-960", {"--dpi", "960", "--from", "33700", "--video"}, ".webm"},
+    {"webm-960-long", {"--dpi", "960", "--from", "33400", "--video"}, ".webm"},
+    {"mp4-960", {"--dpi", "960", "--from", "33700", "--video"}, ".mp4"},
+    {"mp4-960-long", {"--dpi", "960", "--from", "33400", "--video"}, ".mp4"},
+    {"mkv-960", {"--dpi", "960", "--from", "33700", "--video"}, ".mkv"},
+    {"mkv-960-long", {"--dpi", "960", "--from", "33400", "--video"}, ".mkv"},
 };
 
 struct Result {
