@@ -1,17 +1,15 @@
-// Peak memory of the exporters on a synthetic story: a frame of the
-// program's size at 96 or 960 dpi, a box moving over it in 10 ms steps, each
-// step given to the writer as it is made. Each run is a child process of its
-// own, so that its peak (ru_maxrss) is its alone; the story is run at two
-// lengths to show that the peak does not grow with it.
+// Time and peak memory of prechod-replay's exports of the real story: each
+// export is a run of the tool as a user runs it, in a child process of its
+// own, so that its peak (ru_maxrss) is its alone. Short and long clips show
+// whether the peak grows with the story.
 //
-//   prechod-export-memory [FORMAT…]   (gif webm mp4 mkv; all by default)
-#include "tools/image/AtomicOutput.h"
-#include "tools/image/Gif.h"
-#include "tools/image/Video.h"
-
+//   prechod-export-memory TOOL [KIND…]
+//
+// KIND is one of the rows below by name (gif, gif-clip, webm, mp4, mkv,
+// gif-960, webm-960, …); all by default.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -20,100 +18,68 @@
 
 namespace {
 
-constexpr scene::Pixel colours[] = {0x008000, 0xFF0000, 0xFFFF00, 0xC0C0C0, 0x000000};
+struct Export {
+    std::string name;
+    std::vector<std::string> args; // the output file appended as the last
+    std::string extension;
+};
 
-void paintBox(scene::FrameBuffer& frame, const scene::Rect& r, scene::Pixel p)
-{
-    for (auto y = r.top; y < r.bottom; ++y)
-        for (auto x = r.left; x < r.right; ++x)
-            frame.setPixel(int(x), int(y), p);
-}
-
-// The box of step i at `scale` (1 at 96 dpi).
-scene::Rect boxOf(int i, int width, int height, int scale)
-{
-    const int w = 60 * scale;
-    const int h = 20 * scale;
-    const int x = (i * 7 * scale) % (width - w);
-    const int y = ((i / 50) * 13 * scale) % (height - h);
-    return scene::Rect::fromBox(x, y, w, h);
-}
-
-bool runGif(const std::string& path, int width, int height, int scale, int steps, std::string* error)
-{
-    image::AtomicOutput out;
-    if (!out.open(path, error))
-        return false;
-    scene::FrameBuffer frame(width, height, scene::clGreen);
-    image::GifWriter writer;
-    if (!writer.open(out.file(), width, height, std::vector<scene::Pixel>(std::begin(colours), std::end(colours)), error))
-        return false;
-    if (!writer.add({frame.bounds(), frame.pixels(), 100}, error))
-        return false;
-    for (int i = 1; i <= steps; ++i) {
-        const scene::Rect r = boxOf(i, width, height, scale).united(boxOf(i - 1, width, height, scale));
-        paintBox(frame, boxOf(i - 1, width, height, scale), colours[0]);
-        paintBox(frame, boxOf(i, width, height, scale), colours[1 + i % 4]);
-        // What the recorder hands over: a copy of the redrawn box.
-        image::GifFrame f{r, {}, 2};
-        for (auto y = r.top; y < r.bottom; ++y)
-            f.pixels.insert(f.pixels.end(), frame.row(int(y)) + r.left, frame.row(int(y)) + r.right);
-        if (!writer.add(f, error))
-            return false;
-    }
-    return writer.finish(error) && out.commit(error);
-}
-
-bool runVideo(const std::string& path, image::VideoFormat format, int width, int height, int scale, int steps,
-    std::string* error)
-{
-    image::AtomicOutput out;
-    if (!out.open(path, error))
-        return false;
-    scene::FrameBuffer frame(width, height, scene::clGreen);
-    image::VideoWriter writer;
-    if (!writer.open(out.file(), format, width, height, error) || !writer.add(frame, 0, error))
-        return false;
-    for (int i = 1; i <= steps; ++i) {
-        paintBox(frame, boxOf(i - 1, width, height, scale), colours[0]);
-        paintBox(frame, boxOf(i, width, height, scale), colours[1 + i % 4]);
-        if (!writer.add(frame, 10 * i, error))
-            return false;
-    }
-    return writer.finish(10 * steps + 1000, error) && out.commit(error);
-}
+const std::vector<Export> exports{
+    {"gif", {"--gif"}, ".gif"},
+    {"gif-clip", {"--from", "30000", "--gif"}, ".gif"},
+    {"webm", {"--video"}, ".webm"},
+    {"webm-clip", {"--from", "30000", "--video"}, ".webm"},
+    {"mp4", {"--video"}, ".mp4"},
+    {"mkv", {"--video"}, ".mkv"},
+    {"gif-960", {"--dpi", "960", "--gif"}, ".gif"},
+    // A whole story of 5360 × 4030 pictures takes the encoders an hour:
+    // the aeroplane's last 12 and 42 steps show the peak and that it stays.
+    {"webm-960", {"--dpi", "960", "--from", "33700", "--video"}, ".webm"},
+    {"webm-960-long", {"--dpi", "960", "--from", "33400", "--video"}, ".webm"},
+    {"mp4-960", {"--dpi", "960", "--from", "33700", "--video"}, ".mp4"},
+    {"mp4-960-long", {"--dpi", "960", "--from", "33400", "--video"}, ".mp4"},
+    {"mkv-960", {"--dpi", "960", "--from", "33700", "--video"}, ".mkv"},
+    {"mkv-960-long", {"--dpi", "960", "--from", "33400", "--video"}, ".mkv"},
+};
 
 struct Result {
     bool ok = false;
     long peakKb = 0;
     double seconds = 0;
+    long bytes = 0;
 };
 
-Result measure(const std::string& format, int dpi, int steps)
+Result measure(const std::string& tool, const Export& e)
 {
-    const int scale = dpi / 96;
-    const int width = 536 * scale;
-    const int height = 403 * scale;
-    const std::string path = "/tmp/prechod-export-memory." + format;
+    const std::string path = "/tmp/prechod-export-memory" + e.extension;
+    std::vector<std::string> args{tool, "--quiet"};
+    args.insert(args.end(), e.args.begin(), e.args.end());
+    args.push_back(path);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
-        std::string error;
-        const bool ok = format == "gif"
-            ? runGif(path, width, height, scale, steps, &error)
-            : runVideo(path, *image::videoFormatFor(path), width, height, scale, steps, &error);
-        if (!ok)
-            std::fprintf(stderr, "%s: %s\n", format.c_str(), error.c_str());
-        std::remove(path.c_str());
-        ::_exit(ok ? 0 : 1);
+        ::execv(tool.c_str(), argv.data());
+        std::perror(tool.c_str());
+        ::_exit(127);
     }
     int status = 0;
     struct rusage usage {};
     ::wait4(child, &status, 0, &usage);
     Result r;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     r.peakKb = usage.ru_maxrss;
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::fseek(f, 0, SEEK_END);
+        r.bytes = std::ftell(f);
+        std::fclose(f);
+    }
+    std::remove(path.c_str());
     return r;
 }
 
@@ -121,23 +87,22 @@ Result measure(const std::string& format, int dpi, int steps)
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> formats(argv + 1, argv + argc);
-    if (formats.empty())
-        formats = {"gif", "webm", "mp4", "mkv"};
-    std::printf("%-5s %4s %6s %10s %8s\n", "kind", "dpi", "steps", "peak MB", "seconds");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s PRECHOD_REPLAY [KIND…]\n", argv[0]);
+        return 2;
+    }
+    const std::string tool = argv[1];
+    const std::vector<std::string> wanted(argv + 2, argv + argc);
+    std::printf("%-10s %10s %9s %10s\n", "export", "peak MB", "seconds", "file KB");
     bool ok = true;
-    for (const std::string& format : formats) {
-        for (int dpi : {96, 960}) {
-            // Videos at 960 dpi take seconds a picture: fewer steps there.
-            const int base = dpi == 96 ? 1000 : format == "gif" ? 400 : 8;
-            for (int steps : {base, 4 * base}) {
-                const Result r = measure(format, dpi, steps);
-                ok = ok && r.ok;
-                std::printf("%-5s %4d %6d %10.1f %8.2f%s\n", format.c_str(), dpi, steps, r.peakKb / 1024.0, r.seconds,
-                    r.ok ? "" : "  FAILED");
-                std::fflush(stdout);
-            }
-        }
+    for (const Export& e : exports) {
+        if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), e.name) == wanted.end())
+            continue;
+        const Result r = measure(tool, e);
+        ok = ok && r.ok;
+        std::printf("%-10s %10.1f %9.2f %10ld%s\n", e.name.c_str(), r.peakKb / 1024.0, r.seconds, r.bytes / 1024,
+            r.ok ? "" : "  FAILED");
+        std::fflush(stdout);
     }
     return ok ? 0 : 1;
 }

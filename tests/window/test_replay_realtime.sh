@@ -59,4 +59,12 @@ head -n "$lines" "$OUT/nominal.txt" >"$OUT/nominal-closed.txt"
 worst=$(compare_traces "$OUT/nominal-closed.txt" "$OUT/closed.txt") || fail "$worst"
 echo "closed at 3000 ms: $lines ticks printed, exit code 0"
 
+# A trace that cannot be written is a failure, with its reason.
+rc=0
+"$REPLAY" --realtime --trace --until 2600 >/dev/full 2>"$OUT/full.err" </dev/null || rc=$?
+[ "$rc" -eq 1 ] || fail "exit code $rc with the trace going to /dev/full"
+grep -q "^prechod-replay: cannot write the trace: No space left on device$" "$OUT/full.err" ||
+  fail "no message for the failed trace: $(cat "$OUT/full.err")"
+echo "trace to /dev/full: exit code 1, $(cat "$OUT/full.err")"
+
 echo "PASS: --realtime plays the story's ticks on the real clock and ends at --until or a close"

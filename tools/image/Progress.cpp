@@ -49,7 +49,7 @@ void Progress::update(std::int64_t atMs, std::size_t frames)
     if (now - m_start < delay || (shown() && now - m_lastShown < interval))
         return;
     m_lastShown = now;
-    std::string line = describeProgress(atMs, m_endMs, frames);
+    std::string line = (m_stage.empty() ? "" : m_stage + ": ") + describeProgress(atMs, m_endMs, frames);
     const std::size_t width = line.size();
     // Spaces cover what a longer line before left.
     if (width < m_width)

@@ -26,6 +26,8 @@ public:
     static bool forTerminal(std::FILE* out, bool quiet = false);
 
     void update(std::int64_t atMs, std::size_t frames);
+    // A word put before the line, for work done in more than one pass.
+    void setStage(std::string stage) { m_stage = std::move(stage); }
     // Clears the line if it was shown. Also on destruction.
     void finish();
 
@@ -42,6 +44,7 @@ private:
     std::chrono::steady_clock::time_point m_start;
     std::chrono::steady_clock::time_point m_lastShown;
     std::size_t m_width = 0; // of the line on the terminal
+    std::string m_stage;
 };
 
 // "12.340 s of 34.000 s, 1234 frames"

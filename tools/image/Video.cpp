@@ -21,7 +21,10 @@ namespace {
 
 constexpr AVRational millisecond{1, 1000};
 // What the encoder's look-ahead may hold, in bytes of pictures.
-constexpr std::size_t lookAheadBudget = 96u << 20;
+constexpr std::size_t lookAheadBudget = 16u << 20;
+// Pictures larger than this are encoded on one thread: every further thread
+// holds pictures of its own.
+constexpr std::size_t threadedPictureLimit = 4u << 20;
 
 void setError(std::string* error, const std::string& text)
 {
@@ -196,8 +199,11 @@ void configure(VideoWriter::State& s, AVDictionary** options)
         av_dict_set(options, "crf", "20", 0);
         av_dict_set(options, "deadline", "good", 0);
         av_dict_set(options, "cpu-used", "4", 0);
-        av_dict_set(options, "row-mt", "1", 0);
+        av_dict_set(options, "row-mt", pictureBytes > threadedPictureLimit ? "0" : "1", 0);
         av_dict_set_int(options, "lag-in-frames", lookAhead, 0);
+        // The alternative reference frame needs look-ahead.
+        if (lookAhead == 0)
+            av_dict_set(options, "auto-alt-ref", "0", 0);
         break;
     case VideoFormat::Mp4: {
         av_dict_set(options, "preset", "veryfast", 0);
@@ -205,7 +211,7 @@ void configure(VideoWriter::State& s, AVDictionary** options)
         // Fragments (on a pipe) have no edit list to hide the delay that
         // B-frames add to the first picture: none there.
         const int bFrames = s.io->seekable & AVIO_SEEKABLE_NORMAL ? std::min(lookAhead, 3) : 0;
-        const std::string params = "rc-lookahead=" + std::to_string(std::max(lookAhead, 1))
+        const std::string params = "rc-lookahead=" + std::to_string(lookAhead)
             + ":bframes=" + std::to_string(bFrames) + ":sync-lookahead=0";
         av_dict_set(options, "x264-params", params.c_str(), 0);
         break;
@@ -215,7 +221,7 @@ void configure(VideoWriter::State& s, AVDictionary** options)
         av_dict_set(options, "slicecrc", "1", 0);
         break;
     }
-    s.encoder->thread_count = 2;
+    s.encoder->thread_count = pictureBytes > threadedPictureLimit ? 1 : 2;
 }
 
 bool openEncoder(VideoWriter::State& s, const Choice& choice, std::string* error)

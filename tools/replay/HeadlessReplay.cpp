@@ -7,8 +7,15 @@
 #include "text/TtfTextEngine.h"
 #include "tools/image/Gif.h"
 #include "tools/image/Png.h"
+#include "tools/image/Progress.h"
+#include "tools/image/Video.h"
 #include "tools/replay/GifRecorder.h"
+#include "tools/replay/Interruption.h"
+#include "tools/replay/VideoRecorder.h"
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -17,70 +24,208 @@ namespace replay {
 
 namespace {
 
-void writeLine(std::FILE* out, const std::string& line)
+std::int64_t wholeMs(app::Time ns)
 {
-    std::fwrite(line.data(), 1, line.size(), out);
-    std::fputc('\n', out);
+    return ns / app::milliseconds(1);
 }
 
-void writeGif(GifRecorder& gif, app::Time end, const std::string& path)
-{
-    const image::Animation animation = gif.finish(end);
-    std::string error;
-    if (!image::writeGif(animation, path, &error))
-        throw std::runtime_error(error);
-}
-
-void writeFrames(const Options& options, app::Time stop, const scene::FrameBuffer& frame)
-{
-    for (const FrameRequest& request : options.frames) {
-        std::string error;
-        if (request.at == stop && !image::writePng(frame, request.path, &error))
-            throw std::runtime_error(error);
+// Hears every tick: stops the play when a signal came, and moves the
+// progress line on.
+class Watch final : public app::LoopObserver {
+public:
+    Watch(app::Time origin, image::Progress& progress, std::function<std::size_t()> frames)
+        : m_origin(origin)
+        , m_progress(progress)
+        , m_frames(std::move(frames))
+    {
     }
+    void tickBegins(const app::Tick&) override { throwIfInterrupted(); }
+    void tickEnds(const app::Tick& tick) override
+    {
+        m_progress.update(wholeMs(tick.handled - m_origin), m_frames ? m_frames() : 0);
+    }
+
+private:
+    app::Time m_origin;
+    image::Progress& m_progress;
+    std::function<std::size_t()> m_frames;
+};
+
+// One play of the story on its own virtual clock.
+struct Play {
+    Play(const Options& options, scene::TextEngine& text, scene::ChangeObserver* changes = nullptr)
+        : backend(options.granularity)
+        , story(backend, text, prechod::createForm1, options.pixelsPerInch, changes)
+        , origin(story.origin())
+    {
+    }
+    void runTo(app::Time t) { story.loop().run(origin + t); }
+
+    platform::HeadlessBackend backend;
+    app::StorySession story;
+    app::Time origin;
+};
+
+// The colours of the GIF's frames from --from to --until, which its palette
+// must hold before the first frame is written: a first play, recorded the
+// same way, into a set of colours.
+std::vector<scene::Pixel> gifColours(const Options& options, scene::TextEngine& text, image::Progress& progress)
+{
+    progress.setStage("colours");
+    Play play(options, text);
+    Watch watch(play.origin, progress, {});
+    play.story.loop().addObserver(watch);
+    if (options.from > 0)
+        play.runTo(options.from);
+    image::ColourSet colours;
+    GifRecorder recorder(play.story.frame(), play.origin + options.from,
+        [&colours](image::GifFrame&& frame) { colours.add(frame.pixels); });
+    play.story.loop().addObserver(recorder);
+    play.runTo(options.until);
+    recorder.finish(play.origin + options.until);
+    progress.setStage({});
+    return colours.colours();
+}
+
+// The GIF and the video, recorded from --from to --until.
+class Exports {
+public:
+    Exports(const Options& options, OutputFiles& outputs, std::vector<scene::Pixel> gifColours)
+        : m_options(options)
+        , m_outputs(outputs)
+        , m_gifColours(std::move(gifColours))
+    {
+    }
+
+    void start(Play& play)
+    {
+        const scene::FrameBuffer& frame = play.story.frame();
+        const app::Time start = play.origin + m_options.from;
+        if (m_options.gif) {
+            std::string error;
+            if (!m_gifWriter.open(m_outputs.openStream(*m_options.gif), frame.width(), frame.height(), m_gifColours, &error))
+                throw std::runtime_error("cannot write " + *m_options.gif + ": " + error);
+            m_gif.emplace(frame, start, [this](image::GifFrame&& f) {
+                std::string error;
+                if (!m_gifWriter.add(f, &error))
+                    throw std::runtime_error("cannot write " + *m_options.gif + ": " + error);
+            });
+            play.story.loop().addObserver(*m_gif);
+        }
+        if (m_options.video) {
+            const std::string& path = *m_options.video;
+            const image::VideoFormat format = path == "-" ? image::VideoFormat::WebM : *image::videoFormatFor(path);
+            std::string error;
+            if (!m_videoWriter.open(m_outputs.openStream(path.starts_with("-.") ? "-" : path), format, frame.width(),
+                    frame.height(), &error))
+                throw std::runtime_error("cannot write " + path + ": " + error);
+            m_video.emplace(frame, start, m_videoWriter, path);
+            play.story.loop().addObserver(*m_video);
+        }
+    }
+
+    void finish(Play& play)
+    {
+        const app::Time end = play.origin + m_options.until;
+        if (m_gif) {
+            play.story.loop().removeObserver(*m_gif);
+            m_gif->finish(end);
+            std::string error;
+            if (!m_gifWriter.finish(&error))
+                throw std::runtime_error("cannot write " + *m_options.gif + ": " + error);
+            m_gif.reset();
+        }
+        if (m_video) {
+            play.story.loop().removeObserver(*m_video);
+            m_video->finish(end);
+            m_video.reset();
+        }
+    }
+
+    std::size_t framesWritten() const { return m_gifWriter.framesWritten() + m_videoWriter.framesWritten(); }
+
+private:
+    const Options& m_options;
+    OutputFiles& m_outputs;
+    std::vector<scene::Pixel> m_gifColours;
+    image::GifWriter m_gifWriter;
+    image::VideoWriter m_videoWriter;
+    std::optional<GifRecorder> m_gif;
+    std::optional<VideoRecorder> m_video;
+};
+
+void writePicture(const scene::FrameBuffer& frame, const std::string& path, OutputFiles& outputs)
+{
+    std::string error;
+    if (!image::writePng(frame, outputs.stage(path), &error))
+        throw std::runtime_error(path == "-" ? error : "cannot write " + path + ": " + error);
+}
+
+// Every moment where the play stops to take a picture, start or end.
+std::set<app::Time> stopsOf(const Options& options)
+{
+    std::set<app::Time> stops{options.from, options.until};
+    for (const FrameRequest& request : options.frames)
+        stops.insert(request.at);
+    for (app::Time t : sequenceMoments(options))
+        stops.insert(t);
+    return stops;
 }
 
 } // namespace
 
-void playHeadless(const Options& options, std::FILE* out)
+void playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs)
 {
+    const bool exporting = options.gif || options.video || options.sequence || !options.frames.empty();
+    image::Progress progress(
+        stderr, wholeMs(options.until), exporting && image::Progress::forTerminal(stderr, options.quiet));
+    text::TtfTextEngine text;
+    const std::vector<scene::Pixel> colours = options.gif ? gifColours(options, text, progress) : std::vector<scene::Pixel>{};
+
     // Frames asked for after --until are still taken, by playing on; the
-    // trace and the GIF end at --until.
+    // trace and the exports end at --until.
     bool tracing = options.trace;
     app::TraceRecorder trace(app::formatMs, [out, &tracing](const std::string& line) {
-        if (tracing)
-            writeLine(out, line);
+        if (!tracing)
+            return;
+        errno = 0;
+        std::fwrite(line.data(), 1, line.size(), out);
+        std::fputc('\n', out);
+        if (std::ferror(out))
+            throw std::runtime_error(std::string("cannot write the trace: ") + std::strerror(errno ? errno : EIO));
     });
-    text::TtfTextEngine text;
-    platform::HeadlessBackend backend(options.granularity);
-    app::StorySession story(backend, text, prechod::createForm1, options.pixelsPerInch, &trace);
-    app::EventLoop& loop = story.loop();
-    const app::Time origin = story.origin();
+    Play play(options, text, &trace);
+    Exports exports(options, outputs, colours);
+    std::size_t pictures = 0;
+    Watch watch(play.origin, progress, [&] { return exports.framesWritten() + pictures; });
+    play.story.loop().addObserver(trace);
+    play.story.loop().addObserver(watch);
 
-    loop.addObserver(trace);
-    std::optional<GifRecorder> gif;
-    if (options.gif) {
-        gif.emplace(story.frame(), origin);
-        loop.addObserver(*gif);
-    }
-
-    std::set<app::Time> stops{options.until};
-    for (const FrameRequest& request : options.frames)
-        stops.insert(request.at);
-    for (app::Time stop : stops) {
-        loop.run(origin + stop);
+    const std::vector<app::Time> sequence = sequenceMoments(options);
+    if (options.from == 0)
+        exports.start(play);
+    for (app::Time stop : stopsOf(options)) {
+        play.runTo(stop);
+        throwIfInterrupted();
+        if (stop == options.from && options.from > 0)
+            exports.start(play);
         if (stop == options.until) {
             tracing = false;
-            if (gif) {
-                loop.removeObserver(*gif);
-                writeGif(*gif, origin + options.until, *options.gif);
-                gif.reset();
-            }
+            exports.finish(play);
         }
-        writeFrames(options, stop, story.frame());
+        for (const FrameRequest& request : options.frames)
+            if (request.at == stop) {
+                writePicture(play.story.frame(), request.path, outputs);
+                ++pictures;
+            }
+        if (std::binary_search(sequence.begin(), sequence.end(), stop)) {
+            writePicture(play.story.frame(), sequencePath(*options.sequence, stop), outputs);
+            ++pictures;
+        }
     }
+    progress.finish();
     // What the program would have shown in error boxes while it played.
-    for (const std::string& error : backend.errors())
+    for (const std::string& error : play.backend.errors())
         std::fprintf(stderr, "prechod-replay: %s\n", error.c_str());
 }
 

@@ -1,7 +1,14 @@
 #include "tools/replay/Options.h"
 
+#include "Version.h"
+#include "app/Trace.h"
+#include "tools/image/Video.h"
+
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 
 namespace replay {
@@ -108,28 +115,36 @@ std::optional<ParsedTime> parseMilliseconds(std::string_view text)
 
 namespace {
 
-// A moment at or after t = 0; sub-nanosecond digits round down, which keeps
-// "every tick due at or before T" exact.
+std::string quoted(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+// A moment at or after t = 0 and at most maxMomentMs; sub-nanosecond digits
+// round down, which keeps "every tick due at or before T" exact.
 app::Time parseMoment(const std::string& flag, const std::string& text)
 {
-    auto t = parseMilliseconds(text);
-    if (!t)
-        throw UsageError(flag + ": not a time in milliseconds: '" + text + "'");
-    if (t->ns < 0)
-        throw UsageError(flag + ": a moment before t = 0: '" + text + "'");
+    const auto t = parseMilliseconds(text);
+    if (!t && !readDecimal(text))
+        throw UsageError(flag + ": not a time in milliseconds: " + quoted(text));
+    if (t && t->ns < 0)
+        throw UsageError(flag + ": a moment before t = 0: " + quoted(text));
+    if (!t || t->ns > app::milliseconds(maxMomentMs))
+        throw UsageError(flag + ": at most " + std::to_string(maxMomentMs) + " ms: " + quoted(text));
     return t->ns;
 }
 
-app::Duration parseGranularity(const std::string& text)
+// A positive whole number of nanoseconds, written in milliseconds.
+app::Duration parseInterval(const std::string& flag, const std::string& text, std::int64_t maxMs)
 {
-    auto g = parseMilliseconds(text);
-    if (!g)
-        throw UsageError("--granularity: not a time in milliseconds: '" + text + "'");
-    if (g->ns <= 0 || !g->exact)
-        throw UsageError("--granularity: must be a positive whole number of nanoseconds: '" + text + "'");
-    if (g->ns > app::milliseconds(1'000'000'000))
-        throw UsageError("--granularity: too large: '" + text + "'");
-    return g->ns;
+    const auto d = parseMilliseconds(text);
+    if (!d && !readDecimal(text))
+        throw UsageError(flag + ": not a time in milliseconds: " + quoted(text));
+    if (d && (d->ns <= 0 || !d->exact))
+        throw UsageError(flag + ": must be a positive multiple of 0.000001 ms: " + quoted(text));
+    if (!d || d->ns > app::milliseconds(maxMs))
+        throw UsageError(flag + ": at most " + std::to_string(maxMs) + " ms: " + quoted(text));
+    return d->ns;
 }
 
 int parseDensity(const std::string& text)
@@ -137,19 +152,185 @@ int parseDensity(const std::string& text)
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || value <= 0 || value > maxPixelsPerInch)
-        throw UsageError("--dpi: not a density from 1 to " + std::to_string(maxPixelsPerInch) + ": '" + text + "'");
+        throw UsageError("--dpi: not a density from 1 to " + std::to_string(maxPixelsPerInch) + ": " + quoted(text));
     return value;
+}
+
+// "A=B" split at its first "=", both sides present.
+std::pair<std::string, std::string> splitPair(const std::string& flag, const std::string& text, const char* shape)
+{
+    const std::size_t eq = text.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
+        throw UsageError(flag + ": expected " + shape + ", got " + quoted(text));
+    return {text.substr(0, eq), text.substr(eq + 1)};
 }
 
 FrameRequest parseFrame(const std::string& text)
 {
-    const std::size_t eq = text.find('=');
-    if (eq == std::string::npos)
-        throw UsageError("--frame: expected T=FILE.png, got '" + text + "'");
-    FrameRequest frame{parseMoment("--frame", text.substr(0, eq)), text.substr(eq + 1)};
-    if (frame.path.empty())
-        throw UsageError("--frame: no file name in '" + text + "'");
-    return frame;
+    auto [moment, path] = splitPair("--frame", text, "T=FILE.png");
+    return {parseMoment("--frame", moment), path};
+}
+
+FrameSequence parseSequence(const std::string& text)
+{
+    auto [every, folder] = splitPair("--frames-every", text, "MS=DIR");
+    if (folder == "-")
+        throw UsageError("--frames-every: a sequence of files cannot go to standard output");
+    return {parseInterval("--frames-every", every, maxMomentMs), folder};
+}
+
+// An output that a run makes once.
+template<typename T>
+void setOnce(std::optional<T>& field, const std::string& flag, T value)
+{
+    if (field)
+        throw UsageError(flag + ": given twice; one run writes one");
+    field = std::move(value);
+}
+
+std::string parseFileName(const std::string& flag, const std::string& text)
+{
+    if (text.empty())
+        throw UsageError(flag + ": no file name");
+    return text;
+}
+
+std::string parseVideo(const std::string& text)
+{
+    const std::string path = parseFileName("--video", text);
+    if (path != "-" && !image::videoFormatFor(path))
+        throw UsageError("--video: the file name's extension chooses the format (.webm, .mp4 or .mkv): " + quoted(path));
+    return path;
+}
+
+// One argument of the command line: "--flag", "--flag=value" or "--flag value".
+class Arguments {
+public:
+    explicit Arguments(const std::vector<std::string>& args)
+        : m_args(args)
+    {
+    }
+
+    // Moves to the next flag; false at the end.
+    bool next()
+    {
+        if (m_at >= m_args.size())
+            return false;
+        m_flag = m_args[m_at++];
+        m_inline.reset();
+        if (m_flag.starts_with("--")) {
+            if (const std::size_t eq = m_flag.find('='); eq != std::string::npos) {
+                m_inline = m_flag.substr(eq + 1);
+                m_flag.resize(eq);
+            }
+        }
+        return true;
+    }
+    const std::string& flag() const { return m_flag; }
+    std::string value()
+    {
+        if (m_inline)
+            return *m_inline;
+        if (m_at >= m_args.size())
+            throw UsageError(m_flag + ": needs a value");
+        return m_args[m_at++];
+    }
+    void noValue() const
+    {
+        if (m_inline)
+            throw UsageError(m_flag + ": takes no value");
+    }
+
+private:
+    const std::vector<std::string>& m_args;
+    std::size_t m_at = 0;
+    std::string m_flag;
+    std::optional<std::string> m_inline;
+};
+
+using FlagRule = std::function<void(Options&, Arguments&)>;
+
+// What each flag does to the options.
+const std::map<std::string, FlagRule>& flagRules()
+{
+    auto set = [](bool Options::*field) {
+        return [field](Options& o, Arguments& a) {
+            a.noValue();
+            o.*field = true;
+        };
+    };
+    static const std::map<std::string, FlagRule> rules{
+        {"--trace", set(&Options::trace)},
+        {"--realtime", set(&Options::realtime)},
+        {"--quiet", set(&Options::quiet)},
+        {"--help", set(&Options::help)},
+        {"-h", set(&Options::help)},
+        {"--version", set(&Options::version)},
+        {"--until", [](Options& o, Arguments& a) { o.until = parseMoment(a.flag(), a.value()); }},
+        {"--from", [](Options& o, Arguments& a) { o.from = parseMoment(a.flag(), a.value()); }},
+        {"--granularity",
+            [](Options& o, Arguments& a) { o.granularity = parseInterval(a.flag(), a.value(), 1'000'000'000); }},
+        {"--dpi", [](Options& o, Arguments& a) { o.pixelsPerInch = parseDensity(a.value()); }},
+        {"--frame", [](Options& o, Arguments& a) { o.frames.push_back(parseFrame(a.value())); }},
+        {"--frames-every", [](Options& o, Arguments& a) { setOnce(o.sequence, a.flag(), parseSequence(a.value())); }},
+        {"--gif", [](Options& o, Arguments& a) { setOnce(o.gif, a.flag(), parseFileName(a.flag(), a.value())); }},
+        {"--video", [](Options& o, Arguments& a) { setOnce(o.video, a.flag(), parseVideo(a.value())); }},
+    };
+    return rules;
+}
+
+bool exports(const Options& o)
+{
+    return o.gif || o.video || o.sequence;
+}
+
+// Flags that only make sense together, or not at all together.
+void checkCombination(const Options& o)
+{
+    // The real window has its own clock and density, and draws on screen only.
+    if (o.realtime && (o.granularity || o.pixelsPerInch != 96 || !o.frames.empty() || exports(o) || o.from))
+        throw UsageError("--realtime takes only --trace and --until");
+    if (o.from && !exports(o))
+        throw UsageError("--from: starts --gif, --video or --frames-every, and none was given");
+    if (o.from > o.until)
+        throw UsageError("--from: " + app::formatMs(o.from) + " ms comes after --until " + app::formatMs(o.until) + " ms");
+    if (o.sequence) {
+        const std::int64_t count = (o.until - o.from) / o.sequence->every + 1;
+        if (count > maxSequenceFiles)
+            throw UsageError("--frames-every: " + std::to_string(count) + " files from --from to --until; at most "
+                + std::to_string(maxSequenceFiles));
+    }
+}
+
+// Two outputs naming one file would overwrite each other; two going to
+// standard output would be mixed up.
+void checkDistinctOutputs(const Options& o)
+{
+    std::vector<std::pair<std::string, std::string>> outputs; // flag, path
+    if (o.trace)
+        outputs.emplace_back("--trace", "-");
+    for (const FrameRequest& f : o.frames)
+        outputs.emplace_back("--frame", f.path);
+    if (o.gif)
+        outputs.emplace_back("--gif", *o.gif);
+    if (o.video)
+        outputs.emplace_back("--video", *o.video);
+    if (o.sequence)
+        for (app::Time t : sequenceMoments(o))
+            outputs.emplace_back("--frames-every", sequencePath(*o.sequence, t));
+
+    std::map<std::string, std::string> seen; // where a file is, by whom it was named
+    for (const auto& [flag, path] : outputs) {
+        const bool console = path == "-" || (flag == "--video" && path.starts_with("-."));
+        std::error_code error;
+        const std::string key
+            = console ? std::string("-") : std::filesystem::weakly_canonical(path, error).lexically_normal().string();
+        const auto [it, added] = seen.emplace(error ? path : key, flag);
+        if (!added && console)
+            throw UsageError(it->second + " and " + flag + " both write to standard output");
+        if (!added)
+            throw UsageError(flag + ": " + quoted(path) + " is written by " + it->second + " already");
+    }
 }
 
 } // namespace
@@ -157,69 +338,61 @@ FrameRequest parseFrame(const std::string& text)
 Options parseOptions(const std::vector<std::string>& args)
 {
     Options options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string flag = args[i];
-        std::optional<std::string> inlineValue;
-        if (flag.starts_with("--")) {
-            if (std::size_t eq = flag.find('='); eq != std::string::npos) {
-                inlineValue = flag.substr(eq + 1);
-                flag.resize(eq);
-            }
-        }
-        auto value = [&]() -> std::string {
-            if (inlineValue)
-                return *inlineValue;
-            if (i + 1 >= args.size())
-                throw UsageError(flag + ": needs a value");
-            return args[++i];
-        };
-        auto noValue = [&] {
-            if (inlineValue)
-                throw UsageError(flag + ": takes no value");
-        };
-
-        if (flag == "--trace") {
-            noValue();
-            options.trace = true;
-        } else if (flag == "--realtime") {
-            noValue();
-            options.realtime = true;
-        } else if (flag == "--help" || flag == "-h") {
-            noValue();
-            options.help = true;
-        } else if (flag == "--until") {
-            options.until = parseMoment(flag, value());
-        } else if (flag == "--granularity") {
-            options.granularity = parseGranularity(value());
-        } else if (flag == "--dpi") {
-            options.pixelsPerInch = parseDensity(value());
-        } else if (flag == "--frame") {
-            options.frames.push_back(parseFrame(value()));
-        } else if (flag == "--gif") {
-            options.gif = value();
-            if (options.gif->empty())
-                throw UsageError("--gif: no file name");
-        } else {
-            throw UsageError("unknown argument '" + args[i] + "'");
-        }
+    Arguments arguments(args);
+    while (arguments.next()) {
+        const auto rule = flagRules().find(arguments.flag());
+        if (rule == flagRules().end())
+            throw UsageError("unknown argument " + quoted(arguments.flag()));
+        rule->second(options, arguments);
     }
-    // The real window has its own clock and density, and draws on screen only.
-    if (options.realtime && (options.granularity || options.pixelsPerInch != 96 || !options.frames.empty() || options.gif))
-        throw UsageError("--realtime takes only --trace and --until");
+    checkCombination(options);
+    checkDistinctOutputs(options);
     return options;
+}
+
+std::vector<app::Time> sequenceMoments(const Options& options)
+{
+    std::vector<app::Time> moments;
+    if (!options.sequence)
+        return moments;
+    for (app::Time t = options.from; t <= options.until; t += options.sequence->every)
+        moments.push_back(t);
+    return moments;
+}
+
+std::string sequencePath(const FrameSequence& sequence, app::Time at)
+{
+    std::string folder = sequence.folder;
+    if (!folder.ends_with('/'))
+        folder += '/';
+    return folder + app::formatMs(at) + ".png";
 }
 
 std::string usageText()
 {
-    return "usage: prechod-replay [--trace] [--until T] [--granularity G] [--dpi P]\n"
-           "                      [--frame T=FILE.png]... [--gif FILE.gif] | --realtime [--until T]\n"
-           "  --trace            print one line per handled tick with its changes\n"
-           "  --until T          handle every tick due at or before T ms (default 34000)\n"
-           "  --granularity G    round every timer interval up to a multiple of G ms (e.g. 15.625)\n"
-           "  --dpi P            play on a screen of P pixels per inch (default 96)\n"
-           "  --frame T=FILE     write the client area as drawn at T ms as a PNG (repeatable)\n"
-           "  --gif FILE         write the story up to --until as an animated GIF\n"
-           "  --realtime         play in the real window on the real clock, printing the trace\n";
+    return "usage: prechod-replay [--trace] [--until T] [--granularity G] [--dpi P] [--from T]\n"
+           "                      [--frame T=FILE.png]... [--frames-every MS=DIR]\n"
+           "                      [--gif FILE.gif] [--video FILE] [--quiet]\n"
+           "       prechod-replay --realtime [--trace] [--until T]\n"
+           "       prechod-replay --version | --help\n"
+           "  --trace             print one line per handled tick with its changes\n"
+           "  --until T           handle every tick due at or before T ms (default 34000)\n"
+           "  --granularity G     round every timer interval up to a multiple of G ms (e.g. 15.625)\n"
+           "  --dpi P             play on a screen of P pixels per inch (default 96)\n"
+           "  --frame T=FILE      write the client area as drawn at T ms as a PNG (repeatable)\n"
+           "  --gif FILE          write the story up to --until as an animated GIF ('-': standard output)\n"
+           "  --video FILE        write it as a video: .webm (VP9), .mp4 (H.264) or .mkv (lossless);\n"
+           "                      '-' is WebM on standard output, '-.mp4' and '-.mkv' the others\n"
+           "  --from T            start the GIF, the video and the frame sequence at T ms (default 0)\n"
+           "  --frames-every MS=DIR  write DIR/<moment>.png every MS ms from --from to --until\n"
+           "  --quiet             show no progress on a terminal\n"
+           "  --realtime          play in the real window on the real clock, printing the trace\n"
+           "  --version           print the version\n";
+}
+
+std::string versionText()
+{
+    return std::string("prechod-replay ") + PRECHOD_VERSION + "\n";
 }
 
 } // namespace replay

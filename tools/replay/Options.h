@@ -21,6 +21,12 @@ struct FrameRequest {
     std::string path;
 };
 
+// --frames-every MS=DIR: DIR/<moment>.png for every `every` from --from on.
+struct FrameSequence {
+    app::Duration every = 0;
+    std::string folder;
+};
+
 struct Options {
     bool trace = false;
     app::Time until = app::milliseconds(34000);
@@ -28,9 +34,20 @@ struct Options {
     int pixelsPerInch = 96;
     std::vector<FrameRequest> frames; // in command-line order
     std::optional<std::string> gif;
+    std::optional<std::string> video;
+    std::optional<FrameSequence> sequence;
+    app::Time from = 0; // where the GIF, the video and the sequence start
+    bool quiet = false;
     bool realtime = false;
     bool help = false;
+    bool version = false;
 };
+
+// The largest moment any flag takes, in milliseconds: far beyond any story,
+// and small enough that no schedule can overflow.
+constexpr std::int64_t maxMomentMs = 1'000'000'000'000;
+// The most files one --frames-every may write.
+constexpr std::int64_t maxSequenceFiles = 100'000;
 
 // A decimal number of milliseconds ("2500", "15.625", "1e3") as nanoseconds.
 // `exact` tells whether no digit below a nanosecond was dropped; nullopt when
@@ -41,9 +58,16 @@ struct ParsedTime {
 };
 std::optional<ParsedTime> parseMilliseconds(std::string_view text);
 
-// Throws UsageError for anything it does not understand.
+// Throws UsageError for anything it does not understand, and for output
+// files that cannot all be written as asked (the same one twice, say).
 Options parseOptions(const std::vector<std::string>& args);
 
+// The moments of a frame sequence: from, from + every, … up to until.
+std::vector<app::Time> sequenceMoments(const Options& options);
+// Where the sequence's frame of moment `at` goes: "DIR/2500.png".
+std::string sequencePath(const FrameSequence& sequence, app::Time at);
+
 std::string usageText();
+std::string versionText();
 
 } // namespace replay

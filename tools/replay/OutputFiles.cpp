@@ -2,44 +2,155 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace replay {
+
+namespace {
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string systemError(const std::string& path, int code)
+{
+    return path + ": " + std::strerror(code);
+}
+
+// The file that writing `path` replaces: a symbolic link's target keeps the link.
+std::string resolved(const std::string& path)
+{
+    std::string target = path;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    return target;
+}
+
+} // namespace
 
 OutputFiles::~OutputFiles()
 {
     discard();
 }
 
-bool OutputFiles::claim(const std::string& path, std::string* error)
+bool OutputFiles::writable(const std::string& path, std::string* error)
+{
+    if (path == "-")
+        return true;
+    struct stat info {};
+    if (path.empty() || path.back() == '/' || (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))) {
+        *error = path + ": not a regular file";
+        return false;
+    }
+    const std::string folder = folderOf(path);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        *error = systemError(path, errno);
+        return false;
+    }
+    return true;
+}
+
+bool OutputFiles::prepareFolder(const std::string& path, std::string* error)
 {
     struct stat info {};
-    const bool existed = ::stat(path.c_str(), &info) == 0;
-    if (existed && !S_ISREG(info.st_mode)) {
-        if (error)
-            *error = path + ": not a regular file";
+    if (::stat(path.c_str(), &info) == 0) {
+        if (!S_ISDIR(info.st_mode)) {
+            *error = path + ": not a folder";
+            return false;
+        }
+        if (::access(path.c_str(), W_OK | X_OK) != 0) {
+            *error = systemError(path, errno);
+            return false;
+        }
+        return true;
+    }
+    if (::mkdir(path.c_str(), 0777) != 0) {
+        *error = systemError(path, errno);
         return false;
     }
-    // Appending creates a missing file and leaves an existing one unchanged.
-    std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (!file) {
-        if (error)
-            *error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::fclose(file);
-    m_claimed.push_back({path, existed});
+    m_madeFolders.push_back(path);
     return true;
+}
+
+std::FILE* OutputFiles::openStream(const std::string& path)
+{
+    auto out = std::make_unique<image::AtomicOutput>();
+    std::string error;
+    if (!out->open(path, &error))
+        throw std::runtime_error(error);
+    m_streams.push_back(std::move(out));
+    return m_streams.back()->file();
+}
+
+std::string OutputFiles::stage(const std::string& path)
+{
+    if (path == "-") {
+        // Standard output cannot wait: written at once.
+        return path;
+    }
+    const std::string target = resolved(path);
+    const std::string folder = folderOf(target);
+    auto it = m_stagingFolders.find(folder);
+    if (it == m_stagingFolders.end()) {
+        std::string pattern = folder + "/.prechod-replay.XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot write " + systemError(path, errno));
+        it = m_stagingFolders.emplace(folder, pattern).first;
+    }
+    m_staged.push_back({it->second + "/" + std::to_string(m_staged.size()) + ".png", target});
+    return m_staged.back().temporary;
+}
+
+void OutputFiles::commit()
+{
+    for (auto& stream : m_streams) {
+        std::string error;
+        if (!stream->commit(&error)) {
+            discard();
+            throw std::runtime_error(error);
+        }
+    }
+    m_streams.clear();
+    for (const Staged& file : m_staged) {
+        // A file replaced keeps its permissions, as it would have written in place.
+        struct stat info {};
+        if (::stat(file.target.c_str(), &info) == 0)
+            ::chmod(file.temporary.c_str(), info.st_mode & 07777);
+        if (::rename(file.temporary.c_str(), file.target.c_str()) != 0) {
+            const int code = errno;
+            discard();
+            throw std::runtime_error("cannot write " + systemError(file.target, code));
+        }
+    }
+    m_staged.clear();
+    for (const auto& [folder, staging] : m_stagingFolders)
+        ::rmdir(staging.c_str());
+    m_stagingFolders.clear();
+    m_madeFolders.clear();
 }
 
 void OutputFiles::discard()
 {
-    for (const Claim& claim : m_claimed) {
-        if (!claim.existed)
-            std::remove(claim.path.c_str());
-    }
-    m_claimed.clear();
+    m_streams.clear(); // each removes its temporary file
+    for (const Staged& file : m_staged)
+        ::unlink(file.temporary.c_str());
+    m_staged.clear();
+    for (const auto& [folder, staging] : m_stagingFolders)
+        ::rmdir(staging.c_str());
+    m_stagingFolders.clear();
+    for (auto it = m_madeFolders.rbegin(); it != m_madeFolders.rend(); ++it)
+        ::rmdir(it->c_str());
+    m_madeFolders.clear();
 }
 
 } // namespace replay

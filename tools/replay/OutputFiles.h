@@ -1,14 +1,20 @@
 #pragma once
 
+#include "tools/image/AtomicOutput.h"
+
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace replay {
 
-// The files a run will write, claimed before anything is played so that an
-// unwritable path is a bad command line, not a failure half-way through.
-// Unless kept, every file that did not exist before is removed again, so a
-// failed run leaves nothing behind.
+// Every file a run writes, made whole before any of them appears. Streams
+// (the GIF, the video) are written to hidden temporary files beside their
+// targets; pictures are written into a hidden folder beside theirs. Only
+// commit() moves them all into place; until then, and for ever when the run
+// fails or is interrupted, every existing file of those names is untouched
+// and nothing new is left behind.
 class OutputFiles {
 public:
     OutputFiles() = default;
@@ -16,20 +22,35 @@ public:
     OutputFiles& operator=(const OutputFiles&) = delete;
     ~OutputFiles();
 
-    // Checks that `path` can be opened for writing, without changing it.
-    // Returns false with the system's reason in `error` otherwise.
-    bool claim(const std::string& path, std::string* error);
-    // The run succeeded: the files stay.
-    void keep() { m_claimed.clear(); }
-    // Removes the files created by this run (also on destruction).
+    // Whether `path` could be written, without changing anything: the
+    // system's reason otherwise. "-" (standard output) always can.
+    static bool writable(const std::string& path, std::string* error);
+
+    // A folder for a frame sequence: made when it does not exist (its
+    // parent must), and removed again if the run fails while it is empty.
+    bool prepareFolder(const std::string& path, std::string* error);
+
+    // A stream for `path`; throws std::runtime_error when it cannot be made.
+    std::FILE* openStream(const std::string& path);
+    // Where to write the picture that becomes `path`; throws when the
+    // hidden folder cannot be made.
+    std::string stage(const std::string& path);
+
+    // Moves every file into place. Throws, having removed what was left,
+    // when one cannot be.
+    void commit();
+    // Removes every temporary file (also on destruction).
     void discard();
 
 private:
-    struct Claim {
-        std::string path;
-        bool existed;
+    struct Staged {
+        std::string temporary;
+        std::string target;
     };
-    std::vector<Claim> m_claimed;
+    std::vector<std::unique_ptr<image::AtomicOutput>> m_streams;
+    std::map<std::string, std::string> m_stagingFolders; // by target folder
+    std::vector<Staged> m_staged;
+    std::vector<std::string> m_madeFolders;
 };
 
 } // namespace replay

@@ -7,15 +7,25 @@
 #include "prechod/TForm1.h"
 #include "text/TtfTextEngine.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace replay {
 
 int playRealtime(const Options& options, const char* executable, std::FILE* out)
 {
-    // The moments measured on the real clock, to the microsecond.
-    app::TraceRecorder trace(app::formatMeasuredMs, [out](const std::string& line) {
+    // The moments measured on the real clock, to the microsecond. A failed
+    // write cannot end the loop from in here: the first one is kept, no more
+    // lines are tried, and the run ends in failure.
+    int writeError = 0;
+    app::TraceRecorder trace(app::formatMeasuredMs, [out, &writeError](const std::string& line) {
+        if (writeError)
+            return;
+        errno = 0;
         std::fwrite(line.data(), 1, line.size(), out);
         std::fputc('\n', out);
-        std::fflush(out);
+        if (std::fflush(out) != 0 || std::ferror(out))
+            writeError = errno ? errno : EIO;
     });
     static const prechod::EmbeddedResources resources;
     const app::Program program{
@@ -31,7 +41,12 @@ int playRealtime(const Options& options, const char* executable, std::FILE* out)
     // ticks come some microseconds late anyway, a fraction would mean nothing.
     hooks.until = options.until / app::milliseconds(1);
     char* argv[] = {const_cast<char*>(executable), nullptr};
-    return app::runProgram(program, 1, argv, hooks);
+    const int exitCode = app::runProgram(program, 1, argv, hooks);
+    if (exitCode == 0 && (writeError || std::fflush(out) != 0)) {
+        std::fprintf(stderr, "prechod-replay: cannot write the trace: %s\n", std::strerror(writeError ? writeError : EIO));
+        return 1;
+    }
+    return exitCode;
 }
 
 } // namespace replay

@@ -1,12 +1,14 @@
 // prechod-replay: the story without sitting through it. Plays Form1 on a
 // virtual clock (or, with --realtime, in the real window) and prints the
-// trace, writes frames as PNG and the whole story as an animated GIF.
+// trace, writes frames as PNG, frame sequences, an animated GIF and videos.
 #include "scene/Error.h"
 #include "tools/replay/HeadlessReplay.h"
+#include "tools/replay/Interruption.h"
 #include "tools/replay/Options.h"
 #include "tools/replay/OutputFiles.h"
 #include "tools/replay/RealtimeReplay.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -14,7 +16,7 @@
 
 namespace {
 
-constexpr int exitStartupError = 1;
+constexpr int exitFailure = 1;
 constexpr int exitUsage = 2;
 
 int usageError(const std::string& message)
@@ -26,16 +28,74 @@ int usageError(const std::string& message)
 int failure(const std::string& message)
 {
     std::fprintf(stderr, "prechod-replay: %s\n", message.c_str());
-    return exitStartupError;
+    return exitFailure;
+}
+
+// Every output is checked before anything is played, so that an unwritable
+// path is a bad command line, not a failure half-way through.
+bool checkOutputs(const replay::Options& options, replay::OutputFiles& outputs, std::string* error)
+{
+    std::vector<std::string> paths;
+    for (const replay::FrameRequest& frame : options.frames)
+        paths.push_back(frame.path);
+    if (options.gif)
+        paths.push_back(*options.gif);
+    if (options.video && !options.video->starts_with("-."))
+        paths.push_back(*options.video);
+    for (const std::string& path : paths)
+        if (!replay::OutputFiles::writable(path, error))
+            return false;
+    return !options.sequence || outputs.prepareFolder(options.sequence->folder, error);
+}
+
+// After a signal, whatever stopped the run: ends the process as the signal
+// would have, once nothing is left behind.
+bool stopped(replay::OutputFiles& outputs)
+{
+    if (const int signal = replay::caughtSignal()) {
+        outputs.discard();
+        replay::dieOf(signal);
+    }
+    return false;
+}
+
+int play(const replay::Options& options, const char* executable)
+{
+    replay::OutputFiles outputs;
+    if (std::string error; !checkOutputs(options, outputs, &error))
+        return usageError("cannot write " + error);
+    try {
+        if (options.realtime)
+            return replay::playRealtime(options, executable, stdout);
+        // A signal ends the run through its clean-up; a closed pipe is a
+        // failed write.
+        replay::catchInterruptions();
+        std::signal(SIGPIPE, SIG_IGN);
+        replay::playHeadless(options, stdout, outputs);
+        replay::throwIfInterrupted();
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            return failure("cannot write the trace");
+        outputs.commit();
+    } catch (const scene::Error& e) {
+        return stopped(outputs) ? exitFailure : failure(e.kind() + ": " + e.what());
+    } catch (const std::exception& e) {
+        return stopped(outputs) ? exitFailure : failure(e.what());
+    }
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::fputs(replay::usageText().c_str(), stderr);
+        return exitUsage;
+    }
     replay::Options options;
     try {
-        options = replay::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+        options = replay::parseOptions(args);
     } catch (const replay::UsageError& e) {
         return usageError(e.what());
     }
@@ -43,31 +103,9 @@ int main(int argc, char** argv)
         std::fputs(replay::usageText().c_str(), stdout);
         return 0;
     }
-
-    // Every output file is claimed before anything is played.
-    replay::OutputFiles outputs;
-    std::vector<std::string> paths;
-    for (const replay::FrameRequest& frame : options.frames)
-        paths.push_back(frame.path);
-    if (options.gif)
-        paths.push_back(*options.gif);
-    for (const std::string& path : paths) {
-        std::string error;
-        if (!outputs.claim(path, &error))
-            return usageError("cannot write " + error);
+    if (options.version) {
+        std::fputs(replay::versionText().c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : exitFailure;
     }
-
-    try {
-        if (options.realtime)
-            return replay::playRealtime(options, argc > 0 ? argv[0] : "prechod-replay", stdout);
-        replay::playHeadless(options, stdout);
-    } catch (const scene::Error& e) {
-        return failure(e.kind() + ": " + e.what());
-    } catch (const std::exception& e) {
-        return failure(e.what());
-    }
-    if (std::fflush(stdout) != 0)
-        return failure("cannot write the trace");
-    outputs.keep();
-    return 0;
+    return play(options, argc > 0 ? argv[0] : "prechod-replay");
 }

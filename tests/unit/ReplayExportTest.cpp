@@ -1,0 +1,427 @@
+// prechod-replay's exports run as a user runs them: videos read back by
+// ffprobe and ffmpeg, clips, frame sequences, the command line's refusals,
+// and no partial file after a failure or a signal.
+#include "tools/image/Png.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using scene::FrameBuffer;
+using scene::Pixel;
+
+namespace {
+
+const std::string tool = PRECHOD_BINARY_DIR "/prechod-replay";
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// What a shell command prints on standard output; empty when it fails.
+std::string shell(const std::string& command)
+{
+    std::string out;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return out;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    return ::pclose(pipe) == 0 ? out : std::string();
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            result.push_back(line);
+    return result;
+}
+
+double duration(const fs::path& file)
+{
+    return std::atof(shell("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file.string() + "'").c_str());
+}
+
+// Presentation times of the decoded pictures, in ms.
+std::vector<long> pictureTimes(const fs::path& file)
+{
+    std::vector<long> times;
+    for (const std::string& t : lines(shell("ffprobe -v error -select_streams v:0 -show_entries frame=pts_time -of csv=p=0 '"
+             + file.string() + "'")))
+        times.push_back(std::lround(std::atof(t.c_str()) * 1000));
+    return times;
+}
+
+// The picture shown at `ms`, decoded by ffmpeg and cut to width × height.
+FrameBuffer pictureAt(const fs::path& file, long ms, int width, int height)
+{
+    const std::string size = shell("ffprobe -v error -select_streams v:0 -show_entries stream=width -of csv=p=0 '" + file.string() + "'");
+    const int encodedWidth = std::atoi(size.c_str());
+    const std::string raw = shell("ffmpeg -v error -i '" + file.string() + "' -ss " + std::to_string(ms / 1000.0)
+        + " -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+    FrameBuffer f(width, height);
+    if (raw.size() < static_cast<std::size_t>(encodedWidth) * height * 3 || encodedWidth < width) {
+        ADD_FAILURE() << "no picture at " << ms << " ms in " << file;
+        return f;
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto* c = reinterpret_cast<const unsigned char*>(raw.data() + (std::size_t(y) * encodedWidth + x) * 3);
+            f.setPixel(x, y, (Pixel(c[0]) << 16) | (Pixel(c[1]) << 8) | c[2]);
+        }
+    return f;
+}
+
+double psnr(const FrameBuffer& a, const FrameBuffer& b)
+{
+    double squares = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            for (int shift : {16, 8, 0}) {
+                const double d = double((a.pixel(x, y) >> shift) & 0xFF) - double((b.pixel(x, y) >> shift) & 0xFF);
+                squares += d * d;
+            }
+    const double mse = squares / (3.0 * a.width() * a.height());
+    return mse == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+FrameBuffer readFrame(const fs::path& path)
+{
+    FrameBuffer frame;
+    std::string error;
+    EXPECT_TRUE(image::readPng(path.string(), frame, &error)) << error;
+    return frame;
+}
+
+std::set<std::string> namesIn(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+struct ToolRun {
+    int exitCode = -1; // -signal when a signal ended it
+    std::string out;
+    std::string err;
+};
+
+class ReplayExport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = fs::path(PRECHOD_BINARY_DIR) / "replay-export-tests" / info->name();
+        fs::remove_all(m_dir);
+        fs::create_directories(out());
+    }
+
+    // Where the tool's output files go; nothing else is put there.
+    fs::path out() const { return m_dir / "out"; }
+    std::string outFile(const std::string& name) const { return (out() / name).string(); }
+
+    // Starts the tool; standard output goes to `stdoutPath` (a file of the
+    // test's own unless given).
+    pid_t start(const std::vector<std::string>& args, const std::string& stdoutPath = {}) const
+    {
+        std::vector<char*> argv{const_cast<char*>(tool.c_str())};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        const std::string outPath = stdoutPath.empty() ? (m_dir / "stdout.txt").string() : stdoutPath;
+        const std::string errPath = (m_dir / "stderr.txt").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        // The test may run with signals blocked or ignored; the tool starts with the defaults.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t none, all;
+        sigemptyset(&none);
+        sigemptyset(&all);
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+            sigaddset(&all, s);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setsigdefault(&attributes, &all);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        pid_t pid = -1;
+        if (posix_spawn(&pid, tool.c_str(), &actions, &attributes, argv.data(), environ) != 0)
+            ADD_FAILURE() << "cannot run " << tool;
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        return pid;
+    }
+
+    ToolRun finish(pid_t pid) const
+    {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ToolRun r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1;
+        r.out = readFile(m_dir / "stdout.txt");
+        r.err = readFile(m_dir / "stderr.txt");
+        return r;
+    }
+
+    ToolRun run(const std::vector<std::string>& args, const std::string& stdoutPath = {}) const
+    {
+        return finish(start(args, stdoutPath));
+    }
+
+private:
+    fs::path m_dir;
+};
+
+// --- The command line -------------------------------------------------------------
+
+TEST_F(ReplayExport, NoArgumentsPrintTheUsageOnStderrWithExitCode2)
+{
+    const ToolRun r = run({});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("usage: prechod-replay ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("--video FILE"), std::string::npos) << r.err;
+}
+
+TEST_F(ReplayExport, VersionIsTheProjectsVersion)
+{
+    const ToolRun r = run({"--version"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "prechod-replay " PRECHOD_VERSION_TEXT "\n");
+}
+
+TEST_F(ReplayExport, RefusalsSpeakInTheUsersUnitsAndLeaveNoFile)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::string gif = outFile("a.gif");
+    const std::vector<Case> cases{
+        {{"--until", "1e13", "--gif", gif}, "--until: at most 1000000000000 ms: '1e13'"},
+        {{"--granularity", "0.0000005"}, "--granularity: must be a positive multiple of 0.000001 ms: '0.0000005'"},
+        {{"--granularity", "2e9"}, "--granularity: at most 1000000000 ms: '2e9'"},
+        {{"--gif", gif, "--frame", "5=" + out().string() + "/./a.gif"}, "a.gif' is written by --frame already"},
+        {{"--gif", gif, "--gif", outFile("b.gif")}, "--gif: given twice"},
+        {{"--trace", "--video", "-"}, "--trace and --video both write to standard output"},
+        {{"--gif", "-", "--video", "-.mp4"}, "--gif and --video both write to standard output"},
+        {{"--video", outFile("a.avi")}, "(.webm, .mp4 or .mkv)"},
+        {{"--from", "2000", "--until", "1000", "--gif", gif}, "--from: 2000 ms comes after --until 1000 ms"},
+        {{"--from", "2000"}, "--from: starts --gif, --video or --frames-every"},
+        {{"--frames-every", "0=" + outFile("seq")}, "--frames-every: must be a positive multiple"},
+        {{"--frames-every", "0.1=" + outFile("seq")}, "--frames-every: 340001 files"},
+        {{"--frames-every", "100=" + outFile("no/seq")}, "cannot write " + outFile("no/seq")},
+        {{"--frames-every", "100=-"}, "cannot go to standard output"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = run(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+        EXPECT_TRUE(fs::is_empty(out())) << c.message;
+    }
+}
+
+// --- Videos -------------------------------------------------------------------------
+
+// Every moment of the aeroplane's descent, 10 ms apart, and its end.
+std::vector<long> aeroplaneMoments()
+{
+    std::vector<long> moments;
+    for (long t = 32510; t <= 33820; t += 10)
+        moments.push_back(t);
+    return moments;
+}
+
+TEST_F(ReplayExport, VideosHoldEveryMomentOfChangeAndReadBackAsTheFramesOfThoseMoments)
+{
+    struct Case {
+        std::string file;
+        double minimumPsnr; // INFINITY: bit for bit
+    };
+    // Lossy codecs on flat colours and sharp edges: measured at 38–44 dB.
+    const std::vector<Case> cases{{"story.mkv", INFINITY}, {"story.webm", 30}, {"story.mp4", 30}};
+    const std::vector<long> compared{0, 2570, 22800, 32510, 33500, 33820};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> args{"--quiet", "--video", outFile(c.file)};
+        for (long t : compared)
+            args.insert(args.end(), {"--frame", std::to_string(t) + "=" + outFile(c.file + "-" + std::to_string(t) + ".png")});
+        const ToolRun r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+
+        EXPECT_NEAR(duration(outFile(c.file)), 34.0, 0.001);
+        const std::vector<long> times = pictureTimes(outFile(c.file));
+        ASSERT_FALSE(times.empty());
+        EXPECT_EQ(times.front(), 0);
+        EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+        for (long t : aeroplaneMoments())
+            EXPECT_TRUE(std::binary_search(times.begin(), times.end(), t)) << "no picture at " << t << " ms";
+        EXPECT_EQ(times.back(), 33820) << "the last change is \"Happy End\"";
+
+        for (long t : compared) {
+            const FrameBuffer expected = readFrame(outFile(c.file + "-" + std::to_string(t) + ".png"));
+            const FrameBuffer decoded = pictureAt(outFile(c.file), t, expected.width(), expected.height());
+            const double p = psnr(decoded, expected);
+            if (std::isinf(c.minimumPsnr))
+                EXPECT_TRUE(decoded == expected) << "picture at " << t << " ms differs";
+            else
+                EXPECT_GE(p, c.minimumPsnr) << "picture at " << t << " ms";
+        }
+    }
+}
+
+TEST_F(ReplayExport, ClipsLastFromFromToUntilAndBeginWithThePictureAtFrom)
+{
+    struct Case {
+        std::string from, until;
+        double seconds;
+    };
+    for (const Case& c : std::vector<Case>{{"32500", "33000", 0.5}, {"33000", "34000", 1.0}, {"1234.5", "3000", 1.766}}) {
+        SCOPED_TRACE(c.from + ".." + c.until);
+        const ToolRun r = run({"--from", c.from, "--until", c.until, "--video", outFile("clip.mkv"), "--gif",
+            outFile("clip.gif"), "--frame", c.from + "=" + outFile("first.png")});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NEAR(duration(outFile("clip.mkv")), c.seconds, 0.0011);
+        const FrameBuffer first = readFrame(outFile("first.png"));
+        EXPECT_TRUE(pictureAt(outFile("clip.mkv"), 0, first.width(), first.height()) == first);
+        // The GIF's delays add up to the clip's length, to the centisecond.
+        const std::string delays = shell("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + outFile("clip.gif") + "'");
+        EXPECT_NEAR(std::atof(delays.c_str()), c.seconds, 0.011);
+    }
+}
+
+TEST_F(ReplayExport, APipeTakesVideosAndGifs)
+{
+    for (const std::string target : {"-", "-.mp4", "-.mkv"}) {
+        const ToolRun r = run({"--from", "33000", "--video", target}, outFile("piped"));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::vector<long> times = pictureTimes(outFile("piped"));
+        EXPECT_FALSE(times.empty()) << target;
+        EXPECT_TRUE(std::binary_search(times.begin(), times.end(), 33820 - 33000)) << target;
+    }
+    const ToolRun r = run({"--until", "3000", "--gif", "-"}, outFile("piped.gif"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(outFile("piped.gif")).substr(0, 6), "GIF89a");
+}
+
+// --- Frame sequences ---------------------------------------------------------------
+
+TEST_F(ReplayExport, AFrameSequenceHasOneFileForEveryStepFromFromToUntil)
+{
+    const ToolRun r = run({"--from", "2500", "--until", "3400", "--frames-every", "100=" + outFile("seq"), "--frame",
+        "2700=" + outFile("2700.png")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::set<std::string> expected;
+    for (int t = 2500; t <= 3400; t += 100)
+        expected.insert(std::to_string(t) + ".png");
+    EXPECT_EQ(namesIn(outFile("seq")), expected);
+    EXPECT_TRUE(readFrame(outFile("seq/2700.png")) == readFrame(outFile("2700.png")));
+
+    // Moments as the trace writes them, and the last one at or before --until.
+    const ToolRun fractional = run({"--until", "40", "--frames-every", "15.625=" + outFile("fine")});
+    ASSERT_EQ(fractional.exitCode, 0) << fractional.err;
+    EXPECT_EQ(namesIn(outFile("fine")), (std::set<std::string>{"0.png", "15.625.png", "31.25.png"}));
+}
+
+// --- No partial files -------------------------------------------------------------------
+
+// The folder holds what it held before: `old.gif` as it was, nothing new.
+void expectUntouched(const fs::path& dir, const std::string& what)
+{
+    EXPECT_EQ(namesIn(dir), (std::set<std::string>{"old.gif"})) << what;
+    EXPECT_EQ(readFile(dir / "old.gif"), "an older file") << what;
+}
+
+TEST_F(ReplayExport, AFailedWriteEndsTheRunWithItsReasonAndLeavesNothing)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    std::ofstream(outFile("old.gif")) << "an older file";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        // The trace fails at the end of the story: every export is under way.
+        {{"--trace", "--gif", outFile("old.gif"), "--video", outFile("new.mkv"), "--frames-every",
+             "1000=" + outFile("seq"), "--frame", "100=" + outFile("a.png")},
+            "cannot write the trace: No space left on device"},
+        {{"--until", "3000", "--gif", "-", "--frame", "100=" + outFile("a.png")}, "No space left on device"},
+        {{"--until", "3000", "--video", "-.mkv", "--frames-every", "500=" + outFile("seq")}, "No space left on device"},
+        {{"--frame", "100=-"}, "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = run(c.args, "/dev/full");
+        EXPECT_EQ(r.exitCode, 1) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        expectUntouched(out(), c.message);
+    }
+}
+
+TEST_F(ReplayExport, ASignalEndsTheRunAsItWouldAndLeavesNothing)
+{
+    std::ofstream(outFile("old.gif")) << "an older file";
+    // Stopped at different points of a long export.
+    struct Case {
+        int signal;
+        int afterMs;
+    };
+    for (const Case& c : std::vector<Case>{{SIGINT, 300}, {SIGTERM, 900}, {SIGINT, 1700}, {SIGHUP, 600}}) {
+        const std::string what = std::string(strsignal(c.signal)) + " after " + std::to_string(c.afterMs) + " ms";
+        const pid_t pid = start({"--quiet", "--gif", outFile("old.gif"), "--video", outFile("new.webm"),
+            "--frames-every", "500=" + outFile("seq"), "--frame", "100=" + outFile("a.png")});
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.afterMs));
+        ::kill(pid, c.signal);
+        const ToolRun r = finish(pid);
+        EXPECT_EQ(r.exitCode, -c.signal) << what << ": " << r.err;
+        expectUntouched(out(), what);
+    }
+}
+
+// --- Progress -------------------------------------------------------------------------
+
+TEST_F(ReplayExport, ProgressShowsOnATerminalOnlyAndNotWhenQuiet)
+{
+    if (shell("command -v script").empty())
+        GTEST_SKIP() << "no script(1) to give the tool a terminal";
+    // script(1) runs the tool on a pseudo-terminal and copies what it shows.
+    const std::string video = outFile("story.webm");
+    const std::string shown = shell("script -qec \"" + tool + " --video " + video + "\" /dev/null");
+    EXPECT_NE(shown.find(" s of 34.000 s, "), std::string::npos) << shown;
+    const std::string quiet = shell("script -qec \"" + tool + " --quiet --video " + video + "\" /dev/null");
+    EXPECT_EQ(quiet, "");
+    // Not a terminal: silent.
+    const ToolRun r = run({"--video", video});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+} // namespace
