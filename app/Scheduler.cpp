@@ -16,11 +16,6 @@ void Scheduler::stop(const scene::TTimer& timer)
     std::erase_if(m_entries, [&timer](const Entry& e) { return e.timer == &timer; });
 }
 
-bool Scheduler::running(const scene::TTimer& timer) const
-{
-    return std::ranges::any_of(m_entries, [&timer](const Entry& e) { return e.timer == &timer; });
-}
-
 std::optional<Time> Scheduler::nextDue() const
 {
     std::optional<Time> next;

@@ -22,7 +22,6 @@ public:
     void start(scene::TTimer& timer, Duration interval, Time now);
     // Stops it; an outstanding tick is dropped.
     void stop(const scene::TTimer& timer);
-    bool running(const scene::TTimer& timer) const;
 
     // The earliest due moment of any running timer.
     std::optional<Time> nextDue() const;

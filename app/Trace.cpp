@@ -1,6 +1,10 @@
 #include "app/Trace.h"
 
+#include "scene/Colors.h"
+
+#include <algorithm>
 #include <cinttypes>
+#include <iterator>
 #include <variant>
 #include <cstdio>
 
@@ -27,16 +31,11 @@ const char* propertyName(scene::Prop prop)
 
 std::string formatColor(scene::TColor value)
 {
-    switch (value) {
-    case scene::clBlack:
-        return "clBlack";
-    case scene::clRed:
-        return "clRed";
-    case scene::clGreen:
-        return "clGreen";
-    default:
-        break;
-    }
+    // The trace names the lamps' colours only; any other is written in hex.
+    static constexpr std::string_view named[] = {"clBlack", "clRed", "clGreen"};
+    const auto name = scene::nameOfColor(value);
+    if (name && std::find(std::begin(named), std::end(named), *name) != std::end(named))
+        return std::string(*name);
     char text[24];
     std::snprintf(text, sizeof text, "0x%06llX", static_cast<unsigned long long>(value));
     return text;

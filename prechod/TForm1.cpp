@@ -19,10 +19,20 @@ UnitCounter& UnitCounter::operator+=(std::int32_t delta)
     return *this;
 }
 
-void UnitCounter::reset(const scene::TForm* form)
+void UnitCounter::unlink(const scene::TForm& form)
 {
-    m_value = 0;
-    m_form = form;
+    if (m_form == &form)
+        m_form = nullptr;
+}
+
+TForm1::TForm1()
+{
+    Timer4Ticks.link(*this);
+}
+
+TForm1::~TForm1()
+{
+    Timer4Ticks.unlink(*this);
 }
 
 namespace {
@@ -107,7 +117,7 @@ std::unique_ptr<TForm1> createForm1(const scene::FormServices& services)
     form->setTextEngine(services.textEngine);
     form->setTimerService(services.timerService);
     form->setObserver(services.observer);
-    Timer4Ticks.reset(form.get());
+    Timer4Ticks.reset();
     EmbeddedResources embedded;
     const scene::Resources& resources = services.resources ? *services.resources : embedded;
     scene::loadForm(*form, resources, {services.pixelsPerInch});

@@ -18,7 +18,10 @@ using scene::TObject;
 using scene::TShape;
 using scene::TTimer;
 
-// The animation's one counter, of the unit rather than of the form.
+// The animation's one counter, of the unit rather than of the form. Its
+// changes are reported through the form that is alive: a TForm1 links
+// itself when it is made and unlinks itself when it goes, so the counter
+// never holds a form that is gone.
 class UnitCounter {
 public:
     explicit UnitCounter(std::string_view name)
@@ -26,10 +29,14 @@ public:
     {
     }
     operator std::int32_t() const { return m_value; }
-    // Adds with 32-bit wrap-around and reports the change to the form's observer.
+    // Adds with 32-bit wrap-around and reports the change to the linked form's observer.
     UnitCounter& operator+=(std::int32_t delta);
-    // Back to 0, as at the program's start; changes are reported through `form`.
-    void reset(const scene::TForm* form);
+    // Back to 0, as at the program's start.
+    void reset() { m_value = 0; }
+    // Changes are reported through `form` from now on.
+    void link(const scene::TForm& form) { m_form = &form; }
+    // `form` is going: nothing is reported through it any more.
+    void unlink(const scene::TForm& form);
 
 private:
     std::string_view m_name;
@@ -41,6 +48,8 @@ extern UnitCounter Timer4Ticks;
 
 class TForm1 final : public scene::TForm {
 public:
+    TForm1();
+    ~TForm1() override;
     const char* className() const override { return "TForm1"; }
 
     TShape* Shape1 = nullptr;

@@ -61,24 +61,13 @@ bool asBool(const Value& v)
     invalidValue();
 }
 
-const std::map<std::string, TColor, std::less<>>& colorNames()
-{
-    static const std::map<std::string, TColor, std::less<>> names{
-        {"clBlack", clBlack}, {"clMaroon", clMaroon}, {"clGreen", clGreen}, {"clOlive", clOlive},
-        {"clNavy", clNavy}, {"clPurple", clPurple}, {"clTeal", clTeal}, {"clGray", clGray},
-        {"clSilver", clSilver}, {"clRed", clRed}, {"clLime", clLime}, {"clYellow", clYellow},
-        {"clBlue", clBlue}, {"clFuchsia", clFuchsia}, {"clAqua", clAqua}, {"clWhite", clWhite},
-        {"clWindow", clWindow}, {"clWindowText", clWindowText}, {"clBtnFace", 0xFF00000F}};
-    return names;
-}
-
 TColor asColor(const Value& v)
 {
     if (v.kind == Value::Kind::Ident) {
-        auto it = colorNames().find(v.text);
-        if (it == colorNames().end())
+        const auto color = colorByName(v.text);
+        if (!color)
             invalidValue();
-        return it->second;
+        return *color;
     }
     // Negative numbers stand for the same 32 bits as their unsigned value.
     return static_cast<TColor>(asInteger(v, INT32_MIN, UINT32_MAX));

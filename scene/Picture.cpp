@@ -62,7 +62,6 @@ const std::vector<bool>& Picture::seeThroughMask() const
     for (std::size_t i = 0; i < m_indices.size(); ++i)
         m_mask[i] = keyed[m_indices[i]];
     m_maskBuilt = true;
-    ++m_maskBuilds;
     return m_mask;
 }
 

@@ -37,9 +37,6 @@ public:
     // One flag per pixel, true where the pixel has the key colour. Made on
     // first use and kept until the see-through flag changes.
     const std::vector<bool>& seeThroughMask() const;
-    bool maskBuilt() const { return m_maskBuilt; }
-    // How many times the mask has been worked out so far.
-    int maskBuilds() const { return m_maskBuilds; }
 
     // The picture drawn drawnWidth x drawnHeight, as the runs of the pixels
     // that show (all of them unless see-through). Made on first use and kept
@@ -56,7 +53,6 @@ private:
     int m_bitsPerPixel = 4;
     bool m_transparent = false;
     mutable bool m_maskBuilt = false;
-    mutable int m_maskBuilds = 0;
     mutable std::vector<bool> m_mask;
     mutable bool m_runsBuilt = false;
     mutable RowRuns m_runs;

@@ -1,31 +1,11 @@
 #pragma once
 
+#include "scene/Colors.h"
+
 #include <algorithm>
 #include <cstdint>
 
 namespace scene {
-
-// 0x00BBGGRR, red in the low byte. System colours have the high byte 0xFF.
-using TColor = std::uint32_t;
-
-inline constexpr TColor clBlack = 0x000000;
-inline constexpr TColor clMaroon = 0x000080;
-inline constexpr TColor clGreen = 0x008000;
-inline constexpr TColor clOlive = 0x008080;
-inline constexpr TColor clNavy = 0x800000;
-inline constexpr TColor clPurple = 0x800080;
-inline constexpr TColor clTeal = 0x808000;
-inline constexpr TColor clGray = 0x808080;
-inline constexpr TColor clSilver = 0xC0C0C0;
-inline constexpr TColor clRed = 0x0000FF;
-inline constexpr TColor clLime = 0x00FF00;
-inline constexpr TColor clYellow = 0x00FFFF;
-inline constexpr TColor clBlue = 0xFF0000;
-inline constexpr TColor clFuchsia = 0xFF00FF;
-inline constexpr TColor clAqua = 0xFFFF00;
-inline constexpr TColor clWhite = 0xFFFFFF;
-inline constexpr TColor clWindow = 0xFF000005;
-inline constexpr TColor clWindowText = 0xFF000008;
 
 // Frame buffer pixels are 0x00RRGGBB, the layout of SDL's RGB888 surfaces.
 using Pixel = std::uint32_t;
@@ -112,7 +92,7 @@ inline constexpr TColor resolveColor(TColor c)
         return clWhite;
     case clWindowText:
         return clBlack;
-    case 0xFF00000F: // clBtnFace
+    case clBtnFace:
         return clSilver;
     default:
         return (c & 0xFF000000u) ? clBlack : c;

@@ -1,6 +1,8 @@
 // The painter's run-based drawing against plain per-pixel drawing written
 // here: pictures (scaled, see-through, clipped), figures and glyph masks,
 // placed partly outside the buffer and cut by clips on every side.
+#include "Frames.h"
+
 #include "scene/FrameBuffer.h"
 #include "scene/Painter.h"
 #include "scene/Picture.h"
@@ -11,6 +13,7 @@
 #include <vector>
 
 using namespace scene;
+using testing_support::sameFrame;
 
 namespace {
 
@@ -33,18 +36,6 @@ const std::vector<Rect> kClips = {
 // Origins, some of which put the drawing partly above or left of the buffer.
 const std::vector<std::pair<int, int>> kOrigins = {{0, 0}, {-3, -2}, {4, 3}, {-1, 5}, {9, -4}};
 
-// Where two buffers first differ, or "" when they are the same.
-std::string firstDifference(const FrameBuffer& actual, const FrameBuffer& expected)
-{
-    for (int y = 0; y < expected.height(); ++y) {
-        for (int x = 0; x < expected.width(); ++x) {
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-        }
-    }
-    return "";
-}
-
 // Sets a buffer pixel from drawing coordinates when it lies in the clip.
 void plot(FrameBuffer& fb, const Rect& clip, std::int64_t x, std::int64_t y, TColor c)
 {
@@ -56,15 +47,13 @@ void plot(FrameBuffer& fb, const Rect& clip, std::int64_t x, std::int64_t y, TCo
 // the key) of several lengths, and white at the bottom-left.
 Picture patterned(int w, int h)
 {
-    const std::vector<TColor> colors = {clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple, clTeal, clSilver,
-        clGray, clRed, clLime, clYellow, clBlue, clFuchsia, clAqua, clWhite};
     std::vector<std::uint8_t> indices;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x)
             indices.push_back((x * 3 + y * 5) % 7 < 3 ? 15 : static_cast<std::uint8_t>((x + 2 * y) % 15));
     }
     indices[static_cast<std::size_t>(h - 1) * w] = 15;
-    return Picture(w, h, colors, std::move(indices));
+    return Picture(w, h, testing_support::kStandardColors, std::move(indices));
 }
 
 // Nearest neighbour, one target pixel at a time.
@@ -113,7 +102,7 @@ TEST(ComposeRuns, PicturesMatchPerPixelSampling)
 
                     FrameBuffer expected(kBufferW, kBufferH, kBeneath);
                     referencePicture(expected, clip, p, c.drawn.translated(ox, oy));
-                    ASSERT_EQ(firstDifference(actual, expected), "")
+                    ASSERT_TRUE(sameFrame(actual, expected, "compose-picture"))
                         << c.w << "x" << c.h << " into " << c.drawn.width() << "x" << c.drawn.height()
                         << (seeThrough ? " see-through" : " opaque") << ", origin " << ox << "," << oy;
                 }
@@ -136,7 +125,7 @@ TEST(ComposeRuns, PictureRunsFollowSizeAndSeeThroughFlag)
             drawPicture(painter, p, drawn);
             FrameBuffer expected(kBufferW, kBufferH, kBeneath);
             referencePicture(expected, clip, p, drawn);
-            ASSERT_EQ(firstDifference(actual, expected), "") << drawn.width() << "x" << drawn.height();
+            ASSERT_TRUE(sameFrame(actual, expected, "compose-picture-runs")) << drawn.width() << "x" << drawn.height();
         }
     }
 }
@@ -184,7 +173,7 @@ TEST(ComposeRuns, EllipsesMatchThePixelCentreTest)
 
                 FrameBuffer expected(kBufferW, kBufferH, kBeneath);
                 referenceEllipse(expected, clip, figure.translated(ox, oy), clBlack, clWhite);
-                ASSERT_EQ(firstDifference(actual, expected), "")
+                ASSERT_TRUE(sameFrame(actual, expected, "compose-ellipse"))
                     << figure.width() << "x" << figure.height() << ", origin " << ox << "," << oy;
             }
         }
@@ -210,7 +199,7 @@ TEST(ComposeRuns, RectanglesMatchPerPixelOutline)
                         plot(expected, clip, x, y, edge ? clBlack : clWhite);
                     }
                 }
-                ASSERT_EQ(firstDifference(actual, expected), "")
+                ASSERT_TRUE(sameFrame(actual, expected, "compose-rectangle"))
                     << figure.width() << "x" << figure.height() << ", origin " << ox << "," << oy;
             }
         }
@@ -251,7 +240,7 @@ TEST(ComposeRuns, GlyphMaskRunsMatchPerPixelMask)
                         plot(expected, clip, ox + 1 + x, oy - 1 + y, clTeal);
                 }
             }
-            ASSERT_EQ(firstDifference(actual, expected), "") << "origin " << ox << "," << oy;
+            ASSERT_TRUE(sameFrame(actual, expected, "compose-glyph")) << "origin " << ox << "," << oy;
         }
     }
 }

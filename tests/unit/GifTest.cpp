@@ -1,5 +1,7 @@
 // Animated GIFs: what the writer stores reads back as the same pictures
 // and times, and the recorder turns redraws into frames on the timeline.
+#include "Frames.h"
+
 #include "tools/image/Gif.h"
 #include "tools/replay/GifRecorder.h"
 
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -21,6 +24,7 @@ using image::GifFrame;
 using scene::FrameBuffer;
 using scene::Pixel;
 using scene::Rect;
+using testing_support::sameFrame;
 
 namespace {
 
@@ -85,13 +89,13 @@ TEST(Gif, FramesReadBackComposedAsWritten)
     EXPECT_EQ(decoded.height, 8);
     ASSERT_EQ(seen.size(), a.frames.size());
     for (std::size_t i = 0; i < a.frames.size(); ++i) {
-        EXPECT_EQ(seen[i], composed(a, i + 1)) << "frame " << i;
+        EXPECT_TRUE(sameFrame(seen[i], composed(a, i + 1), "gif-frame-" + std::to_string(i)));
         EXPECT_EQ(decoded.frames[i].delay, a.frames[i].delay) << "frame " << i;
         // Drawn over what is there, never cleared.
         EXPECT_EQ(decoded.frames[i].disposal, DISPOSE_DO_NOT) << "frame " << i;
         EXPECT_TRUE(a.frames[i].rect.contains(decoded.frames[i].rect)) << "frame " << i;
     }
-    EXPECT_EQ(decoded.last, composed(a, a.frames.size()));
+    EXPECT_TRUE(sameFrame(decoded.last, composed(a, a.frames.size()), "gif-last"));
 }
 
 TEST(Gif, AFrameThatChangesNothingLendsItsTimeToThePreviousOne)
@@ -106,7 +110,7 @@ TEST(Gif, AFrameThatChangesNothingLendsItsTimeToThePreviousOne)
     for (const auto& f : decoded.frames)
         delays.push_back(f.delay);
     EXPECT_EQ(delays, (std::vector<int>{250, 7 + 40, 13}));
-    EXPECT_EQ(decoded.last, composed(a, a.frames.size()));
+    EXPECT_TRUE(sameFrame(decoded.last, composed(a, a.frames.size()), "gif-pause-lent-last"));
 }
 
 TEST(Gif, ALongPauseIsSplitWithoutChangingThePicture)
@@ -123,7 +127,7 @@ TEST(Gif, ALongPauseIsSplitWithoutChangingThePicture)
         total += f.delay;
     }
     EXPECT_EQ(total, 250 + 7 + 150'000);
-    EXPECT_EQ(decoded.last, composed(a, a.frames.size()));
+    EXPECT_TRUE(sameFrame(decoded.last, composed(a, a.frames.size()), "gif-long-pause-last"));
 }
 
 TEST(Gif, MoreThan256ColoursFailAndLeaveNoFile)
@@ -158,7 +162,7 @@ TEST(Gif, ARefusedAnimationLeavesAnOlderFileIntact)
     EXPECT_EQ(fs::file_size(path), size);
     DecodedGif decoded;
     ASSERT_TRUE(image::readGif(path, decoded));
-    EXPECT_EQ(decoded.last, composed(threeFrames(), 3));
+    EXPECT_TRUE(sameFrame(decoded.last, composed(threeFrames(), 3), "gif-older-file"));
 }
 
 // --- Streaming writer ------------------------------------------------------------
@@ -228,7 +232,7 @@ TEST(GifWriter, FramesReachTheFileAsTheyComeAndReadBackAsComposed)
             if (i > 0)
                 delays.push_back(expectedDelay);
             ASSERT_LT(next, seen.size());
-            EXPECT_EQ(seen[next++], composed(a, i + 1)) << "frame " << i;
+            EXPECT_TRUE(sameFrame(seen[next++], composed(a, i + 1), "gif-writer-frame-" + std::to_string(i)));
             expectedDelay = 0;
         }
         expectedDelay += a.frames[i].delay;
@@ -349,8 +353,8 @@ TEST(GifRecorder, MomentsCollapseIntoTheirLastStateAndShortOnesJoinThePrevious)
     paint(at30, {0, 0, 2, 2}, red);
     paint(at30, {0, 0, 1, 1}, yellow);
     paint(at30, {10, 5, 12, 7}, black);
-    EXPECT_EQ(composed(a, 2), at30);
-    EXPECT_EQ(composed(a, 3), frame);
+    EXPECT_TRUE(sameFrame(composed(a, 2), at30, "gif-recorder-at-30"));
+    EXPECT_TRUE(sameFrame(composed(a, 3), frame, "gif-recorder-end"));
 }
 
 TEST(GifRecorder, DelaysCarryTheirRoundingSoTheTimelineDoesNotDrift)
@@ -414,7 +418,7 @@ TEST(GifRecorder, ATooShortEndJoinsTheLastFrame)
     EXPECT_EQ(a.frames[1].rect, (Rect{0, 0, 7, 7}));
     EXPECT_EQ(a.frames[0].delay + a.frames[1].delay, 51);
     EXPECT_GE(a.frames[1].delay, replay::GifRecorder::minimumDelay);
-    EXPECT_EQ(composed(a, 2), frame);
+    EXPECT_TRUE(sameFrame(composed(a, 2), frame, "gif-recorder-short-end"));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The icon decoder: a hand-written icon file, malformed variants of it, the
 // choice among several images, and the program's own MAINICON.
+#include "Frames.h"
+
 #include "codec/Icon.h"
 #include "prechod/Resources.h"
 #include "scene/Resources.h"
@@ -8,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <set>
 #include <vector>
 
 namespace {
@@ -121,9 +122,7 @@ TEST(Icon, ProgramIconIs32By32In16ColoursWithTransparency)
     ASSERT_TRUE(icon) << error;
     EXPECT_EQ(icon->width, 32);
     EXPECT_EQ(icon->height, 32);
-    // The standard 16-colour palette.
-    const std::set<std::uint32_t> palette = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080,
-        0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    const auto palette = testing_support::standardPixels();
     int transparent = 0;
     for (std::uint32_t p : icon->pixels) {
         if ((p >> 24) == 0) {

@@ -1,6 +1,8 @@
 // The icon theme's PNG files (dist/icons): each has the size it is named
 // after and only the 16 colours, opaque or fully transparent; the 32 px one
 // is the program's own icon, pixel for pixel.
+#include "Frames.h"
+
 #include "codec/Icon.h"
 #include "prechod/Resources.h"
 
@@ -9,7 +11,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -46,8 +47,7 @@ TEST_P(ThemeIcon, HasItsSizeAndOnly16OpaqueColoursOrTransparency)
     ASSERT_TRUE(icon) << error;
     EXPECT_EQ(icon->width, size);
     EXPECT_EQ(icon->height, size);
-    const std::set<std::uint32_t> palette = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080,
-        0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    const auto palette = testing_support::standardPixels();
     int transparent = 0;
     for (std::uint32_t p : icon->pixels) {
         if ((p >> 24) == 0) {

@@ -1,3 +1,5 @@
+#include "Frames.h"
+
 #include "scene/FrameBuffer.h"
 #include "scene/Painter.h"
 #include "scene/Picture.h"
@@ -16,9 +18,7 @@ using scene::Picture;
 using scene::Rect;
 using scene::TColor;
 
-const std::vector<TColor> kStandardColors = {scene::clBlack, scene::clMaroon, scene::clGreen, scene::clOlive,
-    scene::clNavy, scene::clPurple, scene::clTeal, scene::clSilver, scene::clGray, scene::clRed, scene::clLime,
-    scene::clYellow, scene::clBlue, scene::clFuchsia, scene::clAqua, scene::clWhite};
+using testing_support::kStandardColors;
 
 // A colour that is in no colour table: what lies beneath the picture.
 constexpr TColor kBeneath = 0x123456;
@@ -293,33 +293,28 @@ TEST(PictureDraw, IndicesBeyondTheColourTableAreBlack)
     EXPECT_EQ(out.substr(9, 3), ".FB");
 }
 
-TEST(PictureDraw, SeeThroughMaskIsBuiltOnceAndReused)
+// One picture drawn again and again: what it keeps from one drawing to the
+// next follows the see-through flag and the drawn size.
+TEST(PictureDraw, RedrawingFollowsTheSeeThroughFlagAndTheSize)
 {
+    const std::string opaque = lines({"FFFFF...", "F000F...", "F0F9F...", "F000F...", "........", "........"});
+    const std::string seeThrough = lines({"........", ".000....", ".0.9....", ".000....", "........", "........"});
+    // Twice the size, clipped by the 8 x 6 buffer.
+    const std::string opaqueDouble = lines({"FFFFFFFF", "FFFFFFFF", "FF000000", "FF000000", "FF00FF99", "FF00FF99"});
+    const std::string seeThroughDouble
+        = lines({"........", "........", "..000000", "..000000", "..00..99", "..00..99"});
+
     Picture p = pictureOf(kRing);
-    FrameBuffer fb(8, 6, kBeneath);
-    Painter painter(fb);
-
-    scene::drawPicture(painter, p, {0, 0, 5, 4});
-    EXPECT_FALSE(p.maskBuilt()) << "opaque drawing needs no mask";
-
+    EXPECT_EQ(drawn(p, {0, 0, 5, 4}), opaque);
     p.setTransparent(true);
-    scene::drawPicture(painter, p, {0, 0, 5, 4});
-    scene::drawPicture(painter, p, {0, 0, 10, 8});
-    scene::drawPicture(painter, p, {1, 1, 3, 3});
-    EXPECT_TRUE(p.maskBuilt());
-    EXPECT_EQ(p.maskBuilds(), 1);
-
-    const std::vector<bool>& mask = p.seeThroughMask();
-    EXPECT_EQ(mask.size(), 20u);
-    EXPECT_EQ(std::count(mask.begin(), mask.end(), true), 12);
-    EXPECT_EQ(p.maskBuilds(), 1);
-
-    // Turning the flag off and on again makes it anew.
+    EXPECT_EQ(drawn(p, {0, 0, 5, 4}), seeThrough);
+    EXPECT_EQ(drawn(p, {0, 0, 10, 8}), seeThroughDouble);
+    EXPECT_EQ(drawn(p, {0, 0, 5, 4}), seeThrough);
     p.setTransparent(false);
-    EXPECT_FALSE(p.maskBuilt());
+    EXPECT_EQ(drawn(p, {0, 0, 10, 8}), opaqueDouble);
+    EXPECT_EQ(drawn(p, {0, 0, 10, 8}), opaqueDouble);
     p.setTransparent(true);
-    scene::drawPicture(painter, p, {0, 0, 5, 4});
-    EXPECT_EQ(p.maskBuilds(), 2);
+    EXPECT_EQ(drawn(p, {0, 0, 10, 8}), seeThroughDouble);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // prechod-replay run as a user runs it: its trace, frames and GIF are those
 // of the same story played in-process on the same clock.
+#include "Frames.h"
 #include "Story.h"
 
 #include "app/Trace.h"
@@ -26,6 +27,7 @@ namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 using scene::FrameBuffer;
 using testing_support::ms;
+using testing_support::sameFrame;
 using testing_support::Story;
 
 namespace {
@@ -131,30 +133,6 @@ protected:
         return result;
     }
 
-    // Reports the first differing pixel and leaves both pictures behind.
-    void expectSameFrame(const FrameBuffer& actual, const FrameBuffer& expected, const std::string& what) const
-    {
-        if (actual == expected)
-            return;
-        std::ostringstream diff;
-        if (actual.width() != expected.width() || actual.height() != expected.height()) {
-            diff << "size " << actual.width() << "x" << actual.height() << ", expected " << expected.width() << "x"
-                 << expected.height();
-        } else {
-            for (int y = 0, found = 0; y < actual.height() && !found; ++y)
-                for (int x = 0; x < actual.width() && !found; ++x)
-                    if (actual.pixel(x, y) != expected.pixel(x, y)) {
-                        diff << "first difference at (" << x << ", " << y << "): 0x" << std::hex << actual.pixel(x, y)
-                             << ", expected 0x" << expected.pixel(x, y);
-                        found = 1;
-                    }
-        }
-        const fs::path base = m_dir / what;
-        image::writePng(actual, base.string() + "-actual.png");
-        image::writePng(expected, base.string() + "-expected.png");
-        ADD_FAILURE() << what << ": " << diff.str() << " (pictures in " << m_dir << ")";
-    }
-
     FrameBuffer readFrame(const std::string& path) const
     {
         FrameBuffer frame;
@@ -256,7 +234,7 @@ TEST_F(ReplayTool, FramesAreTheClientAreaAsDrawnBefore)
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     for (const std::string& m : moments)
-        expectSameFrame(readFrame(outFile("frame-" + m + ".png")), readFrame(goldenPath("f" + m + ".png")), "frame-" + m);
+        EXPECT_TRUE(sameFrame(readFrame(outFile("frame-" + m + ".png")), readFrame(goldenPath("f" + m + ".png")), "replay-frame-" + m));
 }
 
 TEST_F(ReplayTool, ADenserScreenGivesLargerFramesDrawnAsBefore)
@@ -266,7 +244,7 @@ TEST_F(ReplayTool, ADenserScreenGivesLargerFramesDrawnAsBefore)
     const FrameBuffer frame = readFrame(outFile("dense.png"));
     EXPECT_EQ(frame.width(), 660);
     EXPECT_EQ(frame.height(), 496);
-    expectSameFrame(frame, readFrame(goldenPath("dpi120-22800.png")), "dense");
+    EXPECT_TRUE(sameFrame(frame, readFrame(goldenPath("dpi120-22800.png")), "replay-dense"));
 }
 
 // --- GIF ----------------------------------------------------------------------
@@ -311,14 +289,14 @@ TEST_F(ReplayTool, GifPlaysTheStoryFrameByFrameAtItsOwnPace)
                     return; // the end, checked below
                 story.loop.run(elapsed * ms(10) - ms(5) - 1);
                 if (canvas != story.frame && mismatches++ == 0)
-                    expectSameFrame(canvas, story.frame, "gif-frame-" + std::to_string(index));
+                    EXPECT_TRUE(sameFrame(canvas, story.frame, "replay-gif-frame-" + std::to_string(index)));
             },
             &error);
         ASSERT_TRUE(read) << error;
         EXPECT_EQ(mismatches, 0u);
         story.runUntil(c.until);
-        expectSameFrame(gif.last, story.frame, "gif-last");
-        expectSameFrame(gif.last, readFrame(outFile("end.png")), "gif-last-vs-frame");
+        EXPECT_TRUE(sameFrame(gif.last, story.frame, "replay-gif-last"));
+        EXPECT_TRUE(sameFrame(gif.last, readFrame(outFile("end.png")), "replay-gif-last-vs-frame"));
         EXPECT_NEAR(elapsed * 10.0, c.until, 10.0);
         // Nothing is drawn after the last redraw: the last frame starts with
         // it (or with a moment too close before it to be a frame of its
@@ -343,7 +321,7 @@ TEST_F(ReplayTool, GifEndsOnHappyEnd)
     Story story;
     story.runUntil(34000);
     ASSERT_TRUE(story.form->Label7->Visible());
-    expectSameFrame(gif.last, story.frame, "happy-end");
+    EXPECT_TRUE(sameFrame(gif.last, story.frame, "replay-happy-end"));
 }
 
 // --- Bad command lines ----------------------------------------------------------

@@ -129,7 +129,6 @@ TEST(Scheduler, StopDropsTheOutstandingTick)
     s.start(timerB, 10, 0);
     EXPECT_EQ(taken(s, 10), &timerA);
     s.stop(timerB); // due at 10, not yet handled
-    EXPECT_FALSE(s.running(timerB));
     EXPECT_EQ(taken(s, 10), nullptr);
     EXPECT_EQ(s.nextDue(), 20);
     // Stopping a stopped timer does nothing.

@@ -1,5 +1,6 @@
 // The scene as loaded and first drawn: places, colours, the pixels where
 // shapes meet, and the rules of the redraw area.
+#include "Frames.h"
 #include "Story.h"
 
 #include "scene/Renderer.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace scene;
+using testing_support::sameFrame;
 using testing_support::Story;
 
 namespace {
@@ -166,16 +168,42 @@ TEST(StaticScene, LampCircleIsSymmetricAndTouchesItsSquare)
     EXPECT_EQ(fb.color(152, 232), clBlack);
 }
 
+// A colour the scene never shows: a pixel that a redraw leaves alone keeps it.
+constexpr TColor kSentinel = 0x5A01A5;
+
+bool showsColor(const FrameBuffer& fb, TColor c)
+{
+    for (int y = 0; y < fb.height(); ++y) {
+        for (int x = 0; x < fb.width(); ++x) {
+            if (fb.color(x, y) == c)
+                return true;
+        }
+    }
+    return false;
+}
+
 TEST(StaticScene, RedrawOfLargerAreaGivesSamePicture)
 {
     Story story;
-    FrameBuffer again = story.frame;
-    redrawArea(*story.form, again, {0, 0, 536, 403});
-    EXPECT_EQ(again, story.frame);
-    // A region redraw over a stripe leaves the rest as it was.
-    FrameBuffer partial = story.frame;
-    redrawArea(*story.form, partial, {200, 150, 260, 300});
-    EXPECT_EQ(partial, story.frame);
+    const FrameBuffer& shown = story.frame;
+    ASSERT_FALSE(showsColor(shown, kSentinel));
+
+    // The whole client area composed over the sentinel: every pixel is drawn
+    // again, as it was.
+    FrameBuffer again(shown.width(), shown.height(), kSentinel);
+    redrawArea(*story.form, again, story.form->clientRect());
+    EXPECT_TRUE(sameFrame(again, shown, "larger-area"));
+
+    // A stripe: drawn as it was inside, nothing touched outside.
+    const Rect stripe{200, 150, 260, 300};
+    FrameBuffer partial(shown.width(), shown.height(), kSentinel);
+    redrawArea(*story.form, partial, stripe);
+    FrameBuffer expected(shown.width(), shown.height(), kSentinel);
+    for (auto y = stripe.top; y < stripe.bottom; ++y) {
+        for (auto x = stripe.left; x < stripe.right; ++x)
+            expected.setPixel(static_cast<int>(x), static_cast<int>(y), shown.pixel(static_cast<int>(x), static_cast<int>(y)));
+    }
+    EXPECT_TRUE(sameFrame(partial, expected, "stripe"));
 }
 
 TEST(Marking, OnlyEffectiveChangesOfVisibleElementsMark)

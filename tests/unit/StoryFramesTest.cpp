@@ -1,23 +1,22 @@
 // The story as drawn: the pixels of frames at chosen moments, every frame
 // against the scene composed afresh, and the still picture at the end.
+#include "Frames.h"
 #include "Story.h"
 
 #include "app/Trace.h"
 #include "scene/Renderer.h"
-#include "tools/image/Png.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using namespace scene;
 using prechod::TForm1;
+using testing_support::sameFrame;
 using testing_support::Story;
 
 namespace {
@@ -28,37 +27,6 @@ FrameBuffer composedAfresh(TForm1& form)
     FrameBuffer fresh(form.currentClientWidth(), form.currentClientHeight());
     redrawArea(form, fresh, form.clientRect());
     return fresh;
-}
-
-// Compares two frames; on a difference names the first differing pixel and
-// leaves both pictures behind for a person to look at.
-::testing::AssertionResult sameFrame(const FrameBuffer& actual, const FrameBuffer& expected, const std::string& name)
-{
-    if (actual == expected)
-        return ::testing::AssertionSuccess();
-    auto failure = ::testing::AssertionFailure();
-    if (actual.width() != expected.width() || actual.height() != expected.height())
-        failure << "size " << actual.width() << "x" << actual.height() << ", expected " << expected.width() << "x"
-                << expected.height();
-    else {
-        for (int y = 0; y < actual.height(); ++y) {
-            for (int x = 0; x < actual.width(); ++x) {
-                if (actual.pixel(x, y) != expected.pixel(x, y)) {
-                    std::ostringstream text;
-                    text << "first difference at " << x << "," << y << ": 0x" << std::hex << actual.color(x, y)
-                         << ", expected 0x" << expected.color(x, y);
-                    failure << text.str();
-                    y = actual.height();
-                    break;
-                }
-            }
-        }
-    }
-    const std::filesystem::path dir = std::filesystem::path(PRECHOD_BINARY_DIR) / "test-frames";
-    std::filesystem::create_directories(dir);
-    image::writePng(actual, (dir / (name + "-actual.png")).string());
-    image::writePng(expected, (dir / (name + "-expected.png")).string());
-    return failure << " (pictures in " << dir.string() << ")";
 }
 
 // What the frame should show given `beneath`, the same moment without the
@@ -187,20 +155,27 @@ TEST(StoryFrames, WalkerSeenOnlyOnTheCrossing)
 {
     Story story;
     auto& f = *story.form;
+    int seenGoing = 0;
+    int seenComing = 0;
     story.hooks.afterTick = [&](app::Time t, TTimer&) {
         if (t >= testing_support::ms(20000))
             return;
         if (f.Image1->Visible()) {
+            ++seenGoing;
             const int left = f.Image1->Left();
             EXPECT_TRUE(left >= 80 && left <= 332 && (left - 80) % 12 == 0) << "Image1 at " << left;
         }
         if (f.Image2->Visible()) {
+            ++seenComing;
             const int left = f.Image2->Left();
             EXPECT_TRUE(left >= 108 && left <= 336 && (336 - left) % 12 == 0) << "Image2 at " << left;
         }
         EXPECT_NE(f.Image1->Visible(), f.Image2->Visible()) << "exactly one of his pictures";
     };
     story.runUntil(19999);
+    // Both of his pictures were seen, each over one crossing at least.
+    EXPECT_GT(seenGoing, (332 - 80) / 12);
+    EXPECT_GT(seenComing, (336 - 108) / 12);
 }
 
 // Every handler call's end state is drawn completely: the incrementally

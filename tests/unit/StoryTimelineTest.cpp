@@ -475,6 +475,35 @@ TEST(Quarrel, CounterStaysAtSix)
     EXPECT_EQ(prechod::Timer4Ticks, 6);
 }
 
+// Hears only the counter's changes.
+struct CounterChanges final : ChangeObserver {
+    void propertyChanged(const TComponent&, const PropertyChange&) override {}
+    void counterChanged(std::string_view name, std::int32_t value) override
+    {
+        heard.push_back(std::string(name) + "=" + std::to_string(value));
+    }
+    Lines heard;
+};
+
+// The counter outlives every form: once a form is gone, a change is
+// reported through the form whose handler made it, never the one gone.
+TEST(Quarrel, CounterReportsThroughTheFormThatIsAlive)
+{
+    CounterChanges first;
+    {
+        Story story(0, 96, &first);
+        story.runUntil(4999);
+    }
+    // Built directly, as the loader's tests build one; its first tick reads
+    // no field, so it needs no scene description.
+    CounterChanges second;
+    TForm1 form;
+    form.setObserver(&second);
+    form.Timer4Timer(nullptr);
+    EXPECT_EQ(first.heard, Lines{}) << "reported through a form that is gone";
+    EXPECT_EQ(second.heard, Lines{"Timer4Ticks=1"});
+}
+
 struct NumberedTick {
     int n; // the timer's n-th tick
     int moment;

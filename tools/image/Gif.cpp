@@ -432,26 +432,76 @@ void fill(scene::FrameBuffer& canvas, const scene::Rect& rect, scene::Pixel p)
     }
 }
 
+using GifFile = std::unique_ptr<GifFileType, GifCloser>;
+
+// The whole file read into memory; null, with the reason, when it cannot be.
+GifFile slurp(const std::string& path, std::string* error)
+{
+    int code = 0;
+    GifFile gif(DGifOpenFileName(path.c_str(), &code));
+    if (!gif) {
+        setError(error, "cannot read " + path + ": " + GifErrorString(code));
+        return nullptr;
+    }
+    if (DGifSlurp(gif.get()) != GIF_OK) {
+        setError(error, "cannot read " + path + ": " + GifErrorString(gif->Error));
+        return nullptr;
+    }
+    return gif;
+}
+
+// The canvas before the first frame, and what a frame disposed to the
+// background leaves behind.
+scene::Pixel backgroundOf(const GifFileType& gif)
+{
+    const ColorMapObject* global = gif.SColorMap;
+    return global && gif.SBackGroundColor < global->ColorCount ? pixelOf(global->Colors[gif.SBackGroundColor]) : 0;
+}
+
+// Draws one frame over the canvas, leaving the pixels of its transparent
+// index as they are. Returns what is wrong with the frame, or "".
+std::string drawFrame(const SavedImage& image, const ColorMapObject* global, int transparent, scene::FrameBuffer& canvas)
+{
+    const GifImageDesc& desc = image.ImageDesc;
+    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : global;
+    if (!map)
+        return "has no colour map";
+    for (int y = 0; y < desc.Height; ++y) {
+        for (int x = 0; x < desc.Width; ++x) {
+            const int index = image.RasterBits[static_cast<std::size_t>(y) * desc.Width + x];
+            if (index == transparent)
+                continue;
+            if (index >= map->ColorCount)
+                return "uses a colour beyond its map";
+            if (canvas.bounds().contains(desc.Left + x, desc.Top + y))
+                canvas.setPixel(desc.Left + x, desc.Top + y, pixelOf(map->Colors[index]));
+        }
+    }
+    return "";
+}
+
+// What a frame leaves for the next one: its rectangle cleared to the
+// background, the canvas as it was before the frame, or the frame itself.
+void dispose(int disposal, const scene::Rect& rect, scene::Pixel background, const scene::FrameBuffer& saved,
+    scene::FrameBuffer& canvas)
+{
+    if (disposal == DISPOSE_BACKGROUND)
+        fill(canvas, rect, background);
+    else if (disposal == DISPOSE_PREVIOUS)
+        canvas = saved;
+}
+
 } // namespace
 
 bool readGif(const std::string& path, DecodedGif& result, const GifFrameVisitor& onFrame, std::string* error)
 {
-    int code = 0;
-    std::unique_ptr<GifFileType, GifCloser> gif(DGifOpenFileName(path.c_str(), &code));
-    if (!gif) {
-        setError(error, "cannot read " + path + ": " + GifErrorString(code));
+    const GifFile gif = slurp(path, error);
+    if (!gif)
         return false;
-    }
-    if (DGifSlurp(gif.get()) != GIF_OK) {
-        setError(error, "cannot read " + path + ": " + GifErrorString(gif->Error));
-        return false;
-    }
     result = DecodedGif{};
     result.width = gif->SWidth;
     result.height = gif->SHeight;
-    const ColorMapObject* global = gif->SColorMap;
-    const scene::Pixel background
-        = global && gif->SBackGroundColor < global->ColorCount ? pixelOf(global->Colors[gif->SBackGroundColor]) : 0;
+    const scene::Pixel background = backgroundOf(*gif);
     scene::FrameBuffer canvas(result.width, result.height);
     fill(canvas, canvas.bounds(), background);
     scene::FrameBuffer saved;
@@ -459,38 +509,21 @@ bool readGif(const std::string& path, DecodedGif& result, const GifFrameVisitor&
         const SavedImage& image = gif->SavedImages[i];
         GraphicsControlBlock gcb{0, false, 0, NO_TRANSPARENT_COLOR};
         DGifSavedExtensionToGCB(gif.get(), i, &gcb);
-        const GifImageDesc& desc = image.ImageDesc;
-        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : global;
-        if (!map) {
-            setError(error, path + ": frame " + std::to_string(i) + " has no colour map");
-            return false;
-        }
-        const scene::Rect rect = scene::Rect::fromBox(desc.Left, desc.Top, desc.Width, desc.Height);
         if (gcb.DisposalMode == DISPOSE_PREVIOUS)
             saved = canvas;
-        for (int y = 0; y < desc.Height; ++y) {
-            for (int x = 0; x < desc.Width; ++x) {
-                const int index = image.RasterBits[static_cast<std::size_t>(y) * desc.Width + x];
-                if (index == gcb.TransparentColor)
-                    continue;
-                if (index >= map->ColorCount) {
-                    setError(error, path + ": frame " + std::to_string(i) + " uses a colour beyond its map");
-                    return false;
-                }
-                if (canvas.bounds().contains(desc.Left + x, desc.Top + y))
-                    canvas.setPixel(desc.Left + x, desc.Top + y, pixelOf(map->Colors[index]));
-            }
+        const std::string problem = drawFrame(image, gif->SColorMap, gcb.TransparentColor, canvas);
+        if (!problem.empty()) {
+            setError(error, path + ": frame " + std::to_string(i) + " " + problem);
+            return false;
         }
+        const GifImageDesc& desc = image.ImageDesc;
+        const scene::Rect rect = scene::Rect::fromBox(desc.Left, desc.Top, desc.Width, desc.Height);
         result.frames.push_back({rect, gcb.DelayTime, gcb.DisposalMode});
         if (onFrame)
             onFrame(static_cast<std::size_t>(i), canvas);
         if (i == gif->ImageCount - 1)
             result.last = canvas;
-        // What the frame leaves for the next one.
-        if (gcb.DisposalMode == DISPOSE_BACKGROUND)
-            fill(canvas, rect, background);
-        else if (gcb.DisposalMode == DISPOSE_PREVIOUS)
-            canvas = saved;
+        dispose(gcb.DisposalMode, rect, background, saved, canvas);
     }
     if (gif->ImageCount == 0)
         result.last = canvas;

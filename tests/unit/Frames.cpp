@@ -1,0 +1,60 @@
+#include "Frames.h"
+
+#include "tools/image/Png.h"
+
+#include <filesystem>
+#include <sstream>
+
+namespace testing_support {
+
+const std::vector<scene::TColor> kStandardColors = {scene::clBlack, scene::clMaroon, scene::clGreen, scene::clOlive,
+    scene::clNavy, scene::clPurple, scene::clTeal, scene::clSilver, scene::clGray, scene::clRed, scene::clLime,
+    scene::clYellow, scene::clBlue, scene::clFuchsia, scene::clAqua, scene::clWhite};
+
+std::set<scene::Pixel> standardPixels()
+{
+    std::set<scene::Pixel> out;
+    for (scene::TColor c : kStandardColors)
+        out.insert(scene::toPixel(c));
+    return out;
+}
+
+namespace {
+
+std::string firstDifference(const scene::FrameBuffer& actual, const scene::FrameBuffer& expected)
+{
+    std::ostringstream text;
+    if (actual.width() != expected.width() || actual.height() != expected.height()) {
+        text << "size " << actual.width() << "x" << actual.height() << ", expected " << expected.width() << "x"
+             << expected.height();
+        return text.str();
+    }
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            if (actual.pixel(x, y) != expected.pixel(x, y)) {
+                text << "first difference at (" << x << ", " << y << "): 0x" << std::hex << actual.pixel(x, y)
+                     << ", expected 0x" << expected.pixel(x, y);
+                return text.str();
+            }
+        }
+    }
+    return "equal pixels, unequal frames";
+}
+
+} // namespace
+
+::testing::AssertionResult sameFrame(
+    const scene::FrameBuffer& actual, const scene::FrameBuffer& expected, const std::string& name)
+{
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    const std::filesystem::path dir = std::filesystem::path(PRECHOD_BINARY_DIR) / "test-frames";
+    std::filesystem::create_directories(dir);
+    const std::string base = (dir / name).string();
+    image::writePng(actual, base + "-actual.png");
+    image::writePng(expected, base + "-expected.png");
+    return ::testing::AssertionFailure()
+        << name << ": " << firstDifference(actual, expected) << " (pictures in " << dir.string() << ")";
+}
+
+} // namespace testing_support
