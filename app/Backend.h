@@ -17,6 +17,9 @@ struct WindowEvents {
     bool closeRequested = false;
     bool exposed = false;                         // part of the window must be drawn again
     std::optional<std::pair<int, int>> resized;   // the client area's new size
+    // Whether any of the client area can be seen now, when that changed:
+    // false while minimised, unmapped or fully covered by other windows.
+    std::optional<bool> visible;
 };
 
 // One image of the window's icon, row by row from the top, 0xAARRGGBB.
@@ -53,6 +56,10 @@ public:
     virtual const Clock& clock() const = 0;
     // The screen's pixel density, for the scene's density check.
     virtual int pixelsPerInch() = 0;
+    // Whether the program has been asked from outside to end (SIGTERM,
+    // SIGINT). Start-up looks between its steps; once the loop runs,
+    // pollEvents() reports it as a close request.
+    virtual bool terminationRequested() = 0;
 
     // Creates the window hidden; throws std::runtime_error when it cannot.
     virtual void createWindow(const WindowSpec& spec) = 0;

@@ -66,6 +66,7 @@ void prerenderCaptions(const scene::TForm& form, scene::TextEngine& text)
 struct Running {
     std::unique_ptr<scene::TextEngine> text;
     std::unique_ptr<StorySession> session;
+    bool shown = false; // false when start-up was asked to end
 };
 
 // Shows the "Application Error" box for an error raised before the loop
@@ -77,28 +78,39 @@ void reportStartupError(Backend& backend, const std::string& module, std::string
     backend.showError("Application Error", startupErrorText(kind, module, moduleOffset(address), message));
 }
 
-// Puts the story together and shows its window. Throws what start-up raises.
+// Puts the story together and shows its window. Throws what start-up
+// raises. A termination request ends it as a close would, at the next of
+// its steps: the window is not shown and no tick is handled.
 Running startUp(const Program& program, Backend& backend, const std::string& title, const ProgramHooks& hooks)
 {
+    Running running;
+    if (backend.terminationRequested())
+        return running;
     const int pixelsPerInch = backend.pixelsPerInch();
     const std::optional<WindowIcon> icon = applicationIcon(program.resources);
-    Running running;
     running.text = program.makeTextEngine();
     // The form's first timers start in here: t = 0.
     running.session = std::make_unique<StorySession>(
         backend, *running.text, program.createForm, pixelsPerInch, hooks.changes);
     StorySession& session = *running.session;
+    if (backend.terminationRequested())
+        return running;
     session.loop().setApplicationTitle(title);
     const scene::TForm& form = session.form();
     prerenderCaptions(form, *running.text);
     backend.createWindow(
         {form.Caption, form.Left, form.Top, form.currentClientWidth(), form.currentClientHeight(), title, icon ? &*icon : nullptr});
+    if (backend.terminationRequested())
+        return running;
     for (LoopObserver* observer : hooks.observers)
         session.loop().addObserver(*observer);
     if (hooks.started)
         hooks.started(session);
+    if (backend.terminationRequested())
+        return running;
     backend.showWindow();
     session.form().invalidateAll();
+    running.shown = true;
     return running;
 }
 
@@ -150,7 +162,8 @@ int runProgram(const Program& program, int argc, char** argv, const ProgramHooks
         return 1;
     }
 
-    play(*running.session, title, hooks.until);
+    if (running.shown)
+        play(*running.session, title, hooks.until);
     backend->hideWindow();
     backend->destroyWindow();
     return 0;

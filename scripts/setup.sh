@@ -9,7 +9,7 @@ set -euo pipefail
 # bold and oblique faces: the oblique one is in fonts-dejavu-extra.
 program=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libfreetype-dev libx11-dev
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev libfreetype-dev libx11-dev libxext-dev
   fonts-dejavu-core fonts-dejavu-extra
 )
 

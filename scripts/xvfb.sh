@@ -11,12 +11,16 @@ cleanup() {
 trap cleanup EXIT
 
 # Starts Xvfb on the first free display number from 70 on, logging to $1,
-# exports DISPLAY and waits until the server answers. Returns 1 if none starts.
+# with the screen $2 (WIDTHxHEIGHTxDEPTH, default 1280x1024x24) and any
+# further arguments for the server, exports DISPLAY and waits until the
+# server answers. Returns 1 if none starts.
 start_private_xvfb() {
-  local log=$1 n i
+  local log=$1 screen=${2:-1280x1024x24} n i
+  shift
+  [ $# -gt 0 ] && shift
   for n in $(seq 70 170); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -noreset -nolisten tcp >"$log" 2>&1 &
+    Xvfb ":$n" -screen 0 "$screen" -noreset -nolisten tcp "$@" >"$log" 2>&1 &
     XVFB_PID=$!
     export DISPLAY=":$n"
     for i in $(seq 100); do
@@ -29,4 +33,12 @@ start_private_xvfb() {
     XVFB_PID=""
   done
   return 1
+}
+
+# Stops the server that start_private_xvfb started.
+stop_private_xvfb() {
+  [ -n "$XVFB_PID" ] || return 0
+  kill "$XVFB_PID" 2>/dev/null || true
+  wait "$XVFB_PID" 2>/dev/null || true
+  XVFB_PID=""
 }

@@ -44,6 +44,8 @@ public:
     const app::Clock& clock() const override { return m_clock; }
     VirtualClock& virtualClock() { return m_clock; }
     int pixelsPerInch() override { return m_pixelsPerInch; }
+    // Nothing from outside reaches a virtual run; it ends at its limit.
+    bool terminationRequested() override { return false; }
 
     void createWindow(const app::WindowSpec& spec) override { m_window = spec; }
     void showWindow() override {}

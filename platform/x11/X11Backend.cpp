@@ -1,6 +1,7 @@
 #include "platform/x11/X11Backend.h"
 
 #include "app/Shell.h"
+#include "platform/x11/PixelLayout.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -9,6 +10,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -46,9 +48,13 @@ void setHints()
     // A window like any other: it does not keep the screen saver away, the
     // more so as the program stays on its last picture for ever.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    // With an accelerated framebuffer SDL replaces the window surface and
-    // presents all of it; the software one presents only the given rects.
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    // SIGTERM and SIGINT come through the backend's signalfd; SDL's own
+    // handlers would only queue a quit event that nothing wakes up for.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Pixels are drawn as they are: a TrueColor visual where the screen has
+    // one (see trueColorVisual).
+    if (const unsigned long visual = trueColorVisual())
+        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(visual).c_str());
 }
 
 } // namespace
@@ -75,7 +81,8 @@ int readPixelsPerInch()
     return dpi;
 }
 
-X11Backend::X11Backend()
+X11Backend::X11Backend(X11Presenter::Transport transport)
+    : m_transport(transport)
 {
     setHints();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -85,6 +92,12 @@ X11Backend::X11Backend()
             throw app::BackendUnavailable(
                 std::string("cannot open the X display \"") + display + "\" (" + SDL_GetError() + ")");
         throw app::BackendUnavailable("cannot open the X display: DISPLAY is not set");
+    }
+    try {
+        openDescriptors();
+    } catch (...) {
+        SDL_Quit();
+        throw;
     }
 }
 
@@ -97,14 +110,16 @@ X11Backend::~X11Backend()
 
 void X11Backend::openDescriptors()
 {
-    if (m_epollFd >= 0)
-        return;
     m_timerFd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     m_epollFd = epoll_create1(EPOLL_CLOEXEC);
-    epoll_event watch{};
-    watch.events = EPOLLIN;
-    watch.data.fd = m_timerFd;
-    if (m_timerFd < 0 || m_epollFd < 0 || epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_timerFd, &watch) != 0) {
+    const auto watch = [this](int fd) {
+        epoll_event e{};
+        e.events = EPOLLIN;
+        e.data.fd = fd;
+        return epoll_ctl(m_epollFd, EPOLL_CTL_ADD, fd, &e) == 0;
+    };
+    // Without a signalfd the signals were left with their default actions.
+    if (m_timerFd < 0 || m_epollFd < 0 || !watch(m_timerFd) || (m_signals.fd() >= 0 && !watch(m_signals.fd()))) {
         const std::string reason = std::strerror(errno);
         closeDescriptors();
         throw std::runtime_error("Cannot create a timer: " + reason);
@@ -122,30 +137,51 @@ void X11Backend::closeDescriptors()
 
 void X11Backend::createWindow(const app::WindowSpec& spec)
 {
-    openDescriptors();
     m_window = SDL_CreateWindow(spec.caption.c_str(), spec.left, spec.top, spec.clientWidth, spec.clientHeight,
         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!m_window)
         throw sdlError("Cannot create the window");
     m_windowId = SDL_GetWindowID(m_window);
+    try {
+        setUpWindow(spec);
+    } catch (...) {
+        // No window stays behind the start-up error's box.
+        destroyWindow();
+        throw;
+    }
+}
 
+void X11Backend::setUpWindow(const app::WindowSpec& spec)
+{
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(m_window, &info) || info.subsystem != SDL_SYSWM_X11)
         throw sdlError("The window is not an X11 window");
     m_display = info.info.x11.display;
+    m_xWindow = info.info.x11.window;
+    // Made while the window is still hidden: a display the program cannot
+    // draw on is a start-up error, not a black window.
+    m_presenter = std::make_unique<X11Presenter>(m_display, m_xWindow, m_transport);
+    // Visibility changes tell when the window is covered; SDL selects the
+    // rest, and hands each X event on (completions of the presenter too).
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(m_display, m_xWindow, &attributes);
+    XSelectInput(m_display, m_xWindow, attributes.your_event_mask | VisibilityChangeMask);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     m_displayFd = ConnectionNumber(m_display);
     epoll_event watch{};
     watch.events = EPOLLIN;
     watch.data.fd = m_displayFd;
-    if (epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_displayFd, &watch) != 0)
+    if (epoll_ctl(m_epollFd, EPOLL_CTL_ADD, m_displayFd, &watch) != 0) {
+        m_displayFd = -1;
         throw std::runtime_error(std::string("Cannot watch the X connection: ") + std::strerror(errno));
+    }
 
     // The class hint names the program to the desktop; it must be set before
     // the window is first mapped. SDL's own hint for it has no effect here.
     std::string name = spec.applicationTitle;
     XClassHint hint{name.data(), name.data()};
-    XSetClassHint(m_display, info.info.x11.window, &hint);
+    XSetClassHint(m_display, m_xWindow, &hint);
 
     if (spec.icon && !spec.icon->pixels.empty()) {
         SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(spec.icon->pixels.data()),
@@ -164,7 +200,6 @@ void X11Backend::showWindow()
         return;
     SDL_ShowWindow(m_window);
     SDL_RaiseWindow(m_window);
-    fetchSurface();
     m_pumpWanted = m_xTouched = true;
 }
 
@@ -180,24 +215,29 @@ void X11Backend::destroyWindow()
         return;
     if (m_displayFd >= 0)
         epoll_ctl(m_epollFd, EPOLL_CTL_DEL, m_displayFd, nullptr);
+    // Waits for the server to finish reading the shared buffers.
+    m_presenter.reset();
     SDL_DestroyWindow(m_window);
     m_window = nullptr;
     m_windowId = 0;
-    m_surface = nullptr;
+    m_xWindow = 0;
     m_display = nullptr;
     m_displayFd = -1;
-}
-
-void X11Backend::fetchSurface()
-{
-    m_surface = SDL_GetWindowSurface(m_window);
-    if (!m_surface)
-        std::cerr << "Cannot get the window surface: " << SDL_GetError() << std::endl;
+    m_mapped = m_minimized = m_obscured = m_reportedVisible = false;
 }
 
 WindowEvents X11Backend::pollEvents()
 {
     WindowEvents events;
+    // A termination signal ends the program like a close request, before
+    // anything else is looked at.
+    if (m_signalsReady) {
+        m_signalsReady = false;
+        if (m_signals.received()) {
+            events.closeRequested = true;
+            return events;
+        }
+    }
     // SDL's pump costs a dozen reads of the X connection; most passes of the
     // loop follow a timer wake-up with nothing from the window system, so it
     // runs only when something may have come (the X connection woke the
@@ -207,64 +247,93 @@ WindowEvents X11Backend::pollEvents()
         // After drawing, often with the next tick already due, one read of
         // the connection tells whether a pump is worth its cost.
         m_xTouched = false;
-        m_pumpWanted = SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XPending(m_display) > 0;
+        m_pumpWanted = xEventsWaiting();
     }
     if (!m_pumpWanted && ++m_passesSincePump < kPumpEveryPasses)
         return events;
     m_pumpWanted = false;
     m_xTouched = true;
     m_passesSincePump = 0;
-    bool sizeChanged = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT) {
-            events.closeRequested = true;
-            continue;
-        }
-        if (e.type != SDL_WINDOWEVENT || e.window.windowID != m_windowId)
-            continue;
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            events.closeRequested = true;
-            break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            events.resized = std::pair{e.window.data1, e.window.data2};
-            sizeChanged = true;
-            break;
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-            events.exposed = true;
-            break;
-        default:
-            break;
-        }
+    while (SDL_PollEvent(&e))
+        takeWindowEvent(e, events);
+    if (m_window && visible() != m_reportedVisible) {
+        m_reportedVisible = visible();
+        events.visible = m_reportedVisible;
     }
-    // The old surface is gone after a size change.
-    if (sizeChanged && m_window)
-        fetchSurface();
     return events;
+}
+
+void X11Backend::takeWindowEvent(const SDL_Event& e, WindowEvents& events)
+{
+    if (e.type == SDL_QUIT) {
+        events.closeRequested = true;
+        return;
+    }
+    if (e.type == SDL_SYSWMEVENT) {
+        const XEvent& x = e.syswm.msg->msg.x11.event;
+        if (m_presenter && m_presenter->takeEvent(x))
+            return;
+        // SDL has no event for the window being covered.
+        if (x.type == VisibilityNotify && x.xvisibility.window == m_xWindow)
+            m_obscured = x.xvisibility.state == VisibilityFullyObscured;
+        return;
+    }
+    if (e.type != SDL_WINDOWEVENT || e.window.windowID != m_windowId)
+        return;
+    switch (e.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        events.closeRequested = true;
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        events.resized = std::pair{e.window.data1, e.window.data2};
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+        // Mapped: the server reports how much is covered anew.
+        m_mapped = true;
+        m_obscured = false;
+        events.exposed = true;
+        break;
+    case SDL_WINDOWEVENT_HIDDEN:
+        m_mapped = false;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        m_minimized = true;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        m_minimized = false;
+        events.exposed = true;
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        // Something of it is to be drawn, so something of it can be seen.
+        m_obscured = false;
+        events.exposed = true;
+        break;
+    default:
+        break;
+    }
+}
+
+// Whether SDL or Xlib hold an event for the loop. The presenter's
+// completions are taken on the way: they are no news for the loop.
+bool X11Backend::xEventsWaiting()
+{
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+        return true;
+    if (m_presenter)
+        m_presenter->takeCompletions();
+    return XEventsQueued(m_display, QueuedAfterReading) > 0;
 }
 
 void X11Backend::waitUntil(std::optional<Time> deadline)
 {
-    if (!m_display) {
-        // No window: only the clock can end the wait.
-        if (deadline) {
-            const timespec at = toTimespec(*deadline);
-            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
-            }
-        } else {
-            SDL_WaitEvent(nullptr);
-        }
-        return;
-    }
     // Events that SDL or Xlib have already read would not wake the wait.
     // Both read and queue them only when called, so without such calls
     // since the last look nothing can be waiting there.
-    if (m_xTouched) {
+    if (m_display && m_xTouched) {
         m_xTouched = false;
-        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XPending(m_display) > 0) {
+        if (xEventsWaiting()) {
             m_pumpWanted = true;
             return;
         }
@@ -280,57 +349,41 @@ void X11Backend::waitUntil(std::optional<Time> deadline)
         timerfd_settime(m_timerFd, TFD_TIMER_ABSTIME, &spec, nullptr);
         m_timerArmed = deadline.has_value();
     }
-    // epoll keeps both descriptors registered, which costs the kernel less
-    // per wake-up than poll() setting up its waits every time. An
-    // interrupted wait simply returns and the loop looks again; SDL turns a
-    // termination signal into a quit event when it next pumps.
-    epoll_event ready[2];
-    const int n = epoll_wait(m_epollFd, ready, 2, -1);
-    if (n < 0)
-        m_pumpWanted = true;
-    for (int i = 0; i < n; ++i)
-        if (ready[i].data.fd == m_displayFd)
+    // epoll keeps the descriptors registered (timer, X connection, signals),
+    // which costs the kernel less per wake-up than poll() setting up its
+    // waits every time. An interrupted wait simply returns and the loop
+    // looks again.
+    for (;;) {
+        std::array<epoll_event, 3> ready;
+        const int n = epoll_wait(m_epollFd, ready.data(), static_cast<int>(ready.size()), -1);
+        if (n < 0) {
             m_pumpWanted = true;
+            return;
+        }
+        bool onlyTheDisplay = true;
+        for (int i = 0; i < n; ++i) {
+            if (ready[i].data.fd == m_displayFd)
+                m_pumpWanted = true;
+            else
+                onlyTheDisplay = false;
+            if (ready[i].data.fd == m_signals.fd())
+                m_signalsReady = true;
+        }
+        // A completion of the presenter alone is no reason for the loop to
+        // run a pass: the wait goes on, with the same deadline.
+        if (!onlyTheDisplay || !m_display || !m_presenter || m_presenter->transport() != X11Presenter::Transport::SharedMemory)
+            return;
+        if (xEventsWaiting())
+            return;
+        m_pumpWanted = false;
+    }
 }
 
 void X11Backend::present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects)
 {
-    if (!m_window || !m_surface)
-        return;
-    const scene::Rect bounds = frame.bounds().intersected({0, 0, m_surface->w, m_surface->h});
-    std::vector<SDL_Rect> updated;
-    updated.reserve(rects.size());
-    if (SDL_MUSTLOCK(m_surface) && SDL_LockSurface(m_surface) != 0)
-        return;
-    for (const scene::Rect& rect : rects) {
-        const scene::Rect r = rect.intersected(bounds);
-        if (r.empty())
-            continue;
-        const int x = static_cast<int>(r.left);
-        const int y = static_cast<int>(r.top);
-        const int w = static_cast<int>(r.width());
-        const int h = static_cast<int>(r.height());
-        auto* target = static_cast<std::uint8_t*>(m_surface->pixels) + static_cast<std::size_t>(y) * m_surface->pitch
-            + static_cast<std::size_t>(x) * m_surface->format->BytesPerPixel;
-        const scene::Pixel* source = frame.row(y) + x;
-        if (m_surface->format->format == SDL_PIXELFORMAT_RGB888) {
-            // The frame's own 0x00RRGGBB layout: rows are copied as they are.
-            for (int row = 0; row < h; ++row)
-                std::memcpy(target + static_cast<std::size_t>(row) * m_surface->pitch, source + row * frame.width(),
-                    static_cast<std::size_t>(w) * sizeof(scene::Pixel));
-        } else {
-            SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, source, frame.width() * static_cast<int>(sizeof(scene::Pixel)),
-                m_surface->format->format, target, m_surface->pitch);
-        }
-        updated.push_back({x, y, w, h});
-    }
-    if (SDL_MUSTLOCK(m_surface))
-        SDL_UnlockSurface(m_surface);
-    if (!updated.empty()) {
-        SDL_UpdateWindowSurfaceRects(m_window, updated.data(), static_cast<int>(updated.size()));
-        // Waiting for the server to take the pixels may have read events.
+    if (m_presenter && m_presenter->present(frame, rects))
+        // A write that had to wait may have read events into Xlib's queue.
         m_xTouched = true;
-    }
 }
 
 void X11Backend::showError(const std::string& title, const std::string& text)

@@ -25,8 +25,16 @@ public:
     }
     const app::Clock& clock() const override { return m_inner.clock(); }
     int pixelsPerInch() override { return m_inner.pixelsPerInch(); }
+    // True from the given look on (counting from 1): a termination signal
+    // that comes during start-up.
+    bool terminationRequested() override { return terminateAtLook > 0 && ++m_looks >= terminateAtLook; }
     void createWindow(const app::WindowSpec& spec) override { m_inner.createWindow(spec); }
-    void showWindow() override { m_inner.showWindow(); }
+    void showWindow() override
+    {
+        if (shows)
+            ++*shows;
+        m_inner.showWindow();
+    }
     void hideWindow() override { m_inner.hideWindow(); }
     void destroyWindow() override { m_inner.destroyWindow(); }
     app::WindowEvents pollEvents() override { return m_inner.pollEvents(); }
@@ -37,8 +45,12 @@ public:
     }
     void showError(const std::string& title, const std::string& text) override { m_inner.showError(title, text); }
 
+    int terminateAtLook = 0;
+    int* shows = nullptr; // counts the calls of showWindow()
+
 private:
     platform::HeadlessBackend& m_inner;
+    int m_looks = 0;
 };
 
 // A text engine the main sequence may own, measuring with the shared one.
@@ -55,11 +67,17 @@ public:
 };
 
 
-int runHeadless(platform::HeadlessBackend& backend, scene::FormFactory createForm, app::ProgramHooks hooks = {})
+int runHeadless(platform::HeadlessBackend& backend, scene::FormFactory createForm, app::ProgramHooks hooks = {},
+    std::function<void(Borrowed&)> prepare = {})
 {
     static const prechod::EmbeddedResources resources;
     const app::Program program{
-        [&backend] { return std::make_unique<Borrowed>(backend); },
+        [&backend, prepare] {
+            auto borrowed = std::make_unique<Borrowed>(backend);
+            if (prepare)
+                prepare(*borrowed);
+            return borrowed;
+        },
         [] { return std::make_unique<SharedText>(); },
         std::move(createForm),
         &resources,
@@ -119,6 +137,36 @@ TEST(MainSequence, AStartUpErrorShowsTheApplicationErrorBoxAndExitsWith1)
         EXPECT_EQ(rc, 1);
         ASSERT_EQ(backend.errors().size(), 1u);
         EXPECT_EQ(backend.errors()[0].rfind("Application Error: " + c.box, 0), 0u) << backend.errors()[0];
+    }
+}
+
+TEST(MainSequence, ATerminationRequestDuringStartUpEndsItWith0WithoutShowingTheWindow)
+{
+    // Start-up looks four times: once the backend is open, once the form
+    // exists (its timers count), once the window exists, and just before it
+    // is shown. A request seen at any of them ends the program there.
+    for (int look = 1; look <= 5; ++look) {
+        platform::HeadlessBackend backend;
+        std::vector<std::string> lines;
+        app::TraceRecorder trace(app::formatMs, [&lines](const std::string& line) { lines.push_back(line); });
+        app::ProgramHooks hooks;
+        hooks.until = 2500;
+        hooks.observers = {&trace};
+        int shows = 0;
+        const int rc = runHeadless(backend, prechod::createForm1, hooks, [&](Borrowed& b) {
+            b.terminateAtLook = look;
+            b.shows = &shows;
+        });
+        EXPECT_EQ(rc, 0) << "look " << look;
+        EXPECT_TRUE(backend.errors().empty()) << "look " << look;
+        if (look <= 4) {
+            EXPECT_EQ(shows, 0) << "look " << look;
+            EXPECT_TRUE(lines.empty()) << "look " << look << ": " << lines.front();
+        } else {
+            // Asked for after start-up: the story runs (here to 2500 ms).
+            EXPECT_EQ(shows, 1);
+            EXPECT_FALSE(lines.empty());
+        }
     }
 }
 

@@ -22,9 +22,11 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 # Without Xvfb installed the test cannot run here: CTest counts it skipped
 # (exit code 77). An Xvfb that is there but does not start is a failure.
+# Optionally with a screen of its own (WIDTHxHEIGHTxDEPTH, "" for the
+# default) and further arguments for the server.
 start_xvfb() {
   command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
-  start_private_xvfb "$OUT/xvfb.log" || fail "no Xvfb could be started"
+  start_private_xvfb "$OUT/xvfb.log" "$@" || fail "no Xvfb could be started"
 }
 
 now_ms() { date +%s%3N; }

@@ -1,0 +1,71 @@
+#include "platform/x11/TerminationSignals.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <pthread.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+sigset_t g_originalMask;
+
+sigset_t terminationSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+
+// A forked child (SDL shows its message boxes from one) must not inherit the
+// blocked signals: nothing in it reads the signalfd.
+void restoreMaskInChild()
+{
+    pthread_sigmask(SIG_SETMASK, &g_originalMask, nullptr);
+}
+
+} // namespace
+
+TerminationSignals::TerminationSignals()
+{
+    const sigset_t set = terminationSet();
+    sigset_t before;
+    if (pthread_sigmask(SIG_BLOCK, &set, &before) != 0)
+        return;
+    // A second watcher in the same process finds them blocked already.
+    static const sigset_t first = before;
+    g_originalMask = first;
+    m_fd = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (m_fd < 0) {
+        // Without a descriptor a blocked signal would never be seen; the
+        // default action at least ends the program.
+        std::cerr << "Cannot watch SIGTERM and SIGINT: " << std::strerror(errno) << std::endl;
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        return;
+    }
+    static const bool registered = pthread_atfork(nullptr, nullptr, restoreMaskInChild) == 0;
+    (void)registered;
+}
+
+TerminationSignals::~TerminationSignals()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+bool TerminationSignals::received()
+{
+    if (m_fd < 0)
+        return false;
+    signalfd_siginfo info[4];
+    while (read(m_fd, info, sizeof info) > 0)
+        m_received = true;
+    return m_received;
+}
+
+} // namespace platform
