@@ -17,6 +17,9 @@ struct WindowEvents {
     bool closeRequested = false;
     bool exposed = false;                         // part of the window must be drawn again
     std::optional<std::pair<int, int>> resized;   // the client area's new size
+    // The window can (true) or cannot (false: minimised, unmapped, fully
+    // obscured) be seen any more; empty when that did not change.
+    std::optional<bool> visible;
 };
 
 // One image of the window's icon, row by row from the top, 0xAARRGGBB.

@@ -47,10 +47,12 @@ void playHeadless(const Options& options, std::FILE* out)
     // Frames asked for after --until are still taken, by playing on; the
     // trace and the GIF end at --until.
     bool tracing = options.trace;
+    // Each tick at the moment it fell due: ticks that cannot be seen are
+    // handled in batches, later than that, but as if on time.
     app::TraceRecorder trace(app::formatMs, [out, &tracing](const std::string& line) {
         if (tracing)
             writeLine(out, line);
-    });
+    }, app::TraceRecorder::Moment::Due);
     text::TtfTextEngine text;
     platform::HeadlessBackend backend(options.granularity);
     app::StorySession story(backend, text, prechod::createForm1, options.pixelsPerInch, &trace);
