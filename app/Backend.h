@@ -17,8 +17,8 @@ struct WindowEvents {
     bool closeRequested = false;
     bool exposed = false;                         // part of the window must be drawn again
     std::optional<std::pair<int, int>> resized;   // the client area's new size
-    // The window can (true) or cannot (false: minimised, unmapped, fully
-    // obscured) be seen any more; empty when that did not change.
+    // Whether any of the client area can be seen now, when that changed:
+    // false while minimised, unmapped or fully covered by other windows.
     std::optional<bool> visible;
 };
 
