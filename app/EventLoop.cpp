@@ -61,6 +61,8 @@ void EventLoop::serveWindowEvents()
     WindowEvents events = m_backend.pollEvents();
     if (events.closeRequested)
         m_closed = true;
+    if (events.visible)
+        m_windowVisible = *events.visible;
     if (!m_form)
         return;
     if (events.resized) {
@@ -95,7 +97,32 @@ void EventLoop::redraw()
         observer->regionPresented(at, rects);
 }
 
-void EventLoop::dispatch(const Tick& tick)
+bool EventLoop::pictureFinal() const
+{
+    if (!m_form)
+        return false;
+    const std::optional<std::size_t> cover = m_form->coverOf(m_form->clientRect());
+    if (!cover)
+        return false;
+    const auto& elements = m_form->elements();
+    for (std::size_t i = *cover; i < elements.size(); ++i) {
+        if (!elements[i]->Visible() || !m_form->keepsOnceShown(*elements[i]))
+            return false;
+    }
+    return true;
+}
+
+void EventLoop::handleBatch(Time upTo, Time now)
+{
+    // Each tick as if it had come on time: taken at its own due moment, so
+    // that its timer's next tick is one interval later and none is merged.
+    for (std::optional<Time> next = m_scheduler.nextDue(); next && *next <= upTo; next = m_scheduler.nextDue()) {
+        const std::optional<Scheduler::Due> due = m_scheduler.takeDue(*next);
+        dispatch({*due->timer, due->at, now, m_origin.value_or(due->at)}, false);
+    }
+}
+
+void EventLoop::dispatch(const Tick& tick, bool draw)
 {
     m_dispatching = &tick;
     for (LoopObserver* observer : m_observers)
@@ -108,8 +135,10 @@ void EventLoop::dispatch(const Tick& tick)
     }
     for (LoopObserver* observer : m_observers)
         observer->tickEnds(tick);
-    // Drawn before anything else happens, also when the next tick is due now.
-    redraw();
+    // Drawn before anything else happens, also when the next tick is due now
+    // (in a batch, once after the last).
+    if (draw)
+        redraw();
     m_dispatching = nullptr;
 }
 
@@ -124,16 +153,30 @@ bool EventLoop::run(std::optional<Time> limit)
         serveWindowEvents();
         if (m_closed)
             break;
-        redraw();
         const Time now = m_clock.now();
-        if (auto due = m_scheduler.takeDue(limit ? std::min(now, *limit) : now)) {
-            dispatch({*due->timer, due->at, now, m_origin.value_or(due->at)});
-            continue;
+        const Time upTo = limit ? std::min(now, *limit) : now;
+        const bool batching = m_batching && (!m_windowVisible || pictureFinal());
+        if (batching || m_backlog) {
+            handleBatch(upTo, now);
+            m_backlog = batching;
+        }
+        // A hidden window is drawn when it can be seen again.
+        if (!batching || m_windowVisible)
+            redraw();
+        if (!batching) {
+            if (auto due = m_scheduler.takeDue(upTo)) {
+                dispatch({*due->timer, due->at, now, m_origin.value_or(due->at)});
+                continue;
+            }
         }
         std::optional<Time> next = m_scheduler.nextDue();
+        if (batching && next)
+            next = std::max(*next, now + kBatchPeriod);
         if (limit && (!next || *next > *limit)) {
-            if (now >= *limit)
+            if (now >= *limit) {
+                redraw();
                 return true;
+            }
             next = *limit;
         }
         m_backend.waitUntil(next);

@@ -19,6 +19,14 @@ namespace app {
 // also when the next tick is due at the same moment), dispatches due timer
 // ticks one at a time, and blocks in between. It is also the form's timer
 // service: timers start on its clock and tick through its scheduler.
+//
+// While nothing it does can be seen (the window is hidden, or the picture
+// is final: see pictureFinal()), it wakes at most once a batch period and
+// handles every tick due by then in one batch, each as if it had come on
+// time: at its own due moment, with its next tick one interval later, so
+// the state and the schedule are those of an on-time run. When the window
+// can be seen again, every tick due by then is handled before the first
+// redraw.
 class EventLoop final : public scene::TimerService {
 public:
     explicit EventLoop(Backend& backend);
@@ -36,6 +44,18 @@ public:
     // on later). Returns false once the window has been closed.
     bool run(std::optional<Time> limit = std::nullopt);
 
+    // The longest the loop sleeps while nothing it does can be seen.
+    static constexpr Duration kBatchPeriod = milliseconds(1000);
+    // Batching is on from the start; off, every tick is handled when it
+    // comes, seen or not (the reference the batched run is checked against).
+    void setBatching(bool on) { m_batching = on; }
+    // Whether the picture can no longer change: a visible, opaque element
+    // covers the whole client area, and it and everything drawn after it
+    // are elements the form keeps as they are once shown.
+    bool pictureFinal() const;
+    // Whether the window can be seen, as the window system last said.
+    bool windowVisible() const { return m_windowVisible; }
+
     // The moment the first timer started: t = 0 of the story.
     std::optional<Time> origin() const { return m_origin; }
 
@@ -52,7 +72,8 @@ private:
     Time currentTime() const;
     void serveWindowEvents();
     void redraw();
-    void dispatch(const Tick& tick);
+    void dispatch(const Tick& tick, bool draw = true);
+    void handleBatch(Time upTo, Time now);
     void showError(const std::string& text);
 
     Backend& m_backend;
@@ -65,6 +86,9 @@ private:
     std::optional<Time> m_origin;
     const Tick* m_dispatching = nullptr; // the tick being handled
     bool m_closed = false;
+    bool m_batching = true;
+    bool m_windowVisible = true;
+    bool m_backlog = false; // ticks were batched: all due are handled before a redraw
 };
 
 // "." appended when the text's last character comes after "." in code order.

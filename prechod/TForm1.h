@@ -104,6 +104,9 @@ public:
     bool bindField(const std::string& name, scene::TComponent* component) override;
     std::vector<std::string> unboundFields() const override;
     scene::TNotifyEvent findMethod(const std::string& name) override;
+    // "Happy End": Timer7Timer shows it and no handler touches it again
+    // (checked over hours of ticks by a test).
+    bool keepsOnceShown(const scene::TControl& element) const override { return &element == Label7; }
 };
 
 // Creates Form1 from its scene description. Timer4Ticks starts at 0.

@@ -64,6 +64,10 @@ public:
     virtual std::vector<std::string> unboundFields() const { return {}; }
     // The published handler of that name; empty if there is none.
     virtual TNotifyEvent findMethod(const std::string& name) = 0;
+    // The form's word that, once this element is shown, no handler hides,
+    // moves or resizes it or changes how it looks: an opaque one that covers
+    // the client area, last in drawing order, means the picture is final.
+    virtual bool keepsOnceShown(const TControl&) const { return false; }
 
     // True while the scene description is being read.
     bool loading() const { return m_loading; }

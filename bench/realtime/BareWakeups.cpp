@@ -49,6 +49,7 @@ int main(int argc, char** argv)
     const std::int64_t end = measureFrom + static_cast<std::int64_t>(seconds * 1e9);
     std::vector<std::int64_t> lateness;
     std::int64_t cpuFrom = 0, wallFrom = 0;
+    bench::Switches switchesFrom;
     for (std::int64_t due = start + period; due <= end; due += period) {
         itimerspec spec{};
         spec.it_value = {static_cast<time_t>(due / 1'000'000'000), static_cast<long>(due % 1'000'000'000)};
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
             if (!wallFrom) {
                 wallFrom = now;
                 cpuFrom = bench::processCpuNs();
+                switchesFrom = bench::processSwitches();
             }
             lateness.push_back(now - due);
         }
@@ -69,6 +71,8 @@ int main(int argc, char** argv)
     const std::int64_t wall = nowNs() - wallFrom;
     std::printf("bare 100 Hz timerfd loop:    %7.1f ms in %7.1f s = %.3f %% of a core\n", cpu / 1e6, wall / 1e9,
         100.0 * static_cast<double>(cpu) / static_cast<double>(wall));
+    std::printf("  bare loop wake-ups:        %.1f a second (voluntary context switches)\n",
+        (bench::processSwitches().voluntary - switchesFrom.voluntary) / (wall / 1e9));
     bench::printLateness("  bare loop lateness", lateness);
     close(fd);
     return 0;

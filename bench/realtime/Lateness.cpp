@@ -45,8 +45,12 @@ struct Tick {
 struct CpuSample {
     app::Time at = 0; // on the real clock
     std::int64_t cpu = 0;
+    std::int64_t wakes = 0; // voluntary context switches
 
-    static CpuSample now(const app::Clock& clock) { return {clock.now(), bench::processCpuNs()}; }
+    static CpuSample now(const app::Clock& clock)
+    {
+        return {clock.now(), bench::processCpuNs(), bench::processSwitches().voluntary};
+    }
 };
 
 std::optional<Settings> parseSettings(int argc, char** argv)
@@ -82,7 +86,7 @@ public:
     void started(app::StorySession& session)
     {
         m_origin = session.origin();
-        atOrigin = {m_origin, bench::processCpuNs()};
+        atOrigin = {m_origin, bench::processCpuNs(), bench::processSwitches().voluntary};
         m_happyEnd = dynamic_cast<prechod::TForm1&>(session.form()).Label7;
     }
 
@@ -170,10 +174,11 @@ void printLateness(const Measurement& m)
 {
     std::vector<std::int64_t> story, finalState;
     for (const Tick& t : m.ticks)
-        (t.due <= kStoryEnd ? story : finalState).push_back(t.handled - t.due);
+        (t.due <= kHappyEnd ? story : finalState).push_back(t.handled - t.due);
     std::printf("tick lateness (handled - due)\n");
-    bench::printLateness("  story, t <= 34000 ms", story);
-    bench::printLateness("  final state", finalState);
+    bench::printLateness("  story, t <= 33820 ms", story);
+    // Under "Happy End" the ticks are batched, once a second: late by design.
+    bench::printLateness("  after Happy End (batched)", finalState);
     bench::printLateness("redraw after a handler call", m.redrawTimes);
     if (m.happyEndHandled && m.happyEndShown)
         std::printf("Happy End: handled at %.3f ms (%+.3f), on screen at %.3f ms (%+.3f)\n", *m.happyEndHandled / 1e6,
@@ -197,6 +202,12 @@ void printCpu(const Settings& settings, const CpuSample& exec, const Measurement
         static_cast<long long>(settings.finalFromMs), static_cast<long long>(settings.untilMs),
         (m.atUntil.cpu - m.atFinalFrom.cpu) / 1e6, (m.atUntil.at - m.atFinalFrom.at) / 1e9,
         percent(m.atFinalFrom, m.atUntil), m.redrawsInFinalState);
+    const auto rate = [](const CpuSample& from, const CpuSample& to) {
+        return to.at > from.at ? static_cast<double>(to.wakes - from.wakes) / ((to.at - from.at) / 1e9) : 0.0;
+    };
+    std::printf("wake-ups, t = 0 to 34000 ms:  %.1f a second\n", rate(m.atOrigin, m.atStoryEnd));
+    std::printf("wake-ups, final state:        %.1f a second (voluntary context switches)\n",
+        rate(m.atFinalFrom, m.atUntil));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <dirent.h>
 #include <sys/resource.h>
 #include <vector>
 
@@ -17,6 +18,41 @@ inline std::int64_t processCpuNs()
     getrusage(RUSAGE_SELF, &usage);
     const auto ns = [](const timeval& tv) { return static_cast<std::int64_t>(tv.tv_sec) * 1'000'000'000 + tv.tv_usec * 1000; };
     return ns(usage.ru_utime) + ns(usage.ru_stime);
+}
+
+// Context switches of every thread of the process so far: each time a
+// thread blocks and is woken (voluntary) or is put aside (involuntary). The
+// voluntary ones count the wake-ups of a loop that blocks between events.
+struct Switches {
+    std::int64_t voluntary = 0;
+    std::int64_t involuntary = 0;
+};
+inline Switches processSwitches()
+{
+    Switches total;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return total;
+    while (const dirent* task = readdir(tasks)) {
+        if (task->d_name[0] == '.')
+            continue;
+        char path[300];
+        std::snprintf(path, sizeof path, "/proc/self/task/%s/status", task->d_name);
+        std::FILE* f = std::fopen(path, "r");
+        if (!f)
+            continue;
+        char line[256];
+        long long n = 0;
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::sscanf(line, "voluntary_ctxt_switches: %lld", &n) == 1)
+                total.voluntary += n;
+            else if (std::sscanf(line, "nonvoluntary_ctxt_switches: %lld", &n) == 1)
+                total.involuntary += n;
+        }
+        std::fclose(f);
+    }
+    closedir(tasks);
+    return total;
 }
 
 // Prints count, median, 90th and 99th percentile and maximum of lateness

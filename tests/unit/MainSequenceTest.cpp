@@ -91,7 +91,10 @@ TEST(MainSequence, PlaysUntilTheEndAndExitsWith0)
 {
     platform::HeadlessBackend backend;
     std::vector<std::string> lines;
-    app::TraceRecorder trace(app::formatMs, [&lines](const std::string& line) { lines.push_back(line); });
+    // By due moments, as the replay tool writes it: after "Happy End" the
+    // ticks are batched and handled later than they fell due.
+    app::TraceRecorder trace(app::formatMs, [&lines](const std::string& line) { lines.push_back(line); },
+        app::TraceRecorder::Moment::Due);
     app::ProgramHooks programHooks;
     programHooks.until = 34000;
     programHooks.observers = {&trace};

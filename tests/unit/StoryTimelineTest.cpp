@@ -22,10 +22,12 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Form1 on a virtual clock with its trace recorded.
+// Form1 on a virtual clock with its trace recorded, by due moments (under
+// "Happy End" the ticks are batched and handled later than they fell due).
 struct TracedStory {
     explicit TracedStory(app::Duration granularity = 0)
-        : recorder(app::formatMs, [this](const std::string& line) { lines.push_back(line); })
+        : recorder(app::formatMs, [this](const std::string& line) { lines.push_back(line); },
+              app::TraceRecorder::Moment::Due)
         , story(granularity, 96, &recorder)
     {
         story.loop.addObserver(recorder);

@@ -185,6 +185,8 @@ void playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs)
     // Frames asked for after --until are still taken, by playing on; the
     // trace and the exports end at --until.
     bool tracing = options.trace;
+    // Each tick at the moment it fell due: ticks that cannot be seen are
+    // handled in batches, later than that, but as if on time.
     app::TraceRecorder trace(app::formatMs, [out, &tracing](const std::string& line) {
         if (!tracing)
             return;
@@ -193,7 +195,7 @@ void playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs)
         std::fputc('\n', out);
         if (std::ferror(out))
             throw std::runtime_error(std::string("cannot write the trace: ") + std::strerror(errno ? errno : EIO));
-    });
+    }, app::TraceRecorder::Moment::Due);
     Play play(options, text, &trace);
     Exports exports(options, outputs, colours);
     std::size_t pictures = 0;
