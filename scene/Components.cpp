@@ -4,6 +4,7 @@
 #include "scene/Form.h"
 #include "scene/Painter.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace scene {
@@ -315,7 +316,10 @@ void TLabel::setFont(const TFont& font)
 
 FontSpec TLabel::fontSpec() const
 {
-    return {m_font.Name, std::abs(m_font.Height), m_font.Bold, m_font.Italic, m_font.Underline};
+    // The em size is the height's magnitude, taken in 64 bits so that no
+    // stored height can overflow it.
+    const auto magnitude = std::min<std::int64_t>(std::abs(static_cast<std::int64_t>(m_font.Height)), INT32_MAX);
+    return {m_font.Name, static_cast<int>(magnitude), m_font.Bold, m_font.Italic, m_font.Underline};
 }
 
 void TLabel::loaded()

@@ -72,6 +72,17 @@ std::unique_ptr<FcFontSet, FcDeleter> candidates(const std::string& name, const 
         "No installed font can stand for \"" + name + "\" with the Czech letters (install fonts-dejavu-core)");
 }
 
+// What could not be done, and SDL_ttf's reason, which it sometimes leaves
+// empty (a line too large for a surface, say): then the size says enough.
+std::string failure(const char* what, const scene::FontSpec& spec, const std::string& utf8)
+{
+    const char* reason = TTF_GetError();
+    if (reason && *reason)
+        return std::string(what) + ": " + reason;
+    return std::string(what) + " of " + std::to_string(utf8.size()) + " bytes at " + std::to_string(spec.pixelHeight)
+        + " px";
+}
+
 } // namespace
 
 FaceChoice findFace(const std::string& name, bool bold, bool italic)
@@ -170,7 +181,7 @@ scene::TextMetrics TtfTextEngine::measure(const scene::FontSpec& spec, const std
     TTF_Font* font = open(spec);
     int w = 0, h = 0;
     if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0)
-        throw scene::Error("EFontError", std::string("Cannot measure text: ") + TTF_GetError());
+        throw scene::Error("EFontError", failure("Cannot measure text", spec, utf8));
     // The line height is the ascent plus the descent, with no extra gap.
     return {w, TTF_FontAscent(font) - TTF_FontDescent(font)};
 }
@@ -186,7 +197,7 @@ std::shared_ptr<const scene::TextMask> TtfTextEngine::render(const scene::FontSp
         SDL_Color white{255, 255, 255, 255};
         SDL_Surface* surface = TTF_RenderUTF8_Solid(font, utf8.c_str(), white);
         if (!surface)
-            throw scene::Error("EFontError", std::string("Cannot render text: ") + TTF_GetError());
+            throw scene::Error("EFontError", failure("Cannot render text", spec, utf8));
         mask->width = surface->w;
         mask->height = surface->h;
         mask->bits.assign(static_cast<std::size_t>(surface->w) * surface->h, 0);

@@ -39,6 +39,7 @@ public:
     void showWindow() override {}
     void hideWindow() override {}
     void destroyWindow() override {}
+    bool terminationRequested() override { return false; }
 
     app::WindowEvents pollEvents() override
     {
