@@ -13,10 +13,7 @@
 #include "app/MainSequence.h"
 #include "app/StorySession.h"
 #include "platform/x11/RealClock.h"
-#include "platform/x11/X11Backend.h"
-#include "prechod/Resources.h"
-#include "prechod/TForm1.h"
-#include "text/TtfTextEngine.h"
+#include "program/X11Program.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -146,19 +143,12 @@ private:
 
 int playMeasured(const Settings& settings, Measurement& measurement, char* executable)
 {
-    static const prechod::EmbeddedResources resources;
-    const app::Program program{
-        [] { return std::make_unique<platform::X11Backend>(); },
-        [] { return std::make_unique<text::TtfTextEngine>(); },
-        prechod::createForm1,
-        &resources,
-    };
     app::ProgramHooks hooks;
     hooks.until = settings.untilMs;
     hooks.observers = {&measurement};
     hooks.started = [&measurement](app::StorySession& session) { measurement.started(session); };
     char* argv[] = {executable, nullptr};
-    return app::runProgram(program, executable ? 1 : 0, argv, hooks);
+    return app::runProgram(program::x11Program(), executable ? 1 : 0, argv, hooks);
 }
 
 void writeTicks(const char* path, const std::vector<Tick>& ticks)

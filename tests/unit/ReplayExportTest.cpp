@@ -39,39 +39,17 @@ std::string readFile(const fs::path& path)
     return text.str();
 }
 
-// What a shell command prints on standard output; empty when it fails.
-std::string shell(const std::string& command)
-{
-    std::string out;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-    return ::pclose(pipe) == 0 ? out : std::string();
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty())
-            result.push_back(line);
-    return result;
-}
 
 double duration(const fs::path& file)
 {
-    return std::atof(shell("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file.string() + "'").c_str());
+    return std::atof(commandOutput("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file.string() + "'").c_str());
 }
 
 // Presentation times of the decoded pictures, in ms.
 std::vector<long> pictureTimes(const fs::path& file)
 {
     std::vector<long> times;
-    for (const std::string& t : lines(shell("ffprobe -v error -select_streams v:0 -show_entries frame=pts_time -of csv=p=0 '"
+    for (const std::string& t : nonEmptyLines(commandOutput("ffprobe -v error -select_streams v:0 -show_entries frame=pts_time -of csv=p=0 '"
              + file.string() + "'")))
         times.push_back(std::lround(std::atof(t.c_str()) * 1000));
     return times;
@@ -80,9 +58,9 @@ std::vector<long> pictureTimes(const fs::path& file)
 // The picture shown at `ms`, decoded by ffmpeg and cut to width × height.
 FrameBuffer pictureAt(const fs::path& file, long ms, int width, int height)
 {
-    const std::string size = shell("ffprobe -v error -select_streams v:0 -show_entries stream=width -of csv=p=0 '" + file.string() + "'");
+    const std::string size = commandOutput("ffprobe -v error -select_streams v:0 -show_entries stream=width -of csv=p=0 '" + file.string() + "'");
     const int encodedWidth = std::atoi(size.c_str());
-    const std::string raw = shell("ffmpeg -v error -i '" + file.string() + "' -ss " + std::to_string(ms / 1000.0)
+    const std::string raw = commandOutput("ffmpeg -v error -i '" + file.string() + "' -ss " + std::to_string(ms / 1000.0)
         + " -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
     FrameBuffer f(width, height);
     if (raw.size() < static_cast<std::size_t>(encodedWidth) * height * 3 || encodedWidth < width) {
@@ -244,7 +222,7 @@ TEST_F(ReplayExport, RefusalsSpeakInTheUsersUnitsAndLeaveNoFile)
         const ToolRun r = run(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-        EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+        EXPECT_EQ(nonEmptyLines(r.err).size(), 1u) << r.err;
         EXPECT_TRUE(fs::is_empty(out())) << c.message;
     }
 }
@@ -313,7 +291,7 @@ TEST_F(ReplayExport, ClipsLastFromFromToUntilAndBeginWithThePictureAtFrom)
         const FrameBuffer first = readFrame(outFile("first.png"));
         EXPECT_TRUE(pictureAt(outFile("clip.mkv"), 0, first.width(), first.height()) == first);
         // The GIF's delays add up to the clip's length, to the centisecond.
-        const std::string delays = shell("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + outFile("clip.gif") + "'");
+        const std::string delays = commandOutput("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + outFile("clip.gif") + "'");
         EXPECT_NEAR(std::atof(delays.c_str()), c.seconds, 0.011);
     }
 }
@@ -410,13 +388,13 @@ TEST_F(ReplayExport, ASignalEndsTheRunAsItWouldAndLeavesNothing)
 
 TEST_F(ReplayExport, ProgressShowsOnATerminalOnlyAndNotWhenQuiet)
 {
-    if (shell("command -v script").empty())
+    if (commandOutput("command -v script").empty())
         GTEST_SKIP() << "no script(1) to give the tool a terminal";
     // script(1) runs the tool on a pseudo-terminal and copies what it shows.
     const std::string video = outFile("story.webm");
-    const std::string shown = shell("script -qec \"" + tool + " --video " + video + "\" /dev/null");
+    const std::string shown = commandOutput("script -qec \"" + tool + " --video " + video + "\" /dev/null");
     EXPECT_NE(shown.find(" s of 34.000 s, "), std::string::npos) << shown;
-    const std::string quiet = shell("script -qec \"" + tool + " --quiet --video " + video + "\" /dev/null");
+    const std::string quiet = commandOutput("script -qec \"" + tool + " --quiet --video " + video + "\" /dev/null");
     EXPECT_EQ(quiet, "");
     // Not a terminal: silent.
     const ToolRun r = run({"--video", video});

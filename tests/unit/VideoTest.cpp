@@ -26,28 +26,6 @@ fs::path scratch(const std::string& name)
     return dir / name;
 }
 
-// What a command prints on standard output; empty when it fails.
-std::string run(const std::string& command)
-{
-    std::string out;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-    return ::pclose(pipe) == 0 ? out : std::string();
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty())
-            result.push_back(line);
-    return result;
-}
 
 struct Probe {
     double duration = 0;
@@ -60,12 +38,12 @@ Probe probe(const fs::path& path)
 {
     Probe p;
     const std::string quoted = "'" + path.string() + "'";
-    p.duration = std::atof(run("ffprobe -v error -show_entries format=duration -of csv=p=0 " + quoted).c_str());
-    const auto size = lines(run("ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0 " + quoted));
+    p.duration = std::atof(commandOutput("ffprobe -v error -show_entries format=duration -of csv=p=0 " + quoted).c_str());
+    const auto size = nonEmptyLines(commandOutput("ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0 " + quoted));
     if (!size.empty())
         std::sscanf(size[0].c_str(), "%d,%d", &p.width, &p.height);
     for (const std::string& t :
-        lines(run("ffprobe -v error -select_streams v:0 -show_entries frame=pts_time -of csv=p=0 " + quoted)))
+        nonEmptyLines(commandOutput("ffprobe -v error -select_streams v:0 -show_entries frame=pts_time -of csv=p=0 " + quoted)))
         p.framesMs.push_back(std::lround(std::atof(t.c_str()) * 1000));
     return p;
 }
@@ -73,7 +51,7 @@ Probe probe(const fs::path& path)
 // Every picture as decoded, in RGB, cut to width × height.
 std::vector<FrameBuffer> decode(const fs::path& path, const Probe& p, int width, int height)
 {
-    const std::string raw = run("ffmpeg -v error -i '" + path.string()
+    const std::string raw = commandOutput("ffmpeg -v error -i '" + path.string()
         + "' -fps_mode passthrough -f rawvideo -pix_fmt rgb24 -");
     const std::size_t size = static_cast<std::size_t>(p.width) * p.height * 3;
     std::vector<FrameBuffer> frames;

@@ -2,10 +2,7 @@
 
 #include "app/MainSequence.h"
 #include "app/Trace.h"
-#include "platform/x11/X11Backend.h"
-#include "prechod/Resources.h"
-#include "prechod/TForm1.h"
-#include "text/TtfTextEngine.h"
+#include "program/X11Program.h"
 
 #include <cerrno>
 #include <cstring>
@@ -27,13 +24,6 @@ int playRealtime(const Options& options, const char* executable, std::FILE* out)
         if (std::fflush(out) != 0 || std::ferror(out))
             writeError = errno ? errno : EIO;
     });
-    static const prechod::EmbeddedResources resources;
-    const app::Program program{
-        [] { return std::make_unique<platform::X11Backend>(); },
-        [] { return std::make_unique<text::TtfTextEngine>(); },
-        prechod::createForm1,
-        &resources,
-    };
     app::ProgramHooks hooks;
     hooks.changes = &trace;
     hooks.observers = {&trace};
@@ -41,7 +31,7 @@ int playRealtime(const Options& options, const char* executable, std::FILE* out)
     // ticks come some microseconds late anyway, a fraction would mean nothing.
     hooks.until = options.until / app::milliseconds(1);
     char* argv[] = {const_cast<char*>(executable), nullptr};
-    const int exitCode = app::runProgram(program, 1, argv, hooks);
+    const int exitCode = app::runProgram(program::x11Program(), 1, argv, hooks);
     if (exitCode == 0 && (writeError || std::fflush(out) != 0)) {
         std::fprintf(stderr, "prechod-replay: cannot write the trace: %s\n", std::strerror(writeError ? writeError : EIO));
         return 1;
