@@ -213,8 +213,12 @@ void configure(VideoWriter::State& s, AVDictionary** options)
         // Fragments (on a pipe) have no edit list to hide the delay that
         // B-frames add to the first picture: none there.
         const int bFrames = s.io->seekable & AVIO_SEEKABLE_NORMAL ? std::min(lookAhead, 3) : 0;
-        const std::string params = "rc-lookahead=" + std::to_string(lookAhead)
-            + ":bframes=" + std::to_string(bFrames) + ":sync-lookahead=0";
+        std::string params = "rc-lookahead=" + std::to_string(lookAhead) + ":bframes=" + std::to_string(bFrames)
+            + ":sync-lookahead=0";
+        // Sub-pixel motion search keeps three interpolated copies of every
+        // reference picture; large pictures search whole pixels only.
+        if (pictureBytes > threadedPictureLimit)
+            params += ":subme=0";
         av_dict_set(options, "x264-params", params.c_str(), 0);
         break;
     }
