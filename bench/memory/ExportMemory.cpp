@@ -32,7 +32,8 @@ const std::vector<Export> exports{
     {"mp4", {"--video"}, ".mp4"},
     {"mkv", {"--video"}, ".mkv"},
     {"gif-944", {"--dpi", "944", "--gif"}, ".gif"},
-    // A whole story of 5360 × 4030 pictures takes the encoders an hour:
+    // 944 dpi is the largest density that still draws the story larger.
+    // A whole story of 5195 × 3906 pictures takes the encoders an hour:
     // the aeroplane's last 12 and 42 steps show the peak and that it stays.
     {"webm-944", {"--dpi", "944", "--from", "33700", "--video"}, ".webm"},
     {"webm-944-long", {"--dpi", "944", "--from", "33400", "--video"}, ".webm"},
