@@ -56,8 +56,8 @@ Choice choiceFor(VideoFormat format)
         break;
     }
     // Each picture compressed on its own, as PNG: flat colours make small
-    // pictures, and the encoder holds nothing but the one it is given (FFV1
-    // reserves some twenty bytes per pixel for its output at any size).
+    // pictures, and the encoder holds little beyond the one it is given
+    // (FFV1 took 2.3 GB for pictures of 5195 × 3906).
     return {"matroska", "png", AV_PIX_FMT_RGB24};
 }
 
