@@ -55,8 +55,10 @@ Choice choiceFor(VideoFormat format)
     case VideoFormat::Mkv:
         break;
     }
-    // 0x00RRGGBB words are B, G, R, 0 in memory: FFV1 takes them as they are.
-    return {"matroska", "ffv1", AV_PIX_FMT_BGR0};
+    // Each picture compressed on its own, as PNG: flat colours make small
+    // pictures, and the encoder holds little beyond the one it is given
+    // (FFV1 took 2.3 GB for pictures of 5195 × 3906).
+    return {"matroska", "png", AV_PIX_FMT_RGB24};
 }
 
 bool endsWith(const std::string& text, const std::string& end)
@@ -90,7 +92,7 @@ std::string describe(VideoFormat format)
     case VideoFormat::Mkv:
         break;
     }
-    return "Matroska (FFV1, lossless)";
+    return "Matroska (PNG, lossless)";
 }
 
 bool videoFormatAvailable(VideoFormat format, std::string* error)
@@ -211,14 +213,19 @@ void configure(VideoWriter::State& s, AVDictionary** options)
         // Fragments (on a pipe) have no edit list to hide the delay that
         // B-frames add to the first picture: none there.
         const int bFrames = s.io->seekable & AVIO_SEEKABLE_NORMAL ? std::min(lookAhead, 3) : 0;
-        const std::string params = "rc-lookahead=" + std::to_string(lookAhead)
-            + ":bframes=" + std::to_string(bFrames) + ":sync-lookahead=0";
+        std::string params = "rc-lookahead=" + std::to_string(lookAhead) + ":bframes=" + std::to_string(bFrames)
+            + ":sync-lookahead=0";
+        // Sub-pixel motion search keeps three interpolated copies of every
+        // reference picture; large pictures search whole pixels only.
+        if (pictureBytes > threadedPictureLimit)
+            params += ":subme=0";
         av_dict_set(options, "x264-params", params.c_str(), 0);
         break;
     }
     case VideoFormat::Mkv:
-        av_dict_set(options, "level", "3", 0);
-        av_dict_set(options, "slicecrc", "1", 0);
+        // Each row as the difference from the one above: most rows of a
+        // cartoon repeat the one above, and deflate makes little of them.
+        av_dict_set(options, "pred", "up", 0);
         break;
     }
     s.encoder->thread_count = pictureBytes > threadedPictureLimit ? 1 : 2;
@@ -273,8 +280,8 @@ bool openConversion(VideoWriter::State& s, const Choice& choice, std::string* er
         setError(error, "out of memory for a picture of " + std::to_string(s.width) + " × " + std::to_string(s.height));
         return false;
     }
-    if (choice.pixels == AV_PIX_FMT_BGR0)
-        return true;
+    if (choice.pixels == AV_PIX_FMT_RGB24)
+        return true; // copied byte by byte in take()
     s.convert = sws_getContext(s.width, s.height, AV_PIX_FMT_BGR0, s.width, s.height, choice.pixels,
         SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
     if (!s.convert) {
@@ -387,7 +394,16 @@ bool take(VideoWriter::State& s, const scene::FrameBuffer& frame, std::string* e
     const auto* source = reinterpret_cast<const std::uint8_t*>(frame.pixels().data());
     const int stride = s.width * 4;
     if (!s.convert) {
-        av_image_copy_plane(p->data[0], p->linesize[0], source, stride, stride, s.height);
+        // The lossless kind: R, G, B of each 0x00RRGGBB word, exactly.
+        const scene::Pixel* from = frame.pixels().data();
+        for (int y = 0; y < s.height; ++y) {
+            std::uint8_t* to = p->data[0] + static_cast<std::ptrdiff_t>(y) * p->linesize[0];
+            for (int x = 0; x < s.width; ++x, ++from, to += 3) {
+                to[0] = static_cast<std::uint8_t>(*from >> 16);
+                to[1] = static_cast<std::uint8_t>(*from >> 8);
+                to[2] = static_cast<std::uint8_t>(*from);
+            }
+        }
         return true;
     }
     sws_scale(s.convert, &source, &stride, 0, s.height, p->data, p->linesize);

@@ -14,7 +14,7 @@ namespace image {
 enum class VideoFormat {
     WebM, // .webm: VP9 (libvpx), what browsers play
     Mp4,  // .mp4: H.264 (libx264), where the system's FFmpeg has it
-    Mkv,  // .mkv: FFV1, lossless: decoded frames are the pictures, bit for bit
+    Mkv,  // .mkv: PNG pictures, lossless: decoded frames are the pictures, bit for bit
 };
 
 // The format a file name asks for by its extension; nullopt for any other.
