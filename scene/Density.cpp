@@ -2,6 +2,7 @@
 
 #include "scene/Limits.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -29,9 +30,9 @@ std::int32_t wrapSub(std::int32_t a, std::int32_t b)
     return static_cast<std::int32_t>(static_cast<std::int64_t>(a) - b);
 }
 
-bool withinFontLimit(std::int64_t height)
+bool withinFontLimit(std::int64_t height, std::int64_t limit = kMaxFontHeight)
 {
-    return height >= -kMaxFontHeight && height <= kMaxFontHeight;
+    return height >= -limit && height <= limit;
 }
 
 } // namespace
@@ -80,7 +81,9 @@ std::optional<Rescaled> rescaled(const TForm& form, int p, std::int64_t m, std::
             // The size in points at P, rescaled, and back to pixels at P.
             const std::int64_t points = -mulDiv64(label->Font().Height, 72, p);
             const std::int64_t fontHeight = -mulDiv64(mulDiv64(points, m, d), p, 72);
-            if (!withinFontLimit(fontHeight))
+            // A caption grows with the scene: on a dense screen it may be as
+            // tall as the rescaled window, but no taller.
+            if (!withinFontLimit(fontHeight, std::max<std::int64_t>(kMaxFontHeight, height)))
                 return std::nullopt;
             out.labelFontHeights.push_back(static_cast<std::int32_t>(fontHeight));
         }

@@ -11,8 +11,10 @@ namespace scene {
 // buffer for the largest one allowed takes 128 MB.
 inline constexpr std::int32_t kMaxClientSide = 16384;
 inline constexpr std::int64_t kMaxClientPixels = std::int64_t(1) << 25;
-// Font heights in pixels, either sign: ten times the largest caption of the
-// scene ("Happy End", 107), and small enough that a glyph stays a few MB.
+// Stored font heights in pixels, either sign: ten times the largest caption
+// of the scene ("Happy End", 107), and small enough that a glyph stays a few
+// MB. The density check lets a caption grow with the scene, up to the height
+// of the rescaled client area.
 inline constexpr std::int32_t kMaxFontHeight = 1024;
 
 } // namespace scene

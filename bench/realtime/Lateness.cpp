@@ -13,6 +13,7 @@
 #include "app/MainSequence.h"
 #include "app/StorySession.h"
 #include "platform/x11/RealClock.h"
+#include "prechod/TForm1.h"
 #include "program/X11Program.h"
 
 #include <cstdio>

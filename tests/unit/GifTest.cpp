@@ -293,8 +293,9 @@ TEST(GifWriter, AFullDiskIsReported)
     const bool flushed = std::fflush(file) == 0;
     std::fclose(file);
     EXPECT_FALSE(ok && flushed);
-    if (!ok)
+    if (!ok) {
         EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+    }
 }
 
 TEST(GifWriter, ColourSetListsEachColourOnceInIncreasingOrder)

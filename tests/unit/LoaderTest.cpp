@@ -555,6 +555,18 @@ TEST(Density, ResultsBeyondTheLimitsLeaveTheSceneUnscaled)
     }
 }
 
+// On a very dense screen the captions grow past the limit of a stored font
+// height, and may: a caption as tall as the rescaled window still fits.
+TEST(Density, OnAVeryDenseScreenTheCaptionsGrowWithTheScene)
+{
+    FixedTextEngine text; // the window font at 1100 dpi is 126 px; "0" measures 128
+    auto form = prechod::createForm1({nullptr, &text, nullptr, nullptr, 1100});
+    EXPECT_EQ(form->currentClientWidth(), 5278);
+    EXPECT_EQ(form->currentClientHeight(), 3968);
+    // 107 px at 1100 dpi read as 7 points; MulDiv(7, 128, 13) = 69 points.
+    EXPECT_EQ(form->Label7->Font().Height, -1054);
+}
+
 // An engine that measures nothing gives no factor: nothing is divided by it.
 TEST(Density, NoMeasurementNoRescaling)
 {

@@ -1,6 +1,8 @@
 // prechod-replay's exports run as a user runs them: videos read back by
 // ffprobe and ffmpeg, clips, frame sequences, the command line's refusals,
 // and no partial file after a failure or a signal.
+#include "Commands.h"
+
 #include "tools/image/Png.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,9 @@ using scene::FrameBuffer;
 using scene::Pixel;
 
 namespace {
+
+using testing_support::commandOutput;
+using testing_support::nonEmptyLines;
 
 const std::string tool = PRECHOD_BINARY_DIR "/prechod-replay";
 

@@ -288,8 +288,9 @@ TEST_F(ReplayTool, GifPlaysTheStoryFrameByFrameAtItsOwnPace)
                 if (index + 1 == count)
                     return; // the end, checked below
                 story.loop.run(elapsed * ms(10) - ms(5) - 1);
-                if (canvas != story.frame && mismatches++ == 0)
+                if (canvas != story.frame && mismatches++ == 0) {
                     EXPECT_TRUE(sameFrame(canvas, story.frame, "replay-gif-frame-" + std::to_string(index)));
+                }
             },
             &error);
         ASSERT_TRUE(read) << error;

@@ -1,6 +1,8 @@
 // Videos read back by a standard decoder (ffprobe, ffmpeg): their duration,
 // every picture at its moment, and pictures that match what was given,
 // exactly for the lossless kind.
+#include "Commands.h"
+
 #include "tools/image/Video.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,9 @@ using scene::FrameBuffer;
 using scene::Pixel;
 
 namespace {
+
+using testing_support::commandOutput;
+using testing_support::nonEmptyLines;
 
 fs::path scratch(const std::string& name)
 {
@@ -251,8 +256,9 @@ TEST(Video, AFullDiskIsReported)
     const bool flushed = std::fflush(file) == 0;
     std::fclose(file);
     EXPECT_FALSE(ok && flushed);
-    if (!ok)
+    if (!ok) {
         EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+    }
 }
 
 TEST(Video, TheFileNameChoosesTheKind)
