@@ -6,7 +6,7 @@
 //   prechod-export-memory TOOL [KIND…]
 //
 // KIND is one of the rows below by name (gif, gif-clip, webm, mp4, mkv,
-// gif-944, webm-944, …); all by default.
+// gif-960, webm-960, …); all by default.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -31,16 +31,15 @@ const std::vector<Export> exports{
     {"webm-clip", {"--from", "30000", "--video"}, ".webm"},
     {"mp4", {"--video"}, ".mp4"},
     {"mkv", {"--video"}, ".mkv"},
-    {"gif-944", {"--dpi", "944", "--gif"}, ".gif"},
-    // 944 dpi is the largest density that still draws the story larger.
+    {"gif-960", {"--dpi", "960", "--gif"}, ".gif"},
     // A whole story of 5195 × 3906 pictures takes the encoders an hour:
     // the aeroplane's last 12 and 42 steps show the peak and that it stays.
-    {"webm-944", {"--dpi", "944", "--from", "33700", "--video"}, ".webm"},
-    {"webm-944-long", {"--dpi", "944", "--from", "33400", "--video"}, ".webm"},
-    {"mp4-944", {"--dpi", "944", "--from", "33700", "--video"}, ".mp4"},
-    {"mp4-944-long", {"--dpi", "944", "--from", "33400", "--video"}, ".mp4"},
-    {"mkv-944", {"--dpi", "944", "--from", "33700", "--video"}, ".mkv"},
-    {"mkv-944-long", {"--dpi", "944", "--from", "33400", "--video"}, ".mkv"},
+    {"webm-960", {"--dpi", "960", "--from", "33700", "--video"}, ".webm"},
+    {"webm-960-long", {"--dpi", "960", "--from", "33400", "--video"}, ".webm"},
+    {"mp4-960", {"--dpi", "960", "--from", "33700", "--video"}, ".mp4"},
+    {"mp4-960-long", {"--dpi", "960", "--from", "33400", "--video"}, ".mp4"},
+    {"mkv-960", {"--dpi", "960", "--from", "33700", "--video"}, ".mkv"},
+    {"mkv-960-long", {"--dpi", "960", "--from", "33400", "--video"}, ".mkv"},
 };
 
 struct Result {
