@@ -25,7 +25,8 @@ void UnitCounter::unlink(const scene::TForm& form)
         m_form = nullptr;
 }
 
-TForm1::TForm1()
+TForm1::TForm1(const scene::FormContext& context)
+    : TForm(context)
 {
     Timer4Ticks.link(*this);
 }
@@ -113,10 +114,8 @@ scene::TNotifyEvent TForm1::findMethod(const std::string& name)
 
 std::unique_ptr<TForm1> createForm1(const scene::FormServices& services)
 {
-    auto form = std::make_unique<TForm1>();
-    form->setTextEngine(services.textEngine);
-    form->setTimerService(services.timerService);
-    form->setObserver(services.observer);
+    auto form = std::make_unique<TForm1>(
+        scene::FormContext{services.textEngine, services.timerService, services.observer});
     Timer4Ticks.reset();
     EmbeddedResources embedded;
     const scene::Resources& resources = services.resources ? *services.resources : embedded;

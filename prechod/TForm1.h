@@ -48,7 +48,7 @@ extern UnitCounter Timer4Ticks;
 
 class TForm1 final : public scene::TForm {
 public:
-    TForm1();
+    explicit TForm1(const scene::FormContext& context = {});
     ~TForm1() override;
     const char* className() const override { return "TForm1"; }
 

@@ -4,7 +4,10 @@
 
 namespace scene {
 
-TForm::TForm() = default;
+TForm::TForm(const FormContext& context)
+    : m_context(context)
+{
+}
 
 TForm::~TForm()
 {

@@ -19,11 +19,18 @@ public:
     virtual void counterChanged(std::string_view name, std::int32_t value) = 0;
 };
 
+// What a form reaches for while it lives, handed to it once, when it is made.
+struct FormContext {
+    TextEngine* textEngine = nullptr;
+    TimerService* timerService = nullptr;
+    ChangeObserver* observer = nullptr;
+};
+
 // The window as the scene sees it: stored properties, the components it
 // owns, the drawing order and the redraw area.
 class TForm : public TComponent {
 public:
-    TForm();
+    explicit TForm(const FormContext& context = {});
     ~TForm() override;
     const char* className() const override { return "TForm"; }
 
@@ -84,12 +91,9 @@ public:
     std::optional<std::size_t> coverOf(const Rect& area, std::size_t from = 0) const;
     void invalidateAll();
 
-    TextEngine* textEngine() const { return m_textEngine; }
-    void setTextEngine(TextEngine* engine) { m_textEngine = engine; }
-    TimerService* timerService() const { return m_timerService; }
-    void setTimerService(TimerService* service) { m_timerService = service; }
-    ChangeObserver* observer() const { return m_observer; }
-    void setObserver(ChangeObserver* observer) { m_observer = observer; }
+    TextEngine* textEngine() const { return m_context.textEngine; }
+    TimerService* timerService() const { return m_context.timerService; }
+    ChangeObserver* observer() const { return m_context.observer; }
 
     // Frees the scene elements from the last to the first, then the timers
     // from the last to the first (which stops them).
@@ -101,9 +105,7 @@ private:
     RedrawRegion m_region;
     std::int32_t m_clientWidth = 0;
     std::int32_t m_clientHeight = 0;
-    TextEngine* m_textEngine = nullptr;
-    TimerService* m_timerService = nullptr;
-    ChangeObserver* m_observer = nullptr;
+    const FormContext m_context;
     bool m_loading = false;
 };
 

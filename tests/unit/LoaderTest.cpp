@@ -60,9 +60,7 @@ std::string loadError(const std::string& description, TimerService* timers = nul
 {
     FixedTextEngine text;
     MapResources resources;
-    prechod::TForm1 form;
-    form.setTextEngine(&text);
-    form.setTimerService(timers);
+    prechod::TForm1 form({&text, timers});
     try {
         loadFormFromText(form, description, resources);
     } catch (const Error& e) {
@@ -261,6 +259,7 @@ namespace {
 // A form that publishes one label field and nothing else.
 class OneLabelForm final : public TForm {
 public:
+    using TForm::TForm;
     const char* className() const override { return "TOneLabelForm"; }
     TLabel* Label1 = nullptr;
     bool bindField(const std::string& name, TComponent* component) override
@@ -279,8 +278,7 @@ TEST(Loader, ParentFontTakesTheWindowsFontAndStaysOn)
 {
     FixedTextEngine text;
     MapResources resources;
-    OneLabelForm form;
-    form.setTextEngine(&text);
+    OneLabelForm form({&text});
     loadFormFromText(form,
         "object Form1: TOneLabelForm\n  Font.Height = -15\n  object Label1: TLabel\n    Font.Height = -30\n"
         "    ParentFont = True\n  end\nend\n",
@@ -301,11 +299,9 @@ public:
 
 // Loads `properties` into the form itself and one shape; returns the error
 // text or "loaded", and the form for a look at the values.
-std::string loadLoose(AnyComponentForm& form, const std::string& formProperties, const std::string& shapeProperties = "",
-    TextEngine* text = nullptr)
+std::string loadLoose(AnyComponentForm& form, const std::string& formProperties, const std::string& shapeProperties = "")
 {
     MapResources resources;
-    form.setTextEngine(text);
     try {
         loadFormFromText(form,
             "object Form1: TAnyComponentForm\n" + formProperties + "  object Shape1: TShape\n" + shapeProperties

@@ -175,6 +175,7 @@ TEST(Scheduler, NothingRunningNothingDue)
 
 class TinyForm final : public scene::TForm {
 public:
+    using scene::TForm::TForm;
     bool bindField(const std::string&, scene::TComponent*) override { return false; }
     scene::TNotifyEvent findMethod(const std::string&) override { return {}; }
 };
@@ -186,7 +187,6 @@ struct Bench {
         : clock(backend.virtualClock())
         , loop(backend)
     {
-        form.setTimerService(&loop);
         form.setClientSize(40, 30);
         lamp = static_cast<scene::TShape*>(form.adopt(std::make_unique<scene::TShape>()));
         lamp->setName("Lamp");
@@ -251,7 +251,7 @@ struct Bench {
     testing_support::LoopHooks hooks;
     testing_support::PresentCounter presented;
     app::EventLoop loop;
-    TinyForm form;
+    TinyForm form{scene::FormContext{nullptr, &loop}};
     scene::FrameBuffer frame;
     scene::TShape* lamp = nullptr;
     std::vector<std::string> log;
