@@ -15,6 +15,9 @@ cmake --build build-sanitize -j"$(nproc)"
 # theirs; tests/sanitize/lsan.supp names them and nothing of ours.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The leak check at exit alone takes some 150 ms here: the signal test's
+# promptness is measured in the normal build, here only that it ends well.
+export SIGNAL_LIMIT_MS=1000
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitize/lsan.supp:print_suppressions=0"
 cd build-sanitize
 ctest --output-on-failure --timeout 1800 -j2 "$@"

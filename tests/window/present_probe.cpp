@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -48,8 +49,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: present_probe shm|copy\n");
         return 2;
     }
-    Display* display = XOpenDisplay(nullptr);
-    Display* holder = XOpenDisplay(nullptr);
+    // Closed last, after the presenter that uses the first one.
+    const std::unique_ptr<Display, int (*)(Display*)> displayOwner(XOpenDisplay(nullptr), XCloseDisplay);
+    const std::unique_ptr<Display, int (*)(Display*)> holderOwner(XOpenDisplay(nullptr), XCloseDisplay);
+    Display* display = displayOwner.get();
+    Display* holder = holderOwner.get();
     if (!display || !holder) {
         std::fprintf(stderr, "present_probe: no display\n");
         return 1;
@@ -102,6 +106,5 @@ int main(int argc, char** argv)
         static_cast<unsigned long long>(presenter.waits()), wrongInSnapshot, wrongInWindow);
     XFreePixmap(display, snapshot);
     XFreeGC(display, gc);
-    XCloseDisplay(holder);
     return wrongInSnapshot == 0 && wrongInWindow == 0 ? 0 : 1;
 }
