@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,31 @@ const std::vector<Rect> kClips = {
 
 // Origins, some of which put the drawing partly above or left of the buffer.
 const std::vector<std::pair<int, int>> kOrigins = {{0, 0}, {-3, -2}, {4, 3}, {-1, 5}, {9, -4}};
+
+// Draws with `draw` through a painter clipped and moved as in every case of
+// kClips and kOrigins, and expects what `reference` plots for the same case.
+// Returns false at the first case that differs, which the caller names.
+bool sameUnderEveryClipAndOrigin(const std::string& name, const std::function<void(Painter&)>& draw,
+    const std::function<void(FrameBuffer&, const Rect& clip, int ox, int oy)>& reference, std::string* where)
+{
+    for (const Rect& clip : kClips) {
+        for (auto [ox, oy] : kOrigins) {
+            FrameBuffer actual(kBufferW, kBufferH, kBeneath);
+            Painter painter(actual);
+            painter.addClip(clip);
+            painter.translate(ox, oy);
+            draw(painter);
+
+            FrameBuffer expected(kBufferW, kBufferH, kBeneath);
+            reference(expected, clip, ox, oy);
+            if (!sameFrame(actual, expected, name)) {
+                *where = "origin " + std::to_string(ox) + "," + std::to_string(oy);
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 // Sets a buffer pixel from drawing coordinates when it lies in the clip.
 void plot(FrameBuffer& fb, const Rect& clip, std::int64_t x, std::int64_t y, TColor c)
@@ -92,21 +118,15 @@ TEST(ComposeRuns, PicturesMatchPerPixelSampling)
         for (bool seeThrough : {false, true}) {
             Picture p = patterned(c.w, c.h);
             p.setTransparent(seeThrough);
-            for (const Rect& clip : kClips) {
-                for (auto [ox, oy] : kOrigins) {
-                    FrameBuffer actual(kBufferW, kBufferH, kBeneath);
-                    Painter painter(actual);
-                    painter.addClip(clip);
-                    painter.translate(ox, oy);
-                    drawPicture(painter, p, c.drawn);
-
-                    FrameBuffer expected(kBufferW, kBufferH, kBeneath);
+            std::string where;
+            EXPECT_TRUE(sameUnderEveryClipAndOrigin(
+                "compose-picture", [&](Painter& painter) { drawPicture(painter, p, c.drawn); },
+                [&](FrameBuffer& expected, const Rect& clip, int ox, int oy) {
                     referencePicture(expected, clip, p, c.drawn.translated(ox, oy));
-                    ASSERT_TRUE(sameFrame(actual, expected, "compose-picture"))
-                        << c.w << "x" << c.h << " into " << c.drawn.width() << "x" << c.drawn.height()
-                        << (seeThrough ? " see-through" : " opaque") << ", origin " << ox << "," << oy;
-                }
-            }
+                },
+                &where))
+                << c.w << "x" << c.h << " into " << c.drawn.width() << "x" << c.drawn.height()
+                << (seeThrough ? " see-through" : " opaque") << ", " << where;
         }
     }
 }
@@ -163,35 +183,26 @@ TEST(ComposeRuns, EllipsesMatchThePixelCentreTest)
         {-2, 1, 9, 5}, {0, 0, 2, 7}, {0, 0, 12, 1}, {0, 0, 11, 8},
     };
     for (const Rect& figure : figures) {
-        for (const Rect& clip : kClips) {
-            for (auto [ox, oy] : kOrigins) {
-                FrameBuffer actual(kBufferW, kBufferH, kBeneath);
-                Painter painter(actual);
-                painter.addClip(clip);
-                painter.translate(ox, oy);
-                painter.drawFigure(FigureKind::Ellipse, figure, 0, 0, clBlack, 1, clWhite);
-
-                FrameBuffer expected(kBufferW, kBufferH, kBeneath);
+        std::string where;
+        EXPECT_TRUE(sameUnderEveryClipAndOrigin(
+            "compose-ellipse",
+            [&](Painter& painter) { painter.drawFigure(FigureKind::Ellipse, figure, 0, 0, clBlack, 1, clWhite); },
+            [&](FrameBuffer& expected, const Rect& clip, int ox, int oy) {
                 referenceEllipse(expected, clip, figure.translated(ox, oy), clBlack, clWhite);
-                ASSERT_TRUE(sameFrame(actual, expected, "compose-ellipse"))
-                    << figure.width() << "x" << figure.height() << ", origin " << ox << "," << oy;
-            }
-        }
+            },
+            &where))
+            << figure.width() << "x" << figure.height() << ", " << where;
     }
 }
 
 TEST(ComposeRuns, RectanglesMatchPerPixelOutline)
 {
     for (const Rect& figure : {Rect{0, 0, 1, 1}, Rect{0, 0, 2, 2}, Rect{-1, -1, 5, 3}, Rect{2, 1, 11, 9}}) {
-        for (const Rect& clip : kClips) {
-            for (auto [ox, oy] : kOrigins) {
-                FrameBuffer actual(kBufferW, kBufferH, kBeneath);
-                Painter painter(actual);
-                painter.addClip(clip);
-                painter.translate(ox, oy);
-                painter.drawFigure(FigureKind::Rectangle, figure, 0, 0, clBlack, 1, clWhite);
-
-                FrameBuffer expected(kBufferW, kBufferH, kBeneath);
+        std::string where;
+        EXPECT_TRUE(sameUnderEveryClipAndOrigin(
+            "compose-rectangle",
+            [&](Painter& painter) { painter.drawFigure(FigureKind::Rectangle, figure, 0, 0, clBlack, 1, clWhite); },
+            [&](FrameBuffer& expected, const Rect& clip, int ox, int oy) {
                 const Rect r = figure.translated(ox, oy);
                 for (std::int64_t y = r.top; y < r.bottom; ++y) {
                     for (std::int64_t x = r.left; x < r.right; ++x) {
@@ -199,10 +210,9 @@ TEST(ComposeRuns, RectanglesMatchPerPixelOutline)
                         plot(expected, clip, x, y, edge ? clBlack : clWhite);
                     }
                 }
-                ASSERT_TRUE(sameFrame(actual, expected, "compose-rectangle"))
-                    << figure.width() << "x" << figure.height() << ", origin " << ox << "," << oy;
-            }
-        }
+            },
+            &where))
+            << figure.width() << "x" << figure.height() << ", " << where;
     }
 }
 
@@ -225,24 +235,19 @@ TEST(ComposeRuns, GlyphMaskRunsMatchPerPixelMask)
             mask.push_back(c == '#' ? 0xFF : 0);
     }
     const RowRuns runs = RowRuns::fromMask(w, h, mask.data(), w);
-    for (const Rect& clip : kClips) {
-        for (auto [ox, oy] : kOrigins) {
-            FrameBuffer actual(kBufferW, kBufferH, kBeneath);
-            Painter painter(actual);
-            painter.addClip(clip);
-            painter.translate(ox, oy);
-            painter.fillRuns(1, -1, runs, clTeal);
-
-            FrameBuffer expected(kBufferW, kBufferH, kBeneath);
+    std::string where;
+    EXPECT_TRUE(sameUnderEveryClipAndOrigin(
+        "compose-glyph", [&](Painter& painter) { painter.fillRuns(1, -1, runs, clTeal); },
+        [&](FrameBuffer& expected, const Rect& clip, int ox, int oy) {
             for (int y = 0; y < h; ++y) {
                 for (int x = 0; x < w; ++x) {
                     if (mask[static_cast<std::size_t>(y) * w + x])
                         plot(expected, clip, ox + 1 + x, oy - 1 + y, clTeal);
                 }
             }
-            ASSERT_TRUE(sameFrame(actual, expected, "compose-glyph")) << "origin " << ox << "," << oy;
-        }
-    }
+        },
+        &where))
+        << where;
 }
 
 } // namespace
