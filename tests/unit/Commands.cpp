@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 
 namespace testing_support {
@@ -15,6 +16,14 @@ std::string commandOutput(const std::string& command)
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
         out.append(buffer, n);
     return ::pclose(pipe) == 0 ? out : std::string();
+}
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::vector<std::string> nonEmptyLines(const std::string& text)

@@ -32,17 +32,10 @@ using scene::Pixel;
 namespace {
 
 using testing_support::commandOutput;
+using testing_support::fileText;
 using testing_support::nonEmptyLines;
 
 const std::string tool = PRECHOD_BINARY_DIR "/prechod-replay";
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 
 double duration(const fs::path& file)
@@ -168,8 +161,8 @@ protected:
         ::waitpid(pid, &status, 0);
         ToolRun r;
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1;
-        r.out = readFile(m_dir / "stdout.txt");
-        r.err = readFile(m_dir / "stderr.txt");
+        r.out = fileText(m_dir / "stdout.txt");
+        r.err = fileText(m_dir / "stderr.txt");
         return r;
     }
 
@@ -312,7 +305,7 @@ TEST_F(ReplayExport, APipeTakesVideosAndGifs)
     }
     const ToolRun r = run({"--until", "3000", "--gif", "-"}, outFile("piped.gif"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(readFile(outFile("piped.gif")).substr(0, 6), "GIF89a");
+    EXPECT_EQ(fileText(outFile("piped.gif")).substr(0, 6), "GIF89a");
 }
 
 // --- Frame sequences ---------------------------------------------------------------
@@ -340,7 +333,7 @@ TEST_F(ReplayExport, AFrameSequenceHasOneFileForEveryStepFromFromToUntil)
 void expectUntouched(const fs::path& dir, const std::string& what)
 {
     EXPECT_EQ(namesIn(dir), (std::set<std::string>{"old.gif"})) << what;
-    EXPECT_EQ(readFile(dir / "old.gif"), "an older file") << what;
+    EXPECT_EQ(fileText(dir / "old.gif"), "an older file") << what;
 }
 
 TEST_F(ReplayExport, AFailedWriteEndsTheRunWithItsReasonAndLeavesNothing)

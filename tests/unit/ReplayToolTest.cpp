@@ -1,5 +1,6 @@
 // prechod-replay run as a user runs it: its trace, frames and GIF are those
 // of the same story played in-process on the same clock.
+#include "Commands.h"
 #include "Frames.h"
 #include "Story.h"
 
@@ -37,14 +38,6 @@ struct ToolRun {
     std::string out;
     std::string err;
 };
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 Lines splitLines(const std::string& text)
 {
@@ -128,8 +121,8 @@ protected:
         int status = 0;
         waitpid(pid, &status, 0);
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = readFile(stdoutPath);
-        result.err = readFile(stderrPath);
+        result.out = testing_support::fileText(stdoutPath);
+        result.err = testing_support::fileText(stderrPath);
         return result;
     }
 
@@ -376,7 +369,7 @@ TEST_F(ReplayTool, AFileThatExistedIsLeftAsItWasWhenTheCommandLineIsBad)
     std::ofstream(kept) << "not yet a frame";
     const ToolRun r = run({"--frame", "100=" + kept, "--gif", outFile("missing/a.gif")});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(readFile(kept), "not yet a frame");
+    EXPECT_EQ(testing_support::fileText(kept), "not yet a frame");
 }
 
 } // namespace
