@@ -242,7 +242,8 @@ TEST_F(ReplayExport, VideosHoldEveryMomentOfChangeAndReadBackAsTheFramesOfThoseM
         std::string file;
         double minimumPsnr; // INFINITY: bit for bit
     };
-    // Lossy codecs on flat colours and sharp edges: measured at 38–44 dB.
+    // Lossy codecs with 4:2:0 colour on flat colours and sharp edges: these
+    // moments measure 30.8 to 35.7 dB.
     const std::vector<Case> cases{{"story.mkv", INFINITY}, {"story.webm", 30}, {"story.mp4", 30}};
     const std::vector<long> compared{0, 2570, 22800, 32510, 33500, 33820};
     for (const Case& c : cases) {
