@@ -82,3 +82,22 @@ expect_window_equals() {
     sleep 0.05
   done
 }
+
+# A start-up error as the program shows it, once its "Application Error" box
+# is up: no main window beside the box, the box's text on stderr in two lines
+# (the error's kind, then a reason that matches $2), the program waiting until
+# the box is closed, then exit code 1. $1 is the kind's pattern, $3 says
+# what caused it.
+expect_startup_error() {
+  local kind=$1 reason=$2 what=$3
+  xdotool search --name '^Form1$' >/dev/null 2>&1 && fail "$what: the main window exists beside the error box"
+  head -1 "$OUT/app.err" | grep -Eq "^Application Error: Exception $kind in module prechod at [0-9A-F]{8}\.\$" \
+    || fail "$what: first line of the error: $(head -1 "$OUT/app.err")"
+  [ "$(wc -l <"$OUT/app.err")" -eq 2 ] || fail "$what: the error is not two lines: $(cat "$OUT/app.err")"
+  tail -1 "$OUT/app.err" | grep -q "$reason" || fail "$what: second line of the error: $(tail -1 "$OUT/app.err")"
+  kill -0 "$APP_PID" 2>/dev/null || fail "$what: the program ended while its error box was open"
+  "$XCLOSE" "Application Error" >/dev/null
+  wait_app 5
+  [ "$APP_RC" -eq 1 ] || fail "$what: exit code $APP_RC, not 1"
+  echo "$what: $(tr '\n' ' ' <"$OUT/app.err")"
+}

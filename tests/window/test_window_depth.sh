@@ -10,17 +10,8 @@ source "$(dirname "$0")/lib.sh"
 # --- 8 bits per pixel
 start_xvfb 800x600x8
 start_app
-box=$("$XCLOSE" --id-only "Application Error" 10) || fail "no error box on an 8-bit display: $(cat "$OUT/app.err")"
-xdotool search --name '^Form1$' >/dev/null 2>&1 && fail "the main window exists beside the error box"
-head -1 "$OUT/app.err" | grep -Eq '^Application Error: Exception [A-Za-z]+ in module prechod at [0-9A-F]{8}\.$' \
-  || fail "first line of the error: $(head -1 "$OUT/app.err")"
-[ "$(wc -l <"$OUT/app.err")" -eq 2 ] || fail "the error is not two lines: $(cat "$OUT/app.err")"
-tail -1 "$OUT/app.err" | grep -q '8-bit.*\.$' || fail "the reason does not name the display's depth: $(tail -1 "$OUT/app.err")"
-kill -0 "$APP_PID" 2>/dev/null || fail "the program ended while its error box was open"
-"$XCLOSE" "Application Error" >/dev/null
-wait_app 5
-[ "$APP_RC" -eq 1 ] || fail "exit code $APP_RC on an 8-bit display, not 1"
-echo "8 bits: $(tr '\n' ' ' <"$OUT/app.err")"
+"$XCLOSE" --id-only "Application Error" 10 >/dev/null || fail "no error box on an 8-bit display: $(cat "$OUT/app.err")"
+expect_startup_error '[A-Za-z]+' '8-bit.*\.$' "8 bits"
 stop_private_xvfb
 
 # --- 16 bits per pixel

@@ -34,17 +34,6 @@ FONTCONFIG_FILE="$OUT/no-fonts.conf" start_app
 box=$("$XCLOSE" --id-only "Application Error" 10) || fail "no error box: $(cat "$OUT/app.err")"
 for _ in $(seq 100); do xwininfo -id "$box" | grep -q IsViewable && break; sleep 0.02; done
 import -window "$box" "$OUT/box.png" || echo "could not take a screenshot of the error box"
-xdotool search --name '^Form1$' >/dev/null 2>&1 && fail "the main window exists beside the error box"
-
-head -1 "$OUT/app.err" | grep -Eq '^Application Error: Exception EFontError in module prechod at [0-9A-F]{8}\.$' \
-  || fail "first line of the error: $(head -1 "$OUT/app.err")"
-[ "$(wc -l <"$OUT/app.err")" -eq 2 ] || fail "the error is not two lines: $(cat "$OUT/app.err")"
-tail -1 "$OUT/app.err" | grep -q 'MS Sans Serif.*\.$' || fail "second line of the error: $(tail -1 "$OUT/app.err")"
-kill -0 "$APP_PID" 2>/dev/null || fail "the program ended while its error box was open"
-
-"$XCLOSE" "Application Error" >/dev/null
-wait_app 5
-[ "$APP_RC" -eq 1 ] || fail "exit code $APP_RC after a start-up error, not 1"
-echo "font missing: $(tr '\n' ' ' <"$OUT/app.err")"
+expect_startup_error EFontError 'MS Sans Serif.*\.$' "font missing"
 
 echo "PASS: start-up errors end the program with exit code 1"
