@@ -431,16 +431,6 @@ std::size_t VideoWriter::framesWritten() const
     return m->sent;
 }
 
-int VideoWriter::encodedWidth() const
-{
-    return m->encoder ? m->encoder->width : 0;
-}
-
-int VideoWriter::encodedHeight() const
-{
-    return m->encoder ? m->encoder->height : 0;
-}
-
 bool VideoWriter::open(std::FILE* file, VideoFormat format, int width, int height, std::string* error)
 {
     if (m->muxer || !file) {

@@ -56,9 +56,6 @@ public:
 
     // Pictures given to the encoder so far.
     std::size_t framesWritten() const;
-    // The size of the encoded pictures (even for H.264).
-    int encodedWidth() const;
-    int encodedHeight() const;
 
     struct State; // what FFmpeg's output callbacks see
 
