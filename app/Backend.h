@@ -30,7 +30,7 @@ struct WindowIcon {
 };
 
 // The top-level window, as the program needs it.
-struct WindowSpec {
+struct WindowRequest {
     std::string caption;          // the window's own title
     int left = 0;                 // outer top-left corner on the screen
     int top = 0;
@@ -62,7 +62,7 @@ public:
     virtual bool terminationRequested() = 0;
 
     // Creates the window hidden; throws std::runtime_error when it cannot.
-    virtual void createWindow(const WindowSpec& spec) = 0;
+    virtual void createWindow(const WindowRequest& request) = 0;
     // Shows it in the normal state.
     virtual void showWindow() = 0;
     virtual void hideWindow() = 0;

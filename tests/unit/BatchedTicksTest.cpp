@@ -35,7 +35,7 @@ public:
 
     const app::Clock& clock() const override { return m_inner.clock(); }
     int pixelsPerInch() override { return 96; }
-    void createWindow(const app::WindowSpec&) override {}
+    void createWindow(const app::WindowRequest&) override {}
     void showWindow() override {}
     void hideWindow() override {}
     void destroyWindow() override {}

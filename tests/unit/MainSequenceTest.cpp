@@ -28,7 +28,7 @@ public:
     // True from the given look on (counting from 1): a termination signal
     // that comes during start-up.
     bool terminationRequested() override { return terminateAtLook > 0 && ++m_looks >= terminateAtLook; }
-    void createWindow(const app::WindowSpec& spec) override { m_inner.createWindow(spec); }
+    void createWindow(const app::WindowRequest& request) override { m_inner.createWindow(request); }
     void showWindow() override
     {
         if (shows)
