@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <time.h>
@@ -91,6 +92,12 @@ struct BackendRow {
     bool waitsForReal;   // its waits take the time they wait for
     std::function<std::unique_ptr<ScreenReader>()> screen; // empty: it shows nothing
 };
+
+// Names the row in GoogleTest's messages.
+void PrintTo(const BackendRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 const BackendRow kBackends[] = {
     {"headless", [] { return std::optional<std::string>(); },
