@@ -56,11 +56,15 @@ private:
 // A text engine the main sequence may own, measuring with the shared one.
 class SharedText final : public scene::TextEngine {
 public:
-    scene::TextMetrics measure(const scene::FontSpec& font, const std::string& utf8) override
+    void willDraw(const scene::FontKey& font, const std::string& utf8) override
+    {
+        testing_support::sharedTextEngine().willDraw(font, utf8);
+    }
+    scene::TextMetrics measure(const scene::FontKey& font, const std::string& utf8) override
     {
         return testing_support::sharedTextEngine().measure(font, utf8);
     }
-    std::shared_ptr<const scene::TextMask> render(const scene::FontSpec& font, const std::string& utf8) override
+    std::shared_ptr<const scene::TextMask> render(const scene::FontKey& font, const std::string& utf8) override
     {
         return testing_support::sharedTextEngine().render(font, utf8);
     }
@@ -70,17 +74,16 @@ public:
 int runHeadless(platform::HeadlessBackend& backend, scene::FormFactory createForm, app::ProgramHooks hooks = {},
     std::function<void(Borrowed&)> prepare = {})
 {
-    static const prechod::EmbeddedResources resources;
     const app::Program program{
-        [&backend, prepare] {
-            auto borrowed = std::make_unique<Borrowed>(backend);
-            if (prepare)
-                prepare(*borrowed);
-            return borrowed;
-        },
-        [] { return std::make_unique<SharedText>(); },
-        std::move(createForm),
-        &resources,
+        .openBackend =
+            [&backend, prepare] {
+                auto borrowed = std::make_unique<Borrowed>(backend);
+                if (prepare)
+                    prepare(*borrowed);
+                return borrowed;
+            },
+        .makeTextEngine = [] { return std::make_unique<SharedText>(); },
+        .createForm = std::move(createForm),
     };
     char name[] = "/usr/bin/prechod";
     char* argv[] = {name, nullptr};
@@ -176,10 +179,9 @@ TEST(MainSequence, ATerminationRequestDuringStartUpEndsItWith0WithoutShowingTheW
 TEST(MainSequence, NoDisplayExitsWith1WithoutABox)
 {
     const app::Program program{
-        []() -> std::unique_ptr<app::Backend> { throw app::BackendUnavailable("cannot open the X display"); },
-        [] { return std::make_unique<SharedText>(); },
-        prechod::createForm1,
-        nullptr,
+        .openBackend = []() -> std::unique_ptr<app::Backend> { throw app::BackendUnavailable("cannot open the X display"); },
+        .makeTextEngine = [] { return std::make_unique<SharedText>(); },
+        .createForm = prechod::createForm1,
     };
     char name[] = "prechod";
     char* argv[] = {name, nullptr};
