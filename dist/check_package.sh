@@ -22,7 +22,8 @@ for tool in cpack dpkg-deb dpkg-shlibdeps lintian readelf git; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
-(cd "$build" && cpack -G DEB -B "$out" >"$out/cpack.log" 2>&1) || { cat "$out/cpack.log"; fail "cpack failed"; }
+# Under a umask that lets the group write: nothing of it may reach the packages.
+(umask 002 && cd "$build" && cpack -G DEB -B "$out" >"$out/cpack.log" 2>&1) || { cat "$out/cpack.log"; fail "cpack failed"; }
 arch=$(dpkg --print-architecture)
 made=$(cd "$out" && ls ./*.deb | sed 's|^\./||' | sort | tr '\n' ' ')
 [ "$made" = "prechod-replay_${version}_${arch}.deb prechod_${version}_${arch}.deb " ] \
@@ -85,8 +86,11 @@ $(diff <(echo "$wanted") <(echo "$files") || true)"
   local when
   when=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
   [ "$times" = "0/0 $when" ] || fail "$name: members not all 0/0 at $when (SOURCE_DATE_EPOCH $epoch): $times"
-  # The ar archive's own member times (to the minute, as ar shows them).
-  local ar_times
+  # The ar archive's own members: their modes and owners, and their times
+  # (to the minute, as ar shows them).
+  local ar_modes ar_times
+  ar_modes=$(ar tv "$deb" | awk '{ print $1, $2 }' | sort -u)
+  [ "$ar_modes" = "rw-r--r-- 0/0" ] || fail "$name: the ar members are $ar_modes, not rw-r--r-- 0/0"
   ar_times=$(TZ=UTC ar tv "$deb" | awk '{ print $4, $5, $6, $7 }' | sort -u)
   [ "$ar_times" = "$(date -u -d "@$epoch" '+%b %-d %H:%M %Y')" ] \
     || fail "$name: the ar members' times are $ar_times, not SOURCE_DATE_EPOCH $epoch"
