@@ -351,9 +351,11 @@ TEST_F(ReplayExport, AFailedWriteEndsTheRunWithItsReasonAndLeavesNothing)
         {{"--trace", "--gif", outFile("old.gif"), "--video", outFile("new.mkv"), "--frames-every",
              "1000=" + outFile("seq"), "--frame", "100=" + outFile("a.png")},
             "cannot write the trace: No space left on device"},
-        {{"--until", "3000", "--gif", "-", "--frame", "100=" + outFile("a.png")}, "No space left on device"},
-        {{"--until", "3000", "--video", "-.mkv", "--frames-every", "500=" + outFile("seq")}, "No space left on device"},
-        {{"--frame", "100=-"}, "No space left on device"},
+        {{"--until", "3000", "--gif", "-", "--frame", "100=" + outFile("a.png")},
+            "cannot write standard output: No space left on device"},
+        {{"--until", "3000", "--video", "-.mkv", "--frames-every", "500=" + outFile("seq")},
+            "cannot write standard output: cannot write the video: No space left on device"},
+        {{"--frame", "100=-"}, "cannot write standard output: No space left on device"},
     };
     for (const Case& c : cases) {
         const ToolRun r = run(c.args, "/dev/full");

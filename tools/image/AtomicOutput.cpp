@@ -144,7 +144,7 @@ AtomicOutput::~AtomicOutput()
 bool AtomicOutput::fail(std::string* error, const std::string& what, int code)
 {
     if (error)
-        *error = "cannot write " + m_path + ": " + (what.empty() ? "" : what + ": ") + std::strerror(code);
+        *error = "cannot write " + (m_path == "-" ? "standard output" : m_path) + ": " + (what.empty() ? "" : what + ": ") + std::strerror(code);
     discard();
     return false;
 }

@@ -102,11 +102,11 @@ public:
         if (m_options.gif) {
             std::string error;
             if (!m_gifWriter.open(m_outputs.openStream(*m_options.gif), frame.width(), frame.height(), m_gifColours, &error))
-                throw std::runtime_error("cannot write " + *m_options.gif + ": " + error);
+                throw std::runtime_error("cannot write " + outputName(*m_options.gif) + ": " + error);
             m_gif.emplace(frame, start, [this](image::GifFrame&& f) {
                 std::string error;
                 if (!m_gifWriter.add(f, &error))
-                    throw std::runtime_error("cannot write " + *m_options.gif + ": " + error);
+                    throw std::runtime_error("cannot write " + outputName(*m_options.gif) + ": " + error);
             });
             play.story.loop().addObserver(*m_gif);
         }
@@ -114,10 +114,10 @@ public:
             const std::string& path = *m_options.video;
             const image::VideoFormat format = path == "-" ? image::VideoFormat::WebM : *image::videoFormatFor(path);
             std::string error;
-            if (!m_videoWriter.open(m_outputs.openStream(path.starts_with("-.") ? "-" : path), format, frame.width(),
-                    frame.height(), &error))
-                throw std::runtime_error("cannot write " + path + ": " + error);
-            m_video.emplace(frame, start, m_videoWriter, path);
+            const std::string stream = path.starts_with("-.") ? "-" : path;
+            if (!m_videoWriter.open(m_outputs.openStream(stream), format, frame.width(), frame.height(), &error))
+                throw std::runtime_error("cannot write " + outputName(stream) + ": " + error);
+            m_video.emplace(frame, start, m_videoWriter, outputName(stream));
             play.story.loop().addObserver(*m_video);
         }
     }
@@ -130,7 +130,7 @@ public:
             m_gif->finish(end);
             std::string error;
             if (!m_gifWriter.finish(&error))
-                throw std::runtime_error("cannot write " + *m_options.gif + ": " + error);
+                throw std::runtime_error("cannot write " + outputName(*m_options.gif) + ": " + error);
             m_gif.reset();
         }
         if (m_video) {

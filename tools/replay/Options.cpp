@@ -368,6 +368,11 @@ std::string sequencePath(const FrameSequence& sequence, app::Time at)
     return folder + app::formatMs(at) + ".png";
 }
 
+std::string outputName(const std::string& path)
+{
+    return path == "-" ? "standard output" : path;
+}
+
 std::string usageText()
 {
     return "usage: prechod-replay [--trace] [--until T] [--granularity G] [--dpi P] [--from T]\n"
@@ -387,7 +392,8 @@ std::string usageText()
            "  --frames-every MS=DIR  write DIR/<moment>.png every MS ms from --from to --until\n"
            "  --quiet             show no progress on a terminal\n"
            "  --realtime          play in the real window on the real clock, printing the trace\n"
-           "  --version           print the version\n";
+           "  --version           print the version\n"
+           "  --help, -h          print this usage\n";
 }
 
 std::string versionText()

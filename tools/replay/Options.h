@@ -67,6 +67,9 @@ std::vector<app::Time> sequenceMoments(const Options& options);
 // Where the sequence's frame of moment `at` goes: "DIR/2500.png".
 std::string sequencePath(const FrameSequence& sequence, app::Time at);
 
+// How messages name an output: "standard output" for "-", else its path.
+std::string outputName(const std::string& path);
+
 std::string usageText();
 std::string versionText();
 
