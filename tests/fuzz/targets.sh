@@ -6,18 +6,48 @@ fuzz_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 fuzz_seeds() {
   case $1 in
     picture) echo "$fuzz_root/tests/fuzz/corpus $fuzz_root/tests/malformed" ;;
-    loader) echo "$fuzz_root/tests/fuzz/corpus-loader" ;;
+    loader | loader_only) echo "$fuzz_root/tests/fuzz/corpus-loader" ;;
     icon) echo "$fuzz_root/tests/fuzz/corpus-icon" ;;
-    *) echo "unknown fuzz target: $1 (picture, loader or icon)" >&2; return 2 ;;
+    *) echo "unknown fuzz target: $1 (picture, loader_only, loader or icon)" >&2; return 2 ;;
   esac
 }
 
-# Seeds kept elsewhere in the tree, copied into the working corpus FOLDER:
-# the loader starts from the stored description itself.
+# Seeds kept elsewhere in the tree, or made from it, put into the working
+# corpus FOLDER: the loaders start from the stored description itself and
+# from its variants listed in loader-edits.txt.
 fuzz_extra_seeds() {
   case $1 in
-    loader) cp "$fuzz_root/prechod/prechod.dfm" "$2/" ;;
+    loader | loader_only) cp "$fuzz_root/prechod/prechod.dfm" "$2/" && fuzz_loader_variants "$2" ;;
   esac
+}
+
+# Writes into FOLDER each seed of loader-edits.txt: the stored description
+# with the listed lines replaced by one line, or removed. Refuses a table
+# whose lines lie outside the description.
+fuzz_loader_variants() {
+  awk -v out="$1" '
+    FNR == NR { line[FNR] = $0; count = FNR; next }
+    /^#/ || NF == 0 { next }
+    {
+      name = $1; range = $2
+      first = range; last = range
+      if (split(range, ends, "-") == 2) { first = ends[1]; last = ends[2] }
+      first += 0; last += 0
+      if (first < 1 || last < first || last > count) {
+        print "loader-edits.txt: lines " range " of " name " are not in the description" > "/dev/stderr"
+        failed = 1; exit
+      }
+      bar = index($0, "|")
+      file = out "/" name
+      printf "" > file
+      for (i = 1; i <= count; ++i) {
+        if (i == first && bar) print substr($0, bar + 1) > file
+        if (i < first || i > last) print line[i] > file
+      }
+      close(file)
+    }
+    END { exit failed }
+  ' "$fuzz_root/prechod/prechod.dfm" "$fuzz_root/tests/fuzz/loader-edits.txt"
 }
 
 # libFuzzer's limits: a run of one input takes at most 10 s and 2 GB, and a
@@ -25,7 +55,7 @@ fuzz_extra_seeds() {
 fuzz_options() {
   local common="-timeout=10 -rss_limit_mb=2048"
   case $1 in
-    loader) echo "$common -max_len=65536" ;;
+    loader | loader_only) echo "$common -max_len=65536" ;;
     *) echo "$common" ;;
   esac
 }
