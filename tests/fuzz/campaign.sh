@@ -4,7 +4,7 @@
 # BUILD_DIR/campaign/TARGET, so a second campaign goes on from the first.
 # Findings land in BUILD_DIR/campaign/TARGET-artifacts; the log of each run in
 # BUILD_DIR/campaign/TARGET.log. Prints executions, coverage and findings.
-#   tests/fuzz/campaign.sh BUILD_DIR [MINUTES] [picture loader icon]
+#   tests/fuzz/campaign.sh BUILD_DIR [MINUTES] [picture loader_only loader icon]
 # PRECHOD_FUZZ_JOBS runs that many fuzzing processes per target (default 1).
 set -uo pipefail
 
@@ -16,7 +16,7 @@ build=$1
 minutes=${2:-10}
 shift $(($# >= 2 ? 2 : 1))
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(picture loader icon)
+[ ${#targets[@]} -eq 0 ] && targets=(picture loader_only loader icon)
 here=$(cd "$(dirname "$0")" && pwd)
 jobs=${PRECHOD_FUZZ_JOBS:-1}
 source "$here/targets.sh"
