@@ -28,15 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     painter.translate(-3, 2);
     painter.addClip({1, -1, 35, 24});
     // The reader takes rows that the data does not hold as blank, so a
-    // header of a few bytes makes a picture of a million pixels. Drawn at
+    // header of a few bytes makes a picture of millions of pixels. Drawn at
     // its own size, such a picture has every one of them sampled (the
     // samples are kept for the next redraw), which took most of each run
-    // and reaches no code that a smaller picture does not: beyond 64K
-    // pixels a picture is drawn scaled only. The see-through mask covers
-    // every pixel too; beyond a million it is left out.
+    // (44 ms for 253 x 258) and reaches no code that a smaller picture does
+    // not: beyond 4096 pixels a picture is drawn scaled only. The
+    // see-through mask covers every pixel too; beyond 64K it is left out.
     const std::int64_t pixels = std::int64_t(picture->width()) * picture->height();
-    const bool drawnAtOwnSize = pixels <= (std::int64_t(1) << 16);
-    const bool seeThroughToo = pixels <= (std::int64_t(1) << 20);
+    const bool drawnAtOwnSize = pixels <= (std::int64_t(1) << 12);
+    const bool seeThroughToo = pixels <= (std::int64_t(1) << 16);
     std::vector<scene::Rect> rects{
         scene::drawnRect(picture->width(), picture->height(), 37, 25, {.proportional = true, .center = true}),
         scene::drawnRect(picture->width(), picture->height(), 9, 50, {.stretch = true}),

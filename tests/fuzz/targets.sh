@@ -2,14 +2,20 @@
 # shellcheck shell=bash
 fuzz_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
-# The seed folders (and files) of a target.
+# The seed folders (and files) of a target: the written seeds, then what
+# campaigns have grown from them (tests/fuzz/grown/, kept by merge.sh) when
+# there is any.
 fuzz_seeds() {
+  local grown
   case $1 in
-    picture) echo "$fuzz_root/tests/fuzz/corpus $fuzz_root/tests/malformed" ;;
-    loader | loader_only) echo "$fuzz_root/tests/fuzz/corpus-loader" ;;
-    icon) echo "$fuzz_root/tests/fuzz/corpus-icon" ;;
+    picture) echo -n "$fuzz_root/tests/fuzz/corpus $fuzz_root/tests/malformed" ;;
+    loader | loader_only) echo -n "$fuzz_root/tests/fuzz/corpus-loader" ;;
+    icon) echo -n "$fuzz_root/tests/fuzz/corpus-icon" ;;
     *) echo "unknown fuzz target: $1 (picture, loader_only, loader or icon)" >&2; return 2 ;;
   esac
+  grown=$(fuzz_grown "$1")
+  [ -d "$grown" ] && echo -n " $grown"
+  echo
 }
 
 # Seeds kept elsewhere in the tree, or made from it, put into the working
@@ -57,5 +63,13 @@ fuzz_options() {
   case $1 in
     loader | loader_only) echo "$common -max_len=65536" ;;
     *) echo "$common" ;;
+  esac
+}
+
+# The grown corpus that seeds a target (the two loader targets share one).
+fuzz_grown() {
+  case $1 in
+    loader | loader_only) echo "$fuzz_root/tests/fuzz/grown/loader" ;;
+    *) echo "$fuzz_root/tests/fuzz/grown/$1" ;;
   esac
 }
