@@ -39,14 +39,16 @@ for target in "${targets[@]}"; do
   fuzz_extra_seeds "$target" "$work"
   (cd "$work" && ls) | sort >"$work.before"
   # shellcheck disable=SC2046
-  if ! "$build/fuzz_$target" -merge=1 $(fuzz_options "$target") "$work" "${inputs[@]}" >"$work.log" 2>&1; then
+  # Inputs that crash or time out are left out (and their copies with them).
+  if ! "$build/fuzz_$target" -merge=1 $(fuzz_options "$target") -artifact_prefix="$work.left-out-" \
+    "$work" "${inputs[@]}" >"$work.log" 2>&1; then
     cat "$work.log" >&2
-    rm -rf "$work" "$work.before" "$work.log"
+    rm -rf "$work" "$work".*
     exit 1
   fi
   rm -rf "$grown"
   mkdir -p "$grown"
   comm -13 "$work.before" <(cd "$work" && ls | sort) | while read -r name; do cp "$work/$name" "$grown/"; done
-  echo "$target: $(find "$grown" -type f | wc -l) inputs, $(du -sh "$grown" | cut -f1) kept in $grown"
-  rm -rf "$work" "$work.before" "$work.log"
+  echo "$target: $(find "$grown" -type f | wc -l) inputs, $(du -sb "$grown" | cut -f1) bytes kept in $grown"
+  rm -rf "$work" "$work".*
 done

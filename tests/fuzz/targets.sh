@@ -57,9 +57,11 @@ fuzz_loader_variants() {
 }
 
 # libFuzzer's limits: a run of one input takes at most 10 s and 2 GB, and a
-# description may grow to 64 KB (the stored one is 7 KB).
+# description may grow to 64 KB (the stored one is 7 KB). A campaign run at
+# low priority on a busy machine may take longer for the same work:
+# PRECHOD_FUZZ_TIMEOUT gives it more seconds.
 fuzz_options() {
-  local common="-timeout=10 -rss_limit_mb=2048"
+  local common="-timeout=${PRECHOD_FUZZ_TIMEOUT:-10} -rss_limit_mb=2048"
   case $1 in
     loader | loader_only) echo "$common -max_len=65536" ;;
     *) echo "$common" ;;
