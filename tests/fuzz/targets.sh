@@ -13,8 +13,11 @@ fuzz_seeds() {
     icon) echo -n "$fuzz_root/tests/fuzz/corpus-icon" ;;
     *) echo "unknown fuzz target: $1 (picture, loader_only, loader or icon)" >&2; return 2 ;;
   esac
+  # Not the playing loader's: many grown descriptions are full ones that
+  # play for seconds each (a scene rescaled 13 times takes more than the
+  # 10 s allowed on a busy machine), which would leave a short run no time.
   grown=$(fuzz_grown "$1")
-  [ -d "$grown" ] && echo -n " $grown"
+  [ "$1" != loader ] && [ -d "$grown" ] && echo -n " $grown"
   echo
 }
 
