@@ -29,13 +29,13 @@ namespace {
 // is drawn here.
 class MeasuringTextEngine final : public scene::TextEngine {
 public:
-    scene::TextMetrics measure(const scene::FontSpec& font, const std::string& utf8) override
+    scene::TextMetrics measure(const scene::FontKey& font, const std::string& utf8) override
     {
         const int h = font.pixelHeight;
         const auto width = static_cast<std::int64_t>(utf8.size()) * std::max(1, h / 2);
         return {static_cast<int>(std::min<std::int64_t>(width, INT32_MAX)), h + 2};
     }
-    std::shared_ptr<const scene::TextMask> render(const scene::FontSpec&, const std::string&) override
+    std::shared_ptr<const scene::TextMask> render(const scene::FontKey&, const std::string&) override
     {
         __builtin_trap(); // loading draws nothing
     }
