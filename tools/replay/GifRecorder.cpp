@@ -5,18 +5,11 @@
 
 namespace replay {
 
-GifRecorder::GifRecorder(const scene::FrameBuffer& frame, app::Time origin)
-    : GifRecorder(frame, origin, [this](image::GifFrame&& f) { m_animation.frames.push_back(std::move(f)); })
-{
-}
-
 GifRecorder::GifRecorder(const scene::FrameBuffer& frame, app::Time origin, FrameSink sink)
     : m_frame(frame)
     , m_origin(origin)
     , m_sink(std::move(sink))
 {
-    m_animation.width = frame.width();
-    m_animation.height = frame.height();
     m_pending.rect = frame.bounds();
     m_pending.lastMoment = origin;
     m_pending.dirty = true;
@@ -79,7 +72,7 @@ void GifRecorder::redrawn(app::Time at, std::span<const scene::Rect> rects)
     m_pending.dirty = true;
 }
 
-image::Animation GifRecorder::finish(app::Time end)
+void GifRecorder::finish(app::Time end)
 {
     capture();
     const long endCs = std::max(centiseconds(end), m_pending.startCs);
@@ -94,7 +87,6 @@ image::Animation GifRecorder::finish(app::Time end)
     }
     emit(endCs);
     m_sink(*std::exchange(m_last, std::nullopt));
-    return std::move(m_animation);
 }
 
 } // namespace replay

@@ -30,10 +30,7 @@ public:
     using FrameSink = std::function<void(image::GifFrame&& frame)>;
 
     // `frame` is the loop's frame buffer, already drawn for t = 0, which
-    // is `origin` on the loop's clock. The frames are collected and
-    // returned by finish().
-    GifRecorder(const scene::FrameBuffer& frame, app::Time origin);
-    // The frames go to `sink`; finish() then returns none.
+    // is `origin` on the loop's clock; the frames go to `sink`.
     GifRecorder(const scene::FrameBuffer& frame, app::Time origin, FrameSink sink);
 
     // A tick handled at `at` is about to change things.
@@ -44,9 +41,9 @@ public:
     void tickBegins(const app::Tick& tick) override { tickStarting(tick.handled); }
     void regionPresented(app::Time at, std::span<const scene::Rect> rects) override { redrawn(at, rects); }
 
-    // The animation up to `end`, where the last frame stops; after the last
-    // frame has gone to the sink.
-    image::Animation finish(app::Time end);
+    // Ends the animation at `end`, where the last frame stops, and gives
+    // the last frame to the sink.
+    void finish(app::Time end);
 
     // The shortest delay a frame gets, in centiseconds.
     static constexpr long minimumDelay = 2;
@@ -68,7 +65,6 @@ private:
     app::Time m_origin;
     Pending m_pending;
     std::optional<image::GifFrame> m_last; // emitted, not yet given to the sink
-    image::Animation m_animation;          // the frames, when no sink was given
     FrameSink m_sink;
 };
 

@@ -7,10 +7,10 @@
 #include "text/TtfTextEngine.h"
 #include "tools/image/Gif.h"
 #include "tools/image/Png.h"
-#include "tools/image/Progress.h"
 #include "tools/image/Video.h"
 #include "tools/replay/GifRecorder.h"
-#include "tools/replay/Interruption.h"
+#include "tools/replay/Paths.h"
+#include "tools/replay/Progress.h"
 #include "tools/replay/VideoRecorder.h"
 
 #include <cerrno>
@@ -29,17 +29,15 @@ std::int64_t wholeMs(app::Time ns)
     return ns / app::milliseconds(1);
 }
 
-// Hears every tick: stops the play when a signal came, and moves the
-// progress line on.
+// Hears every tick: moves the progress line on.
 class Watch final : public app::LoopObserver {
 public:
-    Watch(app::Time origin, image::Progress& progress, std::function<std::size_t()> frames)
+    Watch(app::Time origin, Progress& progress, std::function<std::size_t()> frames)
         : m_origin(origin)
         , m_progress(progress)
         , m_frames(std::move(frames))
     {
     }
-    void tickBegins(const app::Tick&) override { throwIfInterrupted(); }
     void tickEnds(const app::Tick& tick) override
     {
         m_progress.update(wholeMs(tick.handled - m_origin), m_frames ? m_frames() : 0);
@@ -47,7 +45,7 @@ public:
 
 private:
     app::Time m_origin;
-    image::Progress& m_progress;
+    Progress& m_progress;
     std::function<std::size_t()> m_frames;
 };
 
@@ -69,7 +67,7 @@ struct Play {
 // The colours of the GIF's frames from --from to --until, which its palette
 // must hold before the first frame is written: a first play, recorded the
 // same way, into a set of colours.
-std::vector<scene::Pixel> gifColours(const Options& options, scene::TextEngine& text, image::Progress& progress)
+std::vector<scene::Pixel> gifColours(const Options& options, scene::TextEngine& text, Progress& progress)
 {
     progress.setStage("colours");
     Play play(options, text);
@@ -104,11 +102,11 @@ public:
         if (m_options.gif) {
             std::string error;
             if (!m_gifWriter.open(m_outputs.openStream(*m_options.gif), frame.width(), frame.height(), m_gifColours, &error))
-                throw std::runtime_error("cannot write " + *m_options.gif + ": " + error);
+                throw std::runtime_error("cannot write " + shownPath(*m_options.gif) + ": " + error);
             m_gif.emplace(frame, start, [this](image::GifFrame&& f) {
                 std::string error;
                 if (!m_gifWriter.add(f, &error))
-                    throw std::runtime_error("cannot write " + *m_options.gif + ": " + error);
+                    throw std::runtime_error("cannot write " + shownPath(*m_options.gif) + ": " + error);
             });
             play.story.loop().addObserver(*m_gif);
         }
@@ -116,10 +114,10 @@ public:
             const std::string& path = *m_options.video;
             const image::VideoFormat format = path == "-" ? image::VideoFormat::WebM : *image::videoFormatFor(path);
             std::string error;
-            if (!m_videoWriter.open(m_outputs.openStream(path.starts_with("-.") ? "-" : path), format, frame.width(),
+            if (!m_videoWriter.open(m_outputs.openStream(isStandardOutputVideo(path) ? "-" : path), format, frame.width(),
                     frame.height(), &error))
-                throw std::runtime_error("cannot write " + path + ": " + error);
-            m_video.emplace(frame, start, m_videoWriter, path);
+                throw std::runtime_error("cannot write " + shownPath(path) + ": " + error);
+            m_video.emplace(frame, start, m_videoWriter, shownPath(path));
             play.story.loop().addObserver(*m_video);
         }
     }
@@ -132,7 +130,7 @@ public:
             m_gif->finish(end);
             std::string error;
             if (!m_gifWriter.finish(&error))
-                throw std::runtime_error("cannot write " + *m_options.gif + ": " + error);
+                throw std::runtime_error("cannot write " + shownPath(*m_options.gif) + ": " + error);
             m_gif.reset();
         }
         if (m_video) {
@@ -156,9 +154,20 @@ private:
 
 void writePicture(const scene::FrameBuffer& frame, const std::string& path, OutputFiles& outputs)
 {
+    const std::string staged = outputs.stage(path);
+    const bool console = isStandardOutput(staged);
+    std::FILE* file = console ? stdout : std::fopen(staged.c_str(), "wb");
     std::string error;
-    if (!image::writePng(frame, outputs.stage(path), &error))
-        throw std::runtime_error(path == "-" ? error : "cannot write " + path + ": " + error);
+    errno = 0;
+    bool ok = file && image::writePng(frame, file, &error);
+    if (ok && (std::fflush(file) != 0 || std::ferror(file)))
+        ok = false, error = std::strerror(errno ? errno : EIO);
+    if (!file)
+        error = std::strerror(errno);
+    if (file && !console && std::fclose(file) != 0 && ok)
+        ok = false, error = std::strerror(errno);
+    if (!ok)
+        throw std::runtime_error("cannot write " + shownPath(path) + ": " + error);
 }
 
 // Every moment where the play stops to take a picture, start or end.
@@ -177,8 +186,8 @@ std::set<app::Time> stopsOf(const Options& options)
 void playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs)
 {
     const bool exporting = options.gif || options.video || options.sequence || !options.frames.empty();
-    image::Progress progress(
-        stderr, wholeMs(options.until), exporting && image::Progress::forTerminal(stderr, options.quiet));
+    Progress progress(
+        stderr, wholeMs(options.until), exporting && Progress::forTerminal(stderr, options.quiet));
     text::TtfTextEngine text;
     const std::vector<scene::Pixel> colours = options.gif ? gifColours(options, text, progress) : std::vector<scene::Pixel>{};
 
@@ -208,7 +217,6 @@ void playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs)
         exports.start(play);
     for (app::Time stop : stopsOf(options)) {
         play.runTo(stop);
-        throwIfInterrupted();
         if (stop == options.from && options.from > 0)
             exports.start(play);
         if (stop == options.until) {
