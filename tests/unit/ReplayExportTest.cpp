@@ -260,7 +260,7 @@ TEST_F(ReplayExport, NamesAsLongAsTheSystemTakesAreWrittenAndLongerOnesRefusedBe
                 EXPECT_EQ(r.exitCode, 2) << what;
                 EXPECT_NE(r.err.find("File name too long"), std::string::npos) << what << ": " << r.err;
                 EXPECT_EQ(nonEmptyLines(r.err).size(), 1u) << what;
-                EXPECT_LT(r.err.size(), 200u) << what << ": the name is not repeated whole";
+                EXPECT_LT(r.err.size(), 400u) << what << ": the name is not repeated whole";
                 EXPECT_TRUE(fs::is_empty(out())) << what;
             }
             fs::remove_all(out());
@@ -291,7 +291,7 @@ TEST_F(ReplayExport, AHugeBadValueIsQuotedOnlyInPartAndClearlyCut)
         const ToolRun r = run(args);
         const std::string what = args[0] + " " + args.back().substr(0, 20) + "…";
         EXPECT_EQ(r.exitCode, 2) << what;
-        EXPECT_LT(r.err.size(), 300u) << what << ": " << r.err.substr(0, 300);
+        EXPECT_LT(r.err.size(), 400u) << what << ": " << r.err.substr(0, 400);
         EXPECT_NE(r.err.find("\xE2\x80\xA6"), std::string::npos) << what << ": " << r.err;
         EXPECT_NE(r.err.find("characters)"), std::string::npos) << what << ": " << r.err;
         EXPECT_TRUE(fs::is_empty(out())) << what;

@@ -67,7 +67,7 @@ TEST(ReplayOutputFiles, AFileThatCannotBePutInPlaceAtTheEndIsNamedAndNothingIsLe
         EXPECT_NE(message.find("cannot write "), std::string::npos) << c.what << ": " << message;
         EXPECT_NE(message.find(": Is a directory"), std::string::npos) << c.what << ": " << message;
         // The name, whole when short, and at least its beginning when long.
-        EXPECT_NE(message.find(c.nameLength < 64 ? target.string() : target.string().substr(0, 20)),
+        EXPECT_NE(message.find(target.string().size() <= 160 ? target.string() : target.string().substr(0, 20)),
             std::string::npos) << message;
         EXPECT_EQ(namesIn(dir), std::set<std::string>{target.filename().string()}) << c.what;
         EXPECT_TRUE(fs::is_directory(target)) << c.what;
@@ -94,7 +94,7 @@ TEST(ReplayOutputFiles, NamesTooLongForTheSystemAreNotWritable)
         EXPECT_EQ(replay::OutputFiles::writable(c.path, &error), c.writable) << c.path.size() << ": " << error;
         if (!c.writable) {
             EXPECT_NE(error.find("File name too long"), std::string::npos) << error;
-            EXPECT_LT(error.size(), 200u) << error;
+            EXPECT_LT(error.size(), 300u) << error;
         }
     }
     EXPECT_TRUE(fs::is_empty(dir));

@@ -10,9 +10,9 @@ namespace replay {
 namespace {
 
 // Longer than this, a value in a message is cut.
-constexpr std::size_t shownLength = 64;
-constexpr std::size_t shownHead = 40;
-constexpr std::size_t shownTail = 20;
+constexpr std::size_t shownLength = 160;
+constexpr std::size_t shownHead = 100;
+constexpr std::size_t shownTail = 40;
 constexpr std::string_view cut = "\xE2\x80\xA6"; // …
 
 // Cuts only between characters of UTF-8 text.
