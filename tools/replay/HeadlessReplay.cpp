@@ -181,22 +181,12 @@ std::set<app::Time> stopsOf(const Options& options)
     return stops;
 }
 
-} // namespace
-
-void playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs)
+// The trace, written to `out` for as long as `tracing` holds: each tick at
+// the moment it fell due (ticks that cannot be seen are handled in batches,
+// later than that, but as if on time).
+app::TraceRecorder traceTo(std::FILE* out, const bool& tracing)
 {
-    const bool exporting = options.gif || options.video || options.sequence || !options.frames.empty();
-    Progress progress(
-        stderr, wholeMs(options.until), exporting && Progress::forTerminal(stderr, options.quiet));
-    text::TtfTextEngine text;
-    const std::vector<scene::Pixel> colours = options.gif ? gifColours(options, text, progress) : std::vector<scene::Pixel>{};
-
-    // Frames asked for after --until are still taken, by playing on; the
-    // trace and the exports end at --until.
-    bool tracing = options.trace;
-    // Each tick at the moment it fell due: ticks that cannot be seen are
-    // handled in batches, later than that, but as if on time.
-    app::TraceRecorder trace(app::formatMs, [out, &tracing](const std::string& line) {
+    return app::TraceRecorder(app::formatMs, [out, &tracing](const std::string& line) {
         if (!tracing)
             return;
         errno = 0;
@@ -205,13 +195,14 @@ void playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs)
         if (std::ferror(out))
             throw std::runtime_error(std::string("cannot write the trace: ") + std::strerror(errno ? errno : EIO));
     }, app::TraceRecorder::Moment::Due);
-    Play play(options, text, &trace);
-    Exports exports(options, outputs, colours);
-    std::size_t pictures = 0;
-    Watch watch(play.origin, progress, [&] { return exports.framesWritten() + pictures; });
-    play.story.loop().addObserver(trace);
-    play.story.loop().addObserver(watch);
+}
 
+// Plays from stop to stop, starting and finishing the exports and taking
+// the pictures asked for at each. Frames asked for after --until are still
+// taken, by playing on; the trace and the exports end at --until.
+void playThroughStops(const Options& options, Play& play, Exports& exports, bool& tracing, OutputFiles& outputs,
+    std::size_t& pictures)
+{
     const std::vector<app::Time> sequence = sequenceMoments(options);
     if (options.from == 0)
         exports.start(play);
@@ -233,6 +224,28 @@ void playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs)
             ++pictures;
         }
     }
+}
+
+} // namespace
+
+void playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs)
+{
+    const bool exporting = options.gif || options.video || options.sequence || !options.frames.empty();
+    Progress progress(
+        stderr, wholeMs(options.until), exporting && Progress::forTerminal(stderr, options.quiet));
+    text::TtfTextEngine text;
+    const std::vector<scene::Pixel> colours = options.gif ? gifColours(options, text, progress) : std::vector<scene::Pixel>{};
+
+    bool tracing = options.trace;
+    app::TraceRecorder trace = traceTo(out, tracing);
+    Play play(options, text, &trace);
+    Exports exports(options, outputs, colours);
+    std::size_t pictures = 0;
+    Watch watch(play.origin, progress, [&] { return exports.framesWritten() + pictures; });
+    play.story.loop().addObserver(trace);
+    play.story.loop().addObserver(watch);
+
+    playThroughStops(options, play, exports, tracing, outputs, pictures);
     progress.finish();
     // What the program would have shown in error boxes while it played.
     for (const std::string& error : play.backend.errors())
