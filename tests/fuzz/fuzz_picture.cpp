@@ -6,6 +6,9 @@
 #include "scene/FrameBuffer.h"
 #include "scene/Painter.h"
 #include "scene/Picture.h"
+#include "scene/PictureReader.h"
+#include "scene/PictureSampling.h"
+#include "scene/Placement.h"
 
 #include <cstddef>
 #include <cstdint>

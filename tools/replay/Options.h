@@ -51,7 +51,7 @@ constexpr std::int64_t maxSequenceFiles = 100'000;
 
 // A decimal number of milliseconds ("2500", "15.625", "1e3") as nanoseconds.
 // `exact` tells whether no digit below a nanosecond was dropped; nullopt when
-// the text is not such a number or lies beyond the clock's range.
+// the text is not such a number or lies beyond maxMomentMs.
 struct ParsedTime {
     app::Time ns = 0;
     bool exact = true;
@@ -66,9 +66,6 @@ Options parseOptions(const std::vector<std::string>& args);
 std::vector<app::Time> sequenceMoments(const Options& options);
 // Where the sequence's frame of moment `at` goes: "DIR/2500.png".
 std::string sequencePath(const FrameSequence& sequence, app::Time at);
-
-// How messages name an output: "standard output" for "-", else its path.
-std::string outputName(const std::string& path);
 
 std::string usageText();
 std::string versionText();

@@ -3,13 +3,14 @@
 #include <cstdio>
 #include <string>
 
-namespace image {
+namespace replay {
 
 // An output file that appears whole or not at all. It is written as a hidden
-// temporary file beside the target (".name.XXXXXX") and renamed over it only
-// on commit(); until then an existing file of that name stays untouched.
-// The temporary file is removed on discard(), on destruction without
-// commit(), and when SIGINT, SIGTERM or SIGHUP ends the process.
+// temporary file beside the target (".name.XXXXXX", the name cut short when
+// it would not fit) and renamed over it only on commit(); until then an
+// existing file of that name stays untouched. The temporary file is removed
+// on discard(), on destruction without commit(), and when SIGINT, SIGTERM
+// or SIGHUP ends the process (see Interruption.h).
 //
 // The path "-" stands for standard output, written directly: what a
 // failure has written there cannot be taken back.
@@ -28,7 +29,6 @@ public:
     const std::string& path() const { return m_path; }
     // Where the bytes go until commit(); empty for standard output.
     const std::string& temporaryPath() const { return m_temporary; }
-    bool toStandardOutput() const { return m_stdout; }
     bool isOpen() const { return m_file != nullptr; }
 
     // Flushes and closes the file and renames it into place. On failure the
@@ -39,18 +39,17 @@ public:
 
 private:
     bool fail(std::string* error, const std::string& what, int code);
+    bool createTemporary(std::string* error);
+    bool commitStandardOutput(std::string* error);
 
     std::string m_path;   // as given
     std::string m_target; // what is replaced: the file a symbolic link points to
     std::string m_temporary;
     std::FILE* m_file = nullptr;
     bool m_stdout = false;
-    int m_slot = -1; // in the signal handler's list of files to remove
+    bool m_replacing = false;
+    unsigned m_mode = 0; // the replaced file's permissions, when m_replacing
+    int m_slot = -1;     // in the signal handler's list of temporaries
 };
 
-// Installs the handler that removes every open AtomicOutput's temporary file
-// on SIGINT, SIGTERM and SIGHUP before the signal ends the process as it
-// would have without it. AtomicOutput::open() calls it; idempotent.
-void removeTemporaryFilesOnSignals();
-
-} // namespace image
+} // namespace replay

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace image {
+namespace replay {
 
 // One line on a terminal that follows a long export: the moment reached of
 // the end, and the frames written. It appears only once the work has run for
@@ -50,4 +50,4 @@ private:
 // "12.340 s of 34.000 s, 1234 frames"
 std::string describeProgress(std::int64_t atMs, std::int64_t endMs, std::size_t frames);
 
-} // namespace image
+} // namespace replay

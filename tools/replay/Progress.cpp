@@ -1,9 +1,9 @@
-#include "tools/image/Progress.h"
+#include "tools/replay/Progress.h"
 
 #include <cstdlib>
 #include <unistd.h>
 
-namespace image {
+namespace replay {
 
 namespace {
 
@@ -68,4 +68,4 @@ void Progress::finish()
     m_width = 0;
 }
 
-} // namespace image
+} // namespace replay
