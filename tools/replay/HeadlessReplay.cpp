@@ -112,10 +112,10 @@ public:
             const std::string& path = *m_options.video;
             const image::VideoFormat format = path == "-" ? image::VideoFormat::WebM : *image::videoFormatFor(path);
             std::string error;
-            if (!m_videoWriter.open(m_outputs.openStream(isStandardOutputVideo(path) ? "-" : path), format, frame.width(),
-                    frame.height(), &error))
-                throw std::runtime_error("cannot write " + shownPath(path) + ": " + error);
-            m_video.emplace(frame, start, m_videoWriter, shownPath(path));
+            const std::string stream = isStandardOutputVideo(path) ? "-" : path;
+            if (!m_videoWriter.open(m_outputs.openStream(stream), format, frame.width(), frame.height(), &error))
+                throw std::runtime_error("cannot write " + shownPath(stream) + ": " + error);
+            m_video.emplace(frame, start, m_videoWriter, shownPath(stream));
             play.story.loop().addObserver(*m_video);
         }
     }
@@ -128,10 +128,7 @@ public:
             m_gif->finish(end);
             std::string error;
             if (!m_gifWriter.finish(&error))
-            const std::string stream = isStandardOutputVideo(path) ? "-" : path;
-            if (!m_videoWriter.open(m_outputs.openStream(stream), format, frame.width(), frame.height(), &error))
-                throw std::runtime_error("cannot write " + shownPath(stream) + ": " + error);
-            m_video.emplace(frame, start, m_videoWriter, shownPath(stream));
+                throw std::runtime_error("cannot write " + shownPath(*m_options.gif) + ": " + error);
             m_gif.reset();
         }
         if (m_video) {
