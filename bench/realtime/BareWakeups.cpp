@@ -2,8 +2,10 @@
 // CLOCK_MONOTONIC, read and re-armed, nothing else. The yardstick for the
 // program's final state, where Timer7 ticks every 10 ms and nothing changes.
 //
-//   bare-wakeups [--skip S] [--seconds S]
+//   bare-wakeups [--skip S] [--seconds S] [--slack NS]
 //
+// --slack sets the timer slack first (prctl PR_SET_TIMERSLACK), as
+// prechod-lateness does, so that both run with the same.
 // Wakes for skip + seconds and measures CPU and lateness over the last
 // `seconds` (so it can be started beside the program and measure the same
 // stretch of time).
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/prctl.h>
 #include <sys/timerfd.h>
 #include <time.h>
 #include <unistd.h>
@@ -32,12 +35,17 @@ std::int64_t nowNs()
 int main(int argc, char** argv)
 {
     double skip = 0, seconds = 20;
+    long slack = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--skip"))
             skip = std::atof(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--seconds"))
             seconds = std::atof(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--slack"))
+            slack = std::atol(argv[i + 1]);
     }
+    if (slack > 0 && prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack), 0, 0, 0) != 0)
+        std::perror("prctl(PR_SET_TIMERSLACK)");
     constexpr std::int64_t period = 10'000'000;
     const int fd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
     if (fd < 0) {
