@@ -43,7 +43,10 @@ long pixelAt(Display* display, Window window, int x, int y)
     return channel(visual->red_mask) << 16 | channel(visual->green_mask) << 8 | channel(visual->blue_mask);
 }
 
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+int ignoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
 
 } // namespace
 
@@ -74,17 +77,31 @@ int main(int argc, char** argv)
         std::perror("exec");
         _exit(127);
     }
+    // The window last mapped: a toolkit may map another one before the one
+    // it draws in (SDL maps and unmaps a window of its own at start-up).
     Window window = 0;
-    while (!window) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == MapNotify && event.xmap.event == root && !event.xmap.override_redirect)
-            window = event.xmap.window;
-    }
-    const std::int64_t mapped = nowNs();
+    std::int64_t mapped = 0;
+    const auto takeMaps = [&](bool wait) {
+        while (wait ? !window : XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && event.xmap.event == root && !event.xmap.override_redirect) {
+                window = event.xmap.window;
+                mapped = nowNs();
+            } else if (event.type == UnmapNotify && event.xunmap.event == root && event.xunmap.window == window) {
+                window = 0;
+            }
+        }
+    };
     std::int64_t shown = 0;
+    long seen = -1;
     while (!shown && nowNs() - start < 20'000'000'000) {
-        if (pixelAt(display, window, x, y) == expected)
+        takeMaps(true);
+        takeMaps(false);
+        if (!window)
+            continue;
+        seen = pixelAt(display, window, x, y);
+        if (seen == expected)
             shown = nowNs();
         else
             usleep(250);
@@ -94,7 +111,7 @@ int main(int argc, char** argv)
     waitpid(child, &status, 0);
     XCloseDisplay(display);
     if (!shown) {
-        std::fprintf(stderr, "first-picture: the pixel never became %06lx\n", expected);
+        std::fprintf(stderr, "first-picture: the pixel never became %06lx (it is %06lx)\n", expected, seen);
         return 1;
     }
     std::printf("mapped after %.3f ms, first picture after %.3f ms\n", (mapped - start) / 1e6, (shown - start) / 1e6);

@@ -11,8 +11,9 @@
 #     the X server;
 #  2. the first picture: from exec to the first picture in the window, of
 #     build/prechod and of bare-sdl-window (an SDL window that fills its
-#     client area once), alternately, RUNS times each (first-picture watches
-#     one pixel of the window).
+#     client area once; with the program's SDL hints, and with SDL's
+#     defaults), in turn, RUNS times each (first-picture watches one pixel
+#     of the window).
 # Targets (ratios to the bare loop of the same run): quiet, median <= 1.1 x
 # and p99 <= 1.5 x; "Happy End" handed on no later than the bare loop's p99
 # after its due moment; loaded, p99 <= 1.5 x; first picture <= 1.2 x the bare
@@ -92,12 +93,17 @@ echo "== 2. exec to the first picture (ms), $RUNS runs each, alternately" | tee 
 expected=$(convert "$OUT/t0.png" -format '%[hex:p{268,200}]' info: | cut -c1-6)
 before=$(loadavg)
 : >"$OUT/first-prechod.txt"
-: >"$OUT/first-bare.txt"
+: >"$OUT/first-bare-hints.txt"
+: >"$OUT/first-bare-defaults.txt"
 for _ in $(seq "$RUNS"); do
   "$BENCH/first-picture" 268 200 "$expected" "$BUILD_DIR/prechod" >>"$OUT/first-prechod.txt"
-  "$BENCH/first-picture" 268 200 123456 "$BENCH/bare-sdl-window" 536 403 >>"$OUT/first-bare.txt"
+  "$BENCH/first-picture" 268 200 123456 "$BENCH/bare-sdl-window" --hints 536 403 >>"$OUT/first-bare-hints.txt"
+  "$BENCH/first-picture" 268 200 123456 "$BENCH/bare-sdl-window" 536 403 >>"$OUT/first-bare-defaults.txt"
 done
 median_of() { sed -n 's/.*first picture after \([0-9.]*\) ms/\1/p' "$1" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-awk -v p="$(median_of "$OUT/first-prechod.txt")" -v b="$(median_of "$OUT/first-bare.txt")" -v l1="$before" -v l2="$(loadavg)" 'BEGIN {
-  printf "first picture, median: prechod %.1f ms, bare SDL window %.1f ms, ratio %.2f (target <= 1.2: %s)   load %s -> %s\n",
-    p, b, p / b, (p <= 1.2 * b ? "met" : "NOT MET"), l1, l2 }' | tee -a "$OUT/summary.txt"
+# The target is against the bare window with the program's hints; SDL's
+# defaults (a D-Bus connection among them) are shown beside it.
+awk -v p="$(median_of "$OUT/first-prechod.txt")" -v b="$(median_of "$OUT/first-bare-hints.txt")" \
+  -v d="$(median_of "$OUT/first-bare-defaults.txt")" -v l1="$before" -v l2="$(loadavg)" 'BEGIN {
+  printf "first picture, median: prechod %.1f ms, bare SDL window %.1f ms (with SDL'"'"'s defaults %.1f ms), ratio %.2f (target <= 1.2: %s)   load %s -> %s\n",
+    p, b, d, p / b, (p <= 1.2 * b ? "met" : "NOT MET"), l1, l2 }' | tee -a "$OUT/summary.txt"
