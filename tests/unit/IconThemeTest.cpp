@@ -69,14 +69,13 @@ TEST(ThemeIcon, ThirtyTwoPixelsIsTheProgramIcon)
     const auto bytes = prechod::EmbeddedResources().find("MAINICON");
     ASSERT_TRUE(bytes);
     std::string error;
-    const auto program = codec::decodeIcon(*bytes, 32, &error);
-    ASSERT_TRUE(program) << error;
+    const codec::IconImage program = codec::decodeIcon(*bytes, 32);
     const auto theme = readThemeIcon(32, &error);
     ASSERT_TRUE(theme) << error;
-    ASSERT_EQ(theme->pixels.size(), program->pixels.size());
+    ASSERT_EQ(theme->pixels.size(), program.pixels.size());
     for (std::size_t i = 0; i < theme->pixels.size(); ++i) {
         const std::uint32_t a = theme->pixels[i];
-        const std::uint32_t b = program->pixels[i];
+        const std::uint32_t b = program.pixels[i];
         // Transparent is transparent, whatever colour lies under the mask.
         if ((a >> 24) == 0 && (b >> 24) == 0)
             continue;
