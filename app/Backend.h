@@ -23,6 +23,7 @@ struct WindowEvents {
 };
 
 // One image of the window's icon, row by row from the top, 0xAARRGGBB.
+// The icon may come at several sizes; the window system picks among them.
 struct WindowIcon {
     int width = 0;
     int height = 0;
@@ -37,7 +38,7 @@ struct WindowRequest {
     int clientWidth = 0;
     int clientHeight = 0;
     std::string applicationTitle; // the class hint that names the program
-    const WindowIcon* icon = nullptr;
+    std::span<const WindowIcon> icons; // the icon's images; none keeps the default
 };
 
 // No display to run on: the program says so in one line and ends.

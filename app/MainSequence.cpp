@@ -63,7 +63,7 @@ Running startUp(const Program& program, Backend& backend, const std::string& tit
     if (backend.terminationRequested())
         return running;
     const int pixelsPerInch = backend.pixelsPerInch();
-    const std::optional<WindowIcon> icon = program.loadIcon ? program.loadIcon() : std::nullopt;
+    const std::vector<WindowIcon> icons = program.loadIcons ? program.loadIcons() : std::vector<WindowIcon>{};
     running.text = program.makeTextEngine();
     // The form's first timers start in here: t = 0. Its first picture is
     // composed in here too, and is what the window first shows.
@@ -76,7 +76,7 @@ Running startUp(const Program& program, Backend& backend, const std::string& tit
     const scene::TForm& form = session.form();
     prerenderCaptions(form, *running.text);
     backend.createWindow(
-        {form.Caption, form.Left, form.Top, form.currentClientWidth(), form.currentClientHeight(), title, icon ? &*icon : nullptr});
+        {form.Caption, form.Left, form.Top, form.currentClientWidth(), form.currentClientHeight(), title, icons});
     if (backend.terminationRequested())
         return running;
     for (LoopObserver* observer : hooks.observers)

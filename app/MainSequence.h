@@ -26,9 +26,10 @@ struct Program {
     // Makes the text engine; throws when there is no usable font.
     std::function<std::unique_ptr<scene::TextEngine>()> makeTextEngine;
     scene::FormFactory createForm;
-    // The window's icon, decoded; none keeps the window system's default
-    // (the loader says why on stderr). Called once, before the window is made.
-    std::function<std::optional<WindowIcon>()> loadIcon;
+    // The window's icon, decoded, at every size the program has; none keeps
+    // the window system's default (the loader says why on stderr). Called
+    // once, before the window is made.
+    std::function<std::vector<WindowIcon>()> loadIcons;
     // The executable's path when argv[0] is empty; "prechod" without one.
     std::function<std::string()> executablePath;
     // Where a code address lies inside the module that holds it, for the

@@ -9,6 +9,9 @@ namespace codec {
 namespace {
 
 constexpr int kMaxSize = 256; // the largest image an icon directory can name
+// All images of one file together: room for a full set of theme sizes, but
+// not for thousands of entries naming the same bytes again and again.
+constexpr std::size_t kMaxTotalPixels = 4u * kMaxSize * kMaxSize;
 
 struct DirectoryEntry {
     int width;
@@ -104,11 +107,8 @@ IconImage composePixels(ByteReader& image, const DibHeader& h, const std::vector
     return out;
 }
 
-IconImage decode(std::span<const std::uint8_t> bytes, int wantedSize)
+IconImage decodeEntry(const ByteReader& file, const DirectoryEntry& entry)
 {
-    ByteReader file(bytes);
-    const std::vector<DirectoryEntry> entries = readDirectory(file);
-    const DirectoryEntry& entry = chooseEntry(entries, wantedSize);
     ByteReader image = file.at(entry.offset, entry.size, "icon image");
     const DibHeader h = readImageHeader(image, entry);
     // The colour table follows the header, whatever its length.
@@ -120,7 +120,27 @@ IconImage decode(std::span<const std::uint8_t> bytes, int wantedSize)
 
 IconImage decodeIcon(std::span<const std::uint8_t> bytes, int wantedSize)
 {
-    return decode(bytes, wantedSize);
+    ByteReader file(bytes);
+    const std::vector<DirectoryEntry> entries = readDirectory(file);
+    return decodeEntry(file, chooseEntry(entries, wantedSize));
+}
+
+std::vector<IconImage> decodeIconImages(std::span<const std::uint8_t> bytes)
+{
+    ByteReader file(bytes);
+    const std::vector<DirectoryEntry> entries = readDirectory(file);
+    // Checked before anything is decoded: the sizes come from the directory,
+    // and each image must match its entry.
+    std::size_t totalPixels = 0;
+    for (const DirectoryEntry& e : entries)
+        totalPixels += static_cast<std::size_t>(e.width) * static_cast<std::size_t>(e.height);
+    if (totalPixels > kMaxTotalPixels)
+        invalid("icon file holds more image pixels than four 256 by 256 images");
+    std::vector<IconImage> images;
+    images.reserve(entries.size());
+    for (const DirectoryEntry& e : entries)
+        images.push_back(decodeEntry(file, e));
+    return images;
 }
 
 } // namespace codec

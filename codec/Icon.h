@@ -19,4 +19,9 @@ struct IconImage {
 // mask. Malformed input throws DecodeError saying what could not be read.
 IconImage decodeIcon(std::span<const std::uint8_t> bytes, int wantedSize = 32);
 
+// Decodes every image of such a file, in the directory's order, with the
+// same checks; the images together may hold at most four times 256 by 256
+// pixels. One bad image fails the whole file.
+std::vector<IconImage> decodeIconImages(std::span<const std::uint8_t> bytes);
+
 } // namespace codec

@@ -25,19 +25,34 @@ std::uint32_t moduleOffset(const void* address)
     return static_cast<std::uint32_t>(at);
 }
 
-std::optional<app::WindowIcon> resourceIcon(const scene::Resources& resources, std::string_view name)
+std::vector<app::WindowIcon> resourceIcons(
+    const scene::Resources& resources, std::string_view allSizes, std::string_view fallback)
 {
-    const auto bytes = resources.find(name);
+    if (const auto bytes = resources.find(allSizes)) {
+        try {
+            std::vector<app::WindowIcon> icons;
+            for (codec::IconImage& image : codec::decodeIconImages(*bytes))
+                icons.push_back(app::WindowIcon{image.width, image.height, std::move(image.pixels)});
+            return icons;
+        } catch (const codec::DecodeError& e) {
+            std::cerr << allSizes << ": " << e.what() << "; the window takes " << fallback << " only" << std::endl;
+        }
+    } else {
+        std::cerr << allSizes << ": resource not found; the window takes " << fallback << " only" << std::endl;
+    }
+    const auto bytes = resources.find(fallback);
     if (!bytes) {
-        std::cerr << name << ": resource not found; the window keeps the default icon" << std::endl;
-        return std::nullopt;
+        std::cerr << fallback << ": resource not found; the window keeps the default icon" << std::endl;
+        return {};
     }
     try {
         codec::IconImage icon = codec::decodeIcon(*bytes, 32);
-        return app::WindowIcon{icon.width, icon.height, std::move(icon.pixels)};
+        std::vector<app::WindowIcon> icons;
+        icons.push_back(app::WindowIcon{icon.width, icon.height, std::move(icon.pixels)});
+        return icons;
     } catch (const codec::DecodeError& e) {
-        std::cerr << name << ": " << e.what() << "; the window keeps the default icon" << std::endl;
-        return std::nullopt;
+        std::cerr << fallback << ": " << e.what() << "; the window keeps the default icon" << std::endl;
+        return {};
     }
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace program {
 
@@ -22,9 +23,11 @@ std::string executablePath();
 // The address itself when it lies in no module.
 std::uint32_t moduleOffset(const void* address);
 
-// The icon stored under `name` in the resources, decoded at 32 px. None when
-// it is missing or unreadable; stderr says why, and the window keeps the
-// window system's default.
-std::optional<app::WindowIcon> resourceIcon(const scene::Resources& resources, std::string_view name);
+// The window's icon: every image of the icon stored under `allSizes` in the
+// resources, or, when that is missing or unreadable, the 32 px image of the
+// one under `fallback`; none when both fail. stderr says what failed; with
+// none the window keeps the window system's default.
+std::vector<app::WindowIcon> resourceIcons(
+    const scene::Resources& resources, std::string_view allSizes, std::string_view fallback);
 
 } // namespace program

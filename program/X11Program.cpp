@@ -15,7 +15,7 @@ app::Program x11Program()
         .openBackend = [] { return std::make_unique<platform::X11Backend>(); },
         .makeTextEngine = [] { return std::make_unique<text::TtfTextEngine>(); },
         .createForm = prechod::createForm1,
-        .loadIcon = [] { return resourceIcon(resources, "MAINICON"); },
+        .loadIcons = [] { return resourceIcons(resources, "THEMEICONS", "MAINICON"); },
         .executablePath = executablePath,
         .moduleOffset = moduleOffset,
     };

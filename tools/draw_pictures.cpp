@@ -806,44 +806,56 @@ std::vector<std::uint8_t> bitmapFile(const Canvas& c, std::uint32_t pixelsPerMet
     return out;
 }
 
-// One 32 x 32 image of 16 colours: directory, directory entry, header of a
-// double-height bitmap (colour rows, then the mask), colour table, colour
-// rows, mask rows. Mask bits are set where the image is transparent.
-std::vector<std::uint8_t> iconFile(const Canvas& c)
+// A Windows icon of 16-colour images, one per canvas: the directory, one
+// entry per image, then each image: the header of a double-height bitmap
+// (colour rows, then the mask), colour table, colour rows, mask rows. Mask
+// bits are set where the image is transparent. A size of 256 is stored as 0
+// in the entry's size bytes, which hold one byte each.
+std::vector<std::uint8_t> iconFile(const std::vector<Canvas>& images)
 {
-    const std::uint32_t colourBytes = 16 * 32;
-    const std::uint32_t maskBytes = 4 * 32;
-    const std::uint32_t imageBytes = 40 + 64 + colourBytes + maskBytes;
     std::vector<std::uint8_t> out;
     put16(out, 0);
     put16(out, 1);
-    put16(out, 1);
-    out.push_back(32);
-    out.push_back(32);
-    out.push_back(16);
-    out.push_back(0);
-    put16(out, 1);
-    put16(out, 4);
-    put32(out, imageBytes);
-    put32(out, 22);
-    putInfoHeader(out, 32, 64, colourBytes + maskBytes, 0, 0);
-    putPalette(out);
-    Canvas visible = c;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
-            if (c.at(x, y) == White)
-                visible.set(x, y, Black);
-    putIndexRows(out, visible);
-    for (int y = 31; y >= 0; --y) {
-        std::uint32_t bits = 0;
-        for (int x = 0; x < 32; ++x)
-            if (c.at(x, y) == White)
-                bits |= 0x80000000u >> x;
-        out.push_back(static_cast<std::uint8_t>(bits >> 24));
-        out.push_back(static_cast<std::uint8_t>(bits >> 16));
-        out.push_back(static_cast<std::uint8_t>(bits >> 8));
-        out.push_back(static_cast<std::uint8_t>(bits));
+    put16(out, static_cast<unsigned>(images.size()));
+    std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
+    std::vector<std::uint8_t> data;
+    for (const Canvas& c : images) {
+        const int w = c.width();
+        const int h = c.height();
+        if (w < 1 || w > 256 || h < 1 || h > 256)
+            throw std::runtime_error("an icon image must be 1 to 256 pixels wide and high");
+        const std::uint32_t colourStride = (static_cast<std::uint32_t>(w) * 4 + 31) / 32 * 4;
+        const std::uint32_t maskStride = (static_cast<std::uint32_t>(w) + 31) / 32 * 4;
+        const std::uint32_t colourBytes = colourStride * static_cast<std::uint32_t>(h);
+        const std::uint32_t maskBytes = maskStride * static_cast<std::uint32_t>(h);
+        const std::uint32_t imageBytes = 40 + 64 + colourBytes + maskBytes;
+        out.push_back(static_cast<std::uint8_t>(w & 0xFF));
+        out.push_back(static_cast<std::uint8_t>(h & 0xFF));
+        out.push_back(16);
+        out.push_back(0);
+        put16(out, 1);
+        put16(out, 4);
+        put32(out, imageBytes);
+        put32(out, offset);
+        offset += imageBytes;
+
+        putInfoHeader(data, w, 2 * h, colourBytes + maskBytes, 0, 0);
+        putPalette(data);
+        Canvas visible = c;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (c.at(x, y) == White)
+                    visible.set(x, y, Black);
+        putIndexRows(data, visible);
+        for (int y = h - 1; y >= 0; --y) {
+            std::vector<std::uint8_t> row(maskStride, 0);
+            for (int x = 0; x < w; ++x)
+                if (c.at(x, y) == White)
+                    row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80u >> (x % 8));
+            data.insert(data.end(), row.begin(), row.end());
+        }
     }
+    out.insert(out.end(), data.begin(), data.end());
     return out;
 }
 
@@ -939,6 +951,9 @@ void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
 
 } // namespace
 
+// The sizes a desktop's icon theme asks for.
+constexpr int kThemeIconSizes[] = { 16, 32, 48, 64, 128, 256 };
+
 int main(int argc, char** argv)
 {
     const bool icons = argc == 3 && std::string(argv[1]) == "--icons";
@@ -950,7 +965,7 @@ int main(int argc, char** argv)
     std::string dir = argv[argc - 1];
     try {
         if (icons) {
-            for (int size : { 16, 32, 48, 64, 128, 256 }) {
+            for (int size : kThemeIconSizes) {
                 const std::string name = std::to_string(size) + "x" + std::to_string(size) + ".png";
                 writeFile(dir + "/" + name, pngFile(drawIconAt(size)));
             }
@@ -974,7 +989,13 @@ int main(int argc, char** argv)
         writeFile(dir + "/Image7.bmp", bitmapFile(drawMotorcycle(), 0));
         writeFile(dir + "/Image9.bmp", bitmapFile(drawCar(), 0));
         writeFile(dir + "/Image11.bmp", bitmapFile(drawAeroplane(), 0));
-        writeFile(dir + "/MAINICON.ico", iconFile(drawIcon()));
+        writeFile(dir + "/MAINICON.ico", iconFile({ drawIcon() }));
+        // The same icon at every size of the theme, for the window's
+        // _NET_WM_ICON: task bars and switchers pick the size they show.
+        std::vector<Canvas> themeSizes;
+        for (int size : kThemeIconSizes)
+            themeSizes.push_back(drawIconAt(size));
+        writeFile(dir + "/theme-icons.ico", iconFile(themeSizes));
     } catch (const std::exception& e) {
         std::cerr << "prechod-draw-pictures: " << e.what() << "\n";
         return 1;

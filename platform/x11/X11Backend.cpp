@@ -44,8 +44,7 @@ void X11Backend::setUpWindow(const app::WindowRequest& request)
     m_window->selectVisibilityEvents();
     m_waiter.watch(m_window->connection());
     m_window->setClassHint(request.applicationTitle);
-    if (request.icon)
-        m_window->setIcon(*request.icon);
+    m_window->setIcons(request.icons);
     XFlush(m_window->display());
 }
 

@@ -3,9 +3,12 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace platform {
 
@@ -79,16 +82,48 @@ void X11Window::setClassHint(const std::string& name)
     XSetClassHint(m_display, m_xWindow, &hint);
 }
 
-void X11Window::setIcon(const app::WindowIcon& icon)
+// _NET_WM_ICON: for each image its width, its height, then its pixels as
+// 0xAARRGGBB, row by row from the top; 32-bit items, which Xlib takes as
+// longs. SDL's own call names one image only, so the property is written
+// here. Images that do not match their size are left out; when the whole
+// list is more than one request can carry, the largest images go first.
+void X11Window::setIcons(std::span<const app::WindowIcon> icons)
 {
-    if (icon.pixels.empty())
+    std::vector<const app::WindowIcon*> images;
+    for (const app::WindowIcon& icon : icons) {
+        if (icon.width > 0 && icon.height > 0
+            && icon.pixels.size() == static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height))
+            images.push_back(&icon);
+    }
+    long maxRequest = XExtendedMaxRequestSize(m_display);
+    if (maxRequest == 0)
+        maxRequest = XMaxRequestSize(m_display);
+    // In 4-byte units; the request's own fields take 7 of them at most.
+    const std::size_t room = maxRequest > 7 ? static_cast<std::size_t>(maxRequest - 7) : 0;
+    const auto items = [&images] {
+        std::size_t n = 0;
+        for (const app::WindowIcon* icon : images)
+            n += 2 + icon->pixels.size();
+        return n;
+    };
+    while (!images.empty() && items() > room) {
+        const auto largest = std::max_element(images.begin(), images.end(),
+            [](const app::WindowIcon* a, const app::WindowIcon* b) { return a->pixels.size() < b->pixels.size(); });
+        images.erase(largest);
+    }
+    if (images.empty())
         return;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.pixels.data()),
-        icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface)
-        throw sdlError("Cannot make the window icon");
-    SDL_SetWindowIcon(m_window, surface);
-    SDL_FreeSurface(surface);
+    std::vector<long> data;
+    data.reserve(items());
+    for (const app::WindowIcon* icon : images) {
+        data.push_back(icon->width);
+        data.push_back(icon->height);
+        for (std::uint32_t p : icon->pixels)
+            data.push_back(static_cast<long>(p));
+    }
+    const Atom netWmIcon = XInternAtom(m_display, "_NET_WM_ICON", False);
+    XChangeProperty(m_display, m_xWindow, netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+        reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
 }
 
 void X11Window::show()

@@ -33,7 +33,9 @@ public:
     // The class hint that names the program to the desktop; set before the
     // window is first mapped. SDL's own hint for it has no effect here.
     void setClassHint(const std::string& name);
-    void setIcon(const app::WindowIcon& icon);
+    // Names the icon's images in _NET_WM_ICON, every size at once; none
+    // leaves the property as it is.
+    void setIcons(std::span<const app::WindowIcon> icons);
 
     void show();
     void hide();

@@ -139,7 +139,7 @@ protected:
     // Opens and shows a window of the given client size.
     void openWindow(const std::string& caption, int width, int height)
     {
-        backend->createWindow({caption, 40, 30, width, height, "conformance", nullptr});
+        backend->createWindow({caption, 40, 30, width, height, "conformance", {}});
         backend->showWindow();
     }
 

@@ -1,5 +1,6 @@
 // The icon decoder: a hand-written icon file, malformed variants of it, the
-// choice among several images, and the program's own MAINICON.
+// choice among several images, every image of a file, and the program's own
+// MAINICON.
 #include "Frames.h"
 
 #include "codec/DecodeError.h"
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -83,9 +85,9 @@ TEST(Icon, MalformedFieldsFail)
     }
 }
 
-TEST(Icon, ChoosesTheWantedSize)
+// The 4 x 2 image, then a 2 x 2 one with 1 bit per pixel.
+std::vector<std::uint8_t> twoImageFile()
 {
-    // The 4 x 2 image, then a 2 x 2 one with 1 bit per pixel.
     const std::array<std::uint8_t, 64> small = {
         40, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 1, 0, 1, 0,
         0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -103,13 +105,95 @@ TEST(Icon, ChoosesTheWantedSize)
     file.insert(file.end(), second.begin(), second.end());
     file.insert(file.end(), kIcon.begin() + 22, kIcon.end());
     file.insert(file.end(), small.begin(), small.end());
+    return file;
+}
+
+const std::vector<std::uint32_t> kFourByTwo = {kBlack, kRed, kGreen, 0u, kWhite, kGreen, kRed, kBlack};
+const std::vector<std::uint32_t> kTwoByTwo = {0xFF0000FF, 0u, 0xFFFF0000, 0xFF0000FF};
+
+TEST(Icon, ChoosesTheWantedSize)
+{
+    const std::vector<std::uint8_t> file = twoImageFile();
     ASSERT_EQ(file.size(), 174u);
 
     const codec::IconImage two = codec::decodeIcon(file, 2);
     EXPECT_EQ(two.width, 2);
-    EXPECT_EQ(two.pixels, (std::vector<std::uint32_t>{0xFF0000FF, 0u, 0xFFFF0000, 0xFF0000FF}));
+    EXPECT_EQ(two.pixels, kTwoByTwo);
 
     EXPECT_EQ(codec::decodeIcon(file, 32).width, 4);
+}
+
+TEST(IconImages, DecodesEveryImageInTheDirectorysOrder)
+{
+    const std::vector<codec::IconImage> one = codec::decodeIconImages(kIcon);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].pixels, kFourByTwo);
+
+    const std::vector<codec::IconImage> both = codec::decodeIconImages(twoImageFile());
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0].width, 4);
+    EXPECT_EQ(both[0].height, 2);
+    EXPECT_EQ(both[0].pixels, kFourByTwo);
+    EXPECT_EQ(both[1].width, 2);
+    EXPECT_EQ(both[1].height, 2);
+    EXPECT_EQ(both[1].pixels, kTwoByTwo);
+}
+
+TEST(IconImages, EveryShortenedFileFails)
+{
+    const std::vector<std::uint8_t> file = twoImageFile();
+    for (std::size_t n = 0; n < file.size(); ++n)
+        EXPECT_THROW(codec::decodeIconImages(std::span(file.data(), n)), codec::DecodeError) << n << " bytes";
+}
+
+// A fault in any one image fails the whole file, and so does a directory
+// that names more pixels than any icon needs, before anything is decoded.
+TEST(IconImages, MalformedFilesFail)
+{
+    struct Case {
+        std::size_t offset;
+        std::uint8_t value;
+        const char* what;
+    };
+    const Case cases[] = {
+        {4, 3, "a third entry beyond the directory's end"},
+        {6, 5, "first entry's width differs from its image"},
+        {22, 3, "second entry's width differs from its image"},
+        {34, 200, "second image's offset beyond the end"},
+        {110 + 14, 3, "second image has 3 bits per pixel"},
+        {110 + 32, 3, "second image uses more colours than 1 bit allows"},
+        {38 + 56, 0x34, "first image uses an index beyond its colour table"},
+    };
+    for (const Case& c : cases) {
+        auto bytes = twoImageFile();
+        bytes[c.offset] = c.value;
+        try {
+            codec::decodeIconImages(bytes);
+            ADD_FAILURE() << c.what << ": decoded";
+        } catch (const codec::DecodeError& e) {
+            EXPECT_STRNE(e.what(), "") << c.what;
+        }
+    }
+}
+
+// Entries that all claim 256 x 256 (stored as 0) and name the same bytes:
+// four pass the pixel budget and fail on the image, five fail on the budget.
+TEST(IconImages, TooManyPixelsFailBeforeDecoding)
+{
+    for (const int count : {4, 5}) {
+        std::vector<std::uint8_t> file = {0, 0, 1, 0, static_cast<std::uint8_t>(count), 0};
+        const auto offset = static_cast<std::uint8_t>(6 + 16 * count);
+        for (int i = 0; i < count; ++i)
+            file.insert(file.end(), {0, 0, 16, 0, 1, 0, 4, 0, 72, 0, 0, 0, offset, 0, 0, 0});
+        file.insert(file.end(), kIcon.begin() + 22, kIcon.end());
+        try {
+            codec::decodeIconImages(file);
+            ADD_FAILURE() << count << " images decoded";
+        } catch (const codec::DecodeError& e) {
+            const bool budget = std::string_view(e.what()).find("pixels") != std::string_view::npos;
+            EXPECT_EQ(budget, count == 5) << count << " images: " << e.what();
+        }
+    }
 }
 
 TEST(Icon, ProgramIconIs32By32In16ColoursWithTransparency)

@@ -1,6 +1,7 @@
 // The icon theme's PNG files (dist/icons): each has the size it is named
 // after and only the 16 colours, opaque or fully transparent; the 32 px one
-// is the program's own icon, pixel for pixel.
+// is the program's own icon, pixel for pixel; the embedded THEMEICONS holds
+// every one of them, in the theme's order.
 #include "Frames.h"
 
 #include "codec/DecodeError.h"
@@ -62,21 +63,46 @@ TEST_P(ThemeIcon, HasItsSizeAndOnly16OpaqueColoursOrTransparency)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ThemeIcon, testing::Values(16, 32, 48, 64, 128, 256));
 
-TEST(ThemeIcon, ThirtyTwoPixelsIsTheProgramIcon)
+// Equal where either is opaque; transparent is transparent, whatever colour
+// lies under the mask.
+void expectSamePicture(const codec::IconImage& theme, const codec::IconImage& program)
 {
-    const auto bytes = prechod::EmbeddedResources().find("MAINICON");
-    ASSERT_TRUE(bytes);
-    const codec::IconImage program = codec::decodeIcon(*bytes, 32);
-    const codec::IconImage theme = readThemeIcon(32);
+    ASSERT_EQ(theme.width, program.width);
+    ASSERT_EQ(theme.height, program.height);
     ASSERT_EQ(theme.pixels.size(), program.pixels.size());
     for (std::size_t i = 0; i < theme.pixels.size(); ++i) {
         const std::uint32_t a = theme.pixels[i];
         const std::uint32_t b = program.pixels[i];
-        // Transparent is transparent, whatever colour lies under the mask.
         if ((a >> 24) == 0 && (b >> 24) == 0)
             continue;
-        ASSERT_EQ(a, b) << "pixel " << i % 32 << "," << i / 32 << std::hex << ": " << a << " vs " << b;
+        ASSERT_EQ(a, b) << theme.width << " px, pixel " << i % theme.width << "," << i / theme.width << std::hex
+                        << ": " << a << " vs " << b;
     }
+}
+
+TEST(ThemeIcon, ThirtyTwoPixelsIsTheProgramIcon)
+{
+    const auto bytes = prechod::EmbeddedResources().find("MAINICON");
+    ASSERT_TRUE(bytes);
+    expectSamePicture(readThemeIcon(32), codec::decodeIcon(*bytes, 32));
+}
+
+TEST(ThemeIcon, EmbeddedThemeIconsHoldEverySizeOfTheTheme)
+{
+    const auto bytes = prechod::EmbeddedResources().find("THEMEICONS");
+    ASSERT_TRUE(bytes);
+    const std::vector<codec::IconImage> images = codec::decodeIconImages(*bytes);
+    const std::vector<int> sizes = {16, 32, 48, 64, 128, 256};
+    ASSERT_EQ(images.size(), sizes.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        SCOPED_TRACE(sizes[i]);
+        expectSamePicture(readThemeIcon(sizes[i]), images[i]);
+    }
+    // The directory stores 256 as 0: its size bytes hold one byte each.
+    const std::size_t last = 6 + 16 * (sizes.size() - 1);
+    ASSERT_GT(bytes->size(), last + 1);
+    EXPECT_EQ((*bytes)[last], 0);
+    EXPECT_EQ((*bytes)[last + 1], 0);
 }
 
 } // namespace

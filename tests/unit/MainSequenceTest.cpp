@@ -246,24 +246,27 @@ TEST(MainSequence, TheSystemsAnswersComeThroughTheProgram)
     // error's address lies: each as the program hands it in, none from
     // app/ itself.
     platform::HeadlessBackend backend;
-    std::optional<std::pair<int, int>> iconSize;
+    std::vector<std::pair<int, int>> iconSizes;
     app::ProgramHooks hooks;
     hooks.until = 0;
     hooks.started = [&](app::StorySession&) {
-        if (const app::WindowIcon* icon = backend.window().icon)
-            iconSize = std::pair{icon->width, icon->height};
+        for (const app::WindowIcon& icon : backend.window().icons)
+            iconSizes.push_back(std::pair{icon.width, icon.height});
     };
     app::Program program{
         .openBackend = [&backend] { return std::make_unique<Borrowed>(backend); },
         .makeTextEngine = [] { return std::make_unique<SharedText>(); },
         .createForm = prechod::createForm1,
-        .loadIcon = [] { return app::WindowIcon{2, 3, std::vector<std::uint32_t>(6, 0xFF000000u)}; },
+        .loadIcons = [] {
+            return std::vector<app::WindowIcon>{{2, 3, std::vector<std::uint32_t>(6, 0xFF000000u)},
+                {4, 1, std::vector<std::uint32_t>(4, 0xFF000000u)}};
+        },
         .executablePath = [] { return std::string("/opt/games/Prechod2"); },
         .moduleOffset = [](const void*) { return std::uint32_t{0x1234}; },
     };
     char* argv[] = {nullptr};
     EXPECT_EQ(app::runProgram(program, 0, argv, hooks), 0);
-    EXPECT_EQ(iconSize, (std::pair{2, 3}));
+    EXPECT_EQ(iconSizes, (std::vector<std::pair<int, int>>{{2, 3}, {4, 1}}));
     EXPECT_EQ(backend.window().applicationTitle, "Prechod2");
 
     platform::HeadlessBackend failing;

@@ -9,7 +9,7 @@ start_xvfb
 # Properties of the Form1 window of a program started as $1; checks that
 # its class hint is $2.
 check_window() {
-  local exe=$1 class=$2 id info props hints leader
+  local exe=$1 class=$2 id info props hints leader sizes
   start_app "$exe"
   id=$(window_id)
   info=$(xwininfo -id "$id")
@@ -20,12 +20,16 @@ check_window() {
   grep -q "Height: 403$" <<<"$info" || fail "client height is not 403: $info"
   grep -q "Map State: IsViewable" <<<"$info" || fail "window not shown: $info"
 
-  props=$(xprop -id "$id" WM_NAME WM_CLASS _NET_WM_ICON WM_NORMAL_HINTS)
+  # -len: xprop reads only the first 64 KiB of a property unless told more.
+  props=$(xprop -len 1000000 -id "$id" WM_NAME WM_CLASS _NET_WM_ICON WM_NORMAL_HINTS)
   echo "$props" >"$OUT/xprop.txt"
   grep -q '^WM_NAME(.*) = "Form1"$' <<<"$props" || fail "title is not Form1: $(head -1 <<<"$props")"
   grep -q "^WM_CLASS(STRING) = \"$class\", \"$class\"$" <<<"$props" \
     || fail "class hint is not $class: $(grep WM_CLASS <<<"$props")"
-  grep -q '^_NET_WM_ICON(CARDINAL) =[[:space:]]*Icon (32 x 32):' <<<"$props" || fail "no 32 x 32 icon"
+  # The icon at every size of the theme, in its order, each once.
+  sizes=$(grep -o 'Icon ([0-9]* x [0-9]*):' <<<"$props" | tr '\n' ' ')
+  [ "$sizes" = "Icon (16 x 16): Icon (32 x 32): Icon (48 x 48): Icon (64 x 64): Icon (128 x 128): Icon (256 x 256): " ] \
+    || fail "_NET_WM_ICON does not hold the six theme sizes: $sizes"
   # A window group, if WM_HINTS names one, is led by a window that exists;
   # the input hint stays.
   hints=$(xprop -id "$id" WM_HINTS)

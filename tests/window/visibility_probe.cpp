@@ -10,7 +10,7 @@ int main()
 {
     try {
         platform::X11Backend backend;
-        backend.createWindow({"Probe", 200, 126, 536, 403, "probe", nullptr});
+        backend.createWindow({"Probe", 200, 126, 536, 403, "probe", {}});
         backend.showWindow();
         for (;;) {
             const app::WindowEvents events = backend.pollEvents();
