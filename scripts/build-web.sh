@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the web page into build-web/web/, ready to upload or to open:
+#   scripts/build-web.sh [OUT_DIR]
+# The native tools that carry the pictures and bake the captions are built
+# first in build-web/host/, then the page by emscripten in build-web/wasm/.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+work="$root/build-web"
+out="${1:-$work/web}"
+
+for tool in emcc emcmake node; do
+  command -v "$tool" >/dev/null || { echo "build-web: $tool is missing (scripts/setup.sh web installs it)" >&2; exit 1; }
+done
+# Debian's emscripten runs its optimiser on node and needs node-acorn, which
+# a node from outside Debian finds only here.
+export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+[ -f /work/ccache.env ] && source /work/ccache.env
+jobs="${JOBS:-$(nproc)}"
+
+cmake -S "$root" -B "$work/host" -DCMAKE_BUILD_TYPE=Release -DPRECHOD_TOOLS=OFF -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$work/host" -j"$jobs" --target prechod-embed prechod-bake-captions
+
+emcmake cmake -S "$root" -B "$work/wasm" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DPRECHOD_HOST_TOOLS="$work/host" >/dev/null
+cmake --build "$work/wasm" -j"$jobs" --target prechod
+
+mkdir -p "$out"
+cp "$work/wasm/web/prechod.js" "$root/web/index.html" "$root/web/style.css" "$out/"
+echo "build-web: the page is in $out (open $out/index.html, or: python3 -m http.server -d $out)"
