@@ -11,7 +11,7 @@
 #include "prechod/TForm1.h"
 #include "scene/Error.h"
 
-#include <cmath>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -22,8 +22,11 @@ namespace {
 
 struct PageOptions {
     bool trace = false;
-    std::optional<app::Time> until;
+    std::optional<app::Time> until; // milliseconds after t = 0
 };
+
+// A day: later moments are surely a typing error.
+constexpr long long kMaxUntil = 86'400'000;
 
 // Options the page does not know are reported on the console and left out:
 // the story plays as it would without them.
@@ -37,11 +40,13 @@ PageOptions readOptions(int argc, char** argv)
         } else if (arg == "--until" && i + 1 < argc) {
             const char* text = argv[++i];
             char* end = nullptr;
-            const double ms = std::strtod(text, &end);
-            if (end != text && *end == '\0' && std::isfinite(ms) && ms >= 0 && ms <= 1e9)
-                options.until = static_cast<app::Time>(std::llround(ms * 1e6));
+            errno = 0;
+            const long long ms = std::strtoll(text, &end, 10);
+            if (end != text && *end == '\0' && errno == 0 && ms >= 0 && ms <= kMaxUntil)
+                options.until = ms;
             else
-                std::cerr << "prechod: until=" << text << " is no moment in milliseconds; the story plays on" << std::endl;
+                std::cerr << "prechod: until=" << text << " is no whole number of milliseconds up to " << kMaxUntil
+                          << "; the story plays on" << std::endl;
         } else {
             std::cerr << "prechod: " << arg << " is not understood and is left out" << std::endl;
         }

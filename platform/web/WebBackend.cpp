@@ -3,6 +3,7 @@
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -32,9 +33,11 @@ WebBackend* g_backend = nullptr; // the page has one window
 
 } // namespace
 
-app::Time PageClock::now() const
+app::Time PageClock::read()
 {
-    return static_cast<app::Time>(std::llround(emscripten_get_now() * 1e6));
+    // Never backwards, whatever the browser's clamping of the clock does.
+    m_now = std::max(m_now, static_cast<app::Time>(std::llround(emscripten_get_now() * 1e6)));
+    return m_now;
 }
 
 WebBackend::WebBackend()
@@ -137,6 +140,7 @@ void WebBackend::drive(Pass pass, std::function<void(app::EventLoop::Idle::Reaso
 
 void WebBackend::runPass()
 {
+    m_clock.read();
     if (m_timer) {
         emscripten_clear_timeout(m_timer);
         m_timer = 0;
@@ -158,7 +162,8 @@ void WebBackend::arm(std::optional<app::Time> wakeAt)
         return;
     // Whole milliseconds, rounded up: the browser truncates a fraction, and
     // a timer that fires early only costs a pass that finds nothing due.
-    const double ms = std::ceil(static_cast<double>(*wakeAt - m_clock.now()) / 1e6);
+    // From the clock as it reads now, not as the pass began.
+    const double ms = std::ceil(static_cast<double>(*wakeAt - PageClock().now()) / 1e6);
     m_timer = emscripten_set_timeout(&WebBackend::onTimer, ms > 0 ? ms : 0, this);
 }
 

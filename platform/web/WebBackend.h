@@ -9,10 +9,19 @@
 
 namespace platform {
 
-// The page's monotonic clock (performance.now()).
+// The page's monotonic clock (performance.now()), read once when the
+// browser hands the page a task (start-up, a timer, an event), as libuv
+// reads its clock once per pass: what one task does happens at one moment,
+// so the timers the form starts together start at the same moment.
 class PageClock final : public app::Clock {
 public:
-    app::Time now() const override;
+    PageClock() { read(); }
+    app::Time now() const override { return m_now; }
+    // Reads the page's clock afresh; returns the moment read.
+    app::Time read();
+
+private:
+    app::Time m_now = 0;
 };
 
 // A browser page as the program's window: the client area is a canvas of

@@ -29,7 +29,9 @@ var PrechodPage = (function () {
   }
 
   // Each pixel of the client area becomes a square of whole device pixels,
-  // the largest that lets the frame fit the viewport; never smoothed.
+  // the largest that lets the frame fit the viewport; never smoothed. The
+  // frame is centred with the canvas on whole device pixels, so that none
+  // is resampled.
   function fit() {
     if (!frame || frame.hidden)
       return;
@@ -41,6 +43,13 @@ var PrechodPage = (function () {
       (window.innerHeight - chromeHeight) * ratio / clientHeight)));
     canvas.style.width = clientWidth * factor / ratio + 'px';
     canvas.style.height = clientHeight * factor / ratio + 'px';
+    var left = Math.max(0, (window.innerWidth - frame.offsetWidth) / 2);
+    var top = Math.max(0, (window.innerHeight - frame.offsetHeight) / 2);
+    frame.style.left = left + 'px';
+    frame.style.top = top + 'px';
+    var box = canvas.getBoundingClientRect();
+    frame.style.left = left + (Math.round(box.left * ratio) - box.left * ratio) / ratio + 'px';
+    frame.style.top = top + (Math.round(box.top * ratio) - box.top * ratio) / ratio + 'px';
   }
 
   function iconUrl(pixels, width, height) {
