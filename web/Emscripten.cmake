@@ -21,3 +21,8 @@ set(PRECHOD_EXTRA_RESOURCES CAPTIONS=${captions})
 # The program's errors are exceptions, caught where the desktop catches them.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+
+# Smaller code is less for the browser to compile on a first visit, and the
+# story needs no more speed than -Os gives.
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+add_link_options($<$<CONFIG:Release>:-Os>)

@@ -3,11 +3,14 @@ virtual time, their console, screenshots of an element, and tabs that hide
 one another. Python's standard library only."""
 
 import base64
+import functools
+import http.server
 import json
 import os
 import shutil
 import subprocess
 import tempfile
+import threading
 import time
 
 FLAGS = [
@@ -182,3 +185,16 @@ class Tab:
 
     def close(self):
         self.browser.send("Target.closeTarget", {"targetId": self.target})
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve(directory):
+    """A static server of the folder on 127.0.0.1, in a thread; shut it down when done."""
+    handler = functools.partial(QuietHandler, directory=str(directory))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server

@@ -10,20 +10,17 @@ and of the whole browser while the story plays (0-34 s) and after its end,
 and the page's timers after "Happy End". Then the transferred size (gzip) and
 the time from navigation to the first picture on a warm cache."""
 
-import functools
 import gzip
-import http.server
 import os
 import pathlib
 import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from chromium import Browser  # noqa: E402
+from chromium import Browser, serve  # noqa: E402
 
 STORY_S = 34.0
 
@@ -62,18 +59,6 @@ def chromium_processes(browser_pid):
                 found[int(pid)] = kind
                 changed = True
     return found
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-def serve(directory):
-    handler = functools.partial(QuietHandler, directory=str(directory))
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
 
 
 COUNT_TIMERS = """

@@ -7,6 +7,7 @@ Exits 77 (skipped) when Chromium or ImageMagick's compare is missing or no
 page was built. On a picture that differs, the page's and the replay tool's
 pictures stay in BUILD_DIR/web-test/."""
 
+import base64
 import os
 import pathlib
 import shutil
@@ -14,7 +15,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from chromium import Browser, find_chromium  # noqa: E402
+from chromium import Browser, find_chromium, serve  # noqa: E402
 
 SKIP = 77
 MOMENTS = [0, 2570, 10000, 22800, 29700, 32600, 33500, 34000]
@@ -29,9 +30,16 @@ class Case:
         self.work = self.build / "web-test"
         self.work.mkdir(exist_ok=True)
         self.failures = []
+        self.server_url = None
 
     def url(self, query=""):
-        return self.page.as_uri() + query
+        return (self.server_url or self.page.as_uri()) + query
+
+    def served(self):
+        """From here on the page comes from a static server (the WebAssembly
+        beside the script) instead of the file (the WebAssembly inside it)."""
+        self.server = serve(self.page.parent)
+        self.server_url = f"http://127.0.0.1:{self.server.server_address[1]}/index.html"
 
     def open(self, browser, query, before_load=None):
         """The page, loaded and started in real time (its picture or its
@@ -93,18 +101,28 @@ def golden_trace(until):
 
 
 def case_trace(c):
-    """?trace prints the nominal trace on the console, line for line."""
-    with Browser() as browser:
-        tab = c.open(browser, "?trace&until=34000")
-        tab.advance(40000)
-        lines = tab.console()
-    expected = golden_trace(34000)
-    c.check(lines == expected, f"the console holds the nominal trace ({len(lines)} lines, {len(expected)} expected)")
-    if lines != expected:
-        for i, (a, b) in enumerate(zip(lines + [""] * len(expected), expected + [""] * len(lines))):
-            if a != b:
-                print(f"first difference at line {i + 1}:\n  page:    {a}\n  nominal: {b}")
-                break
+    """?trace prints the nominal trace on the console, line for line, from
+    the file and from a server; the picture at the end is the same too."""
+    c.expected_frames([34000])
+    for served in (False, True):
+        if served:
+            c.served()
+        where = "from a server" if served else "from the file"
+        with Browser() as browser:
+            tab = c.open(browser, "?trace&until=34000")
+            tab.advance(40000)
+            lines = tab.console()
+            actual = c.work / f"page-trace-34000-{'served' if served else 'file'}.png"
+            tab.screenshot("canvas", actual)
+        c.check_picture(f"t = 34000 {where}", actual, c.work / "expected-34000.png")
+        expected = golden_trace(34000)
+        c.check(lines == expected,
+                f"{where}, the console holds the nominal trace ({len(lines)} lines, {len(expected)} expected)")
+        if lines != expected:
+            for i, (a, b) in enumerate(zip(lines + [""] * len(expected), expected + [""] * len(lines))):
+                if a != b:
+                    print(f"first difference at line {i + 1}:\n  page:    {a}\n  nominal: {b}")
+                    break
 
 
 # Counts the timers the page arms, with the moment each is armed.
@@ -161,22 +179,18 @@ def case_error(c):
         text = tab.evaluate("Array.from(document.querySelectorAll('.dialog')).map(d => d.innerText).join('\\n')") or ""
         shot = c.work / "page-error.png"
         tab.send("Page.bringToFront")
-        import base64
         with open(shot, "wb") as f:
             f.write(base64.b64decode(tab.send("Page.captureScreenshot", {"format": "png"})["data"]))
         visible = tab.evaluate("(() => { const d = document.querySelector('.dialog');"
                                " if (!d) return false; const r = d.getBoundingClientRect();"
                                " return r.width > 0 && r.height > 0 && getComputedStyle(d).visibility === 'visible'; })()")
+        frame_left = tab.evaluate("!!document.querySelector('.frame')")
         print(text)
     c.check("Application Error" in text, "the page shows \"Application Error\"")
     c.check("Exception Exception in module prechod" in text and "2-D canvas" in text,
             "the box says what failed, as the desktop's does")
     c.check(visible, "the box can be seen")
-    c.check(not tab_has_canvas_frame(text), "no story frame is left on the page")
-
-
-def tab_has_canvas_frame(text):
-    return "Form1" in text
+    c.check(not frame_left, "no window frame is left on the page")
 
 
 CASES = {"frames": case_frames, "trace": case_trace, "hidden": case_hidden, "error": case_error}
