@@ -145,6 +145,8 @@ def main():
         return 1
 
     sizes = {f.name: (f.stat().st_size, len(gzip.compress(f.read_bytes(), 9))) for f in sorted(page.iterdir())}
+    # A server sends these; prechod-inline.js only a page opened from a file reads.
+    served = ("index.html", "style.css", "prechod.js", "prechod.wasm")
     with tempfile.TemporaryDirectory() as video_dir:
         video_dir = pathlib.Path(video_dir)
         subprocess.run([str(build / "prechod-replay"), "--video", str(video_dir / "story.webm")], check=True)
@@ -156,8 +158,12 @@ def main():
         page_url = f"http://127.0.0.1:{page_server.server_address[1]}/index.html"
         video_url = f"http://127.0.0.1:{video_server.server_address[1]}/index.html"
         with Browser(timeout=240) as browser:
-            # Each alone: the one measured before is closed first.
-            results = {"page": play_alone(browser, page_url, after_end, COUNT_TIMERS)}
+            # Each alone: the one measured before is closed first. The page
+            # twice: on its first visit its WebAssembly is compiled, on the
+            # second it comes compiled from the browser's cache.
+            results = {"page, first visit": play_alone(browser, page_url, after_end)}
+            results["page, first visit"]["tab"].close()
+            results["page"] = play_alone(browser, page_url, after_end, COUNT_TIMERS)
             timers = results["page"]["tab"].evaluate("window.__timers")
             results["page"]["tab"].close()
             results["video"] = play_alone(browser, video_url, after_end)
@@ -171,14 +177,14 @@ def main():
 
     print("transfer (bytes, gzip -9):")
     for name, (raw, packed) in sizes.items():
-        print(f"  {name:12} {raw:8} {packed:8}")
-    print(f"  {'total':12} {sum(r for r, _ in sizes.values()):8} {sum(p for _, p in sizes.values()):8}")
+        print(f"  {name:18} {raw:8} {packed:8}" + ("" if name in served else "  (from file:// only)"))
+    print(f"  {'total from a server':18} {sum(sizes[n][0] for n in served):8} {sum(sizes[n][1] for n in served):8}")
     print(f"video element: ended={video_state[0]} at {video_state[1]:.3f} s, {video_state[2]} px wide")
-    print("CPU, % of a core:        " + "  ".join(f"{k:>11}" for k in KINDS) + "        all")
-    for name in ("page", "video"):
+    print("CPU, % of a core:                    " + "  ".join(f"{k:>11}" for k in KINDS) + "        all")
+    for name in ("page, first visit", "page", "video"):
         for phase, seconds in (("story", STORY_S), ("after", after_end)):
             cpu = results[name][phase]
-            print(f"  {name:5} {phase:5} ({seconds:4g} s) " + "  ".join(f"{100 * cpu[k] / seconds:11.3f}" for k in KINDS)
+            print(f"  {name:17} {phase:5} ({seconds:4g} s) " + "  ".join(f"{100 * cpu[k] / seconds:11.3f}" for k in KINDS)
                   + f" {100 * sum(cpu.values()) / seconds:10.3f}")
     # The page's timers after "Happy End" (33 820 ms after its start, which is
     # a little after navigation); the last 20 s measured.
