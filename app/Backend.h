@@ -29,8 +29,8 @@ struct WindowIcon {
     std::vector<std::uint32_t> pixels;
 };
 
-// The top-level window, as the program needs it.
-struct WindowSpec {
+// The top-level window that the program asks the backend for.
+struct WindowRequest {
     std::string caption;          // the window's own title
     int left = 0;                 // outer top-left corner on the screen
     int top = 0;
@@ -48,6 +48,47 @@ public:
 
 // Everything the program's main sequence and its loop need from the system
 // they run on: a real window on the real clock, or none on a virtual one.
+//
+// The contract, for the author of a new backend (each backend is a folder
+// under platform/, chosen in one place: program/ for the program, the
+// replay tool for its headless run; tests/conformance/ checks every backend
+// that can run on the machine against what follows):
+// - Clock. clock() is the one clock of the run: waitUntil() takes its
+//   moments, and now() never goes back. A backend on Linux takes the real
+//   monotonic clock from platform/linux (RealClock).
+// - Waits. waitUntil(deadline) returns once the clock has reached the
+//   deadline, or earlier when a window event or a termination request is
+//   pending (or a signal handler interrupted it; the loop then looks again
+//   and waits anew); it never returns early otherwise, and it sleeps while
+//   it waits (no busy loop, no polling with short timeouts). A backend on
+//   Linux waits in platform/linux's Waiter and hands it the descriptors it
+//   watches. A backend with no outside world (headless) may throw
+//   std::logic_error for a wait without a deadline: nothing could end it.
+// - Visibility. pollEvents() sets `visible` when whether any of the client
+//   area can be seen has changed (minimised, unmapped, fully covered, or a
+//   page in a background tab), and only then; until the first report the
+//   loop takes the window as visible. A backend that cannot tell never
+//   reports it.
+// - Termination. A request from outside to end (SIGTERM, SIGINT on Linux;
+//   the page going away in a browser) is a close: terminationRequested()
+//   turns true and stays true, and the next pollEvents() reports
+//   closeRequested, so the program ends with exit code 0. It is looked at
+//   from the first moment the backend exists; `main` of the program makes
+//   sure nothing is lost before that.
+// - Presenting. present() copies exactly the given rectangles (clipped to
+//   the frame) to the same place in the window, and nothing else: what lies
+//   outside them stays as it was. It does not wait for the screen, and the
+//   frame may change as soon as it returns.
+// - Errors. showError() shows a modal box with an OK button, owned by the
+//   window while there is one, and returns once it is closed; a backend
+//   with a screen also writes the text to stderr, for logs and for where
+//   no one can click the box away (the headless one collects it instead).
+//   Start-up errors come here after destroyWindow().
+// - Window. createWindow() makes the window hidden, with the request's
+//   caption, place, client size, class name and icon, and throws
+//   std::runtime_error (with a reason for the error box) when it cannot;
+//   showWindow() maps it in the normal state; destroyWindow() may be called
+//   twice and without a window.
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -62,7 +103,7 @@ public:
     virtual bool terminationRequested() = 0;
 
     // Creates the window hidden; throws std::runtime_error when it cannot.
-    virtual void createWindow(const WindowSpec& spec) = 0;
+    virtual void createWindow(const WindowRequest& request) = 0;
     // Shows it in the normal state.
     virtual void showWindow() = 0;
     virtual void hideWindow() = 0;

@@ -71,12 +71,12 @@ void EventLoop::serveWindowEvents()
         m_form->setClientSize(events.resized->first, events.resized->second);
     }
     if (events.exposed)
-        m_form->invalidateAll();
+        pictureLost();
 }
 
 void EventLoop::redraw()
 {
-    if (!m_form || m_form->region().empty())
+    if (!m_form || (m_form->region().empty() && !m_presentWhole))
         return;
     std::vector<scene::Rect> rects;
     try {
@@ -89,7 +89,11 @@ void EventLoop::redraw()
         showError(e.what());
         return;
     }
-    if (rects.empty())
+    if (m_presentWhole) {
+        m_presentWhole = false;
+        rects.assign(1, m_form->clientRect().intersected(m_frame->bounds()));
+    }
+    if (rects.empty() || rects.front().empty())
         return;
     m_backend.present(*m_frame, rects);
     const Time at = m_dispatching ? m_dispatching->handled : m_clock.now();

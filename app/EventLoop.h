@@ -36,6 +36,12 @@ public:
     // frame buffer that holds the client area's picture.
     void attach(scene::TForm& form, scene::FrameBuffer& frame);
 
+    // The window's picture is gone (it was just shown, or the window system
+    // exposed it): the next redraw presents the whole frame again as it
+    // stands. The frame always holds the client area's picture once the
+    // marked area is composed, so nothing is composed anew for it.
+    void pictureLost() { m_presentWhole = true; }
+
     // The title of the error boxes shown while the loop runs.
     void setApplicationTitle(std::string title) { m_title = std::move(title); }
 
@@ -103,6 +109,7 @@ private:
     bool m_batching = true;
     bool m_windowVisible = true;
     bool m_backlog = false; // ticks were batched: all due are handled before a redraw
+    bool m_presentWhole = false; // see pictureLost()
 };
 
 // "." appended when the text's last character comes after "." in code order.

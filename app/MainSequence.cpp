@@ -3,53 +3,29 @@
 #include "app/EventLoop.h"
 #include "app/Shell.h"
 #include "app/StorySession.h"
-#include "codec/Icon.h"
 #include "scene/Error.h"
 
-#include <dlfcn.h>
 #include <iostream>
 #include <memory>
 #include <new>
-#include <unistd.h>
 
 namespace app {
 
-std::string executablePath(int argc, char** argv)
+namespace {
+
+// argv[0], or what the system says when it is empty.
+std::string executablePath(const Program& program, int argc, char** argv)
 {
     if (argc > 0 && argv[0] && argv[0][0] != '\0')
         return argv[0];
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string("prechod");
+    return program.executablePath ? program.executablePath() : std::string("prechod");
 }
 
-namespace {
-
-// The place of an address inside the module that holds it: the same for
-// every run of a position-independent program, and what addr2line takes.
-std::uint32_t moduleOffset(const void* address)
+std::uint32_t moduleOffset(const Program& program, const void* address)
 {
-    Dl_info info{};
-    const auto at = reinterpret_cast<std::uintptr_t>(address);
-    if (address && dladdr(address, &info) && info.dli_fbase)
-        return static_cast<std::uint32_t>(at - reinterpret_cast<std::uintptr_t>(info.dli_fbase));
-    return static_cast<std::uint32_t>(at);
-}
-
-std::optional<WindowIcon> applicationIcon(const scene::Resources* resources)
-{
-    const auto bytes = resources ? resources->find("MAINICON") : std::nullopt;
-    if (!bytes) {
-        std::cerr << "MAINICON: resource not found; the window keeps the default icon" << std::endl;
-        return std::nullopt;
-    }
-    std::string error;
-    std::optional<codec::IconImage> icon = codec::decodeIcon(*bytes, 32, &error);
-    if (!icon) {
-        std::cerr << "MAINICON: " << error << "; the window keeps the default icon" << std::endl;
-        return std::nullopt;
-    }
-    return WindowIcon{icon->width, icon->height, std::move(icon->pixels)};
+    if (program.moduleOffset)
+        return program.moduleOffset(address);
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address));
 }
 
 // Renders every caption once while nothing is due yet, so that a caption
@@ -59,7 +35,7 @@ void prerenderCaptions(const scene::TForm& form, scene::TextEngine& text)
 {
     for (const scene::TControl* element : form.elements())
         if (const auto* label = dynamic_cast<const scene::TLabel*>(element))
-            text.render(label->fontSpec(), label->Caption());
+            text.render(label->fontKey(), label->Caption());
 }
 
 // Everything that lives from start-up to exit, in the order it is made.
@@ -71,11 +47,11 @@ struct Running {
 
 // Shows the "Application Error" box for an error raised before the loop
 // runs; the window, if it was made, goes first.
-void reportStartupError(Backend& backend, const std::string& module, std::string_view kind, const void* address,
-    const std::string& message)
+void reportStartupError(const Program& program, Backend& backend, const std::string& module, std::string_view kind,
+    const void* address, const std::string& message)
 {
     backend.destroyWindow();
-    backend.showError("Application Error", startupErrorText(kind, module, moduleOffset(address), message));
+    backend.showError("Application Error", startupErrorText(kind, module, moduleOffset(program, address), message));
 }
 
 // Puts the story together and shows its window. Throws what start-up
@@ -87,11 +63,12 @@ Running startUp(const Program& program, Backend& backend, const std::string& tit
     if (backend.terminationRequested())
         return running;
     const int pixelsPerInch = backend.pixelsPerInch();
-    const std::optional<WindowIcon> icon = applicationIcon(program.resources);
+    const std::optional<WindowIcon> icon = program.loadIcon ? program.loadIcon() : std::nullopt;
     running.text = program.makeTextEngine();
-    // The form's first timers start in here: t = 0.
-    running.session = std::make_unique<StorySession>(
-        backend, *running.text, program.createForm, pixelsPerInch, hooks.changes);
+    // The form's first timers start in here: t = 0. Its first picture is
+    // composed in here too, and is what the window first shows.
+    running.session = std::make_unique<StorySession>(backend, program.createForm,
+        scene::FormServices{.textEngine = running.text.get(), .observer = hooks.changes, .pixelsPerInch = pixelsPerInch});
     StorySession& session = *running.session;
     if (backend.terminationRequested())
         return running;
@@ -109,7 +86,7 @@ Running startUp(const Program& program, Backend& backend, const std::string& tit
     if (backend.terminationRequested())
         return running;
     backend.showWindow();
-    session.form().invalidateAll();
+    session.loop().pictureLost();
     running.shown = true;
     return running;
 }
@@ -137,7 +114,7 @@ ProgramRun::ProgramRun(const Program& program, int argc, char** argv, const Prog
     : m_state(std::make_unique<State>())
 {
     State& s = *m_state;
-    const std::string executable = executablePath(argc, argv);
+    const std::string executable = executablePath(program, argc, argv);
     s.module = moduleFileName(executable);
     s.title = applicationTitle(executable);
     s.until = hooks.until;
@@ -153,13 +130,13 @@ ProgramRun::ProgramRun(const Program& program, int argc, char** argv, const Prog
     try {
         s.running = startUp(program, *s.backend, s.title, hooks);
     } catch (const scene::Error& e) {
-        reportStartupError(*s.backend, s.module, e.kind(), e.address(), e.what());
+        reportStartupError(program, *s.backend, s.module, e.kind(), e.address(), e.what());
         s.failed = 1;
     } catch (const std::bad_alloc& e) {
-        reportStartupError(*s.backend, s.module, "EOutOfMemory", nullptr, "Out of memory");
+        reportStartupError(program, *s.backend, s.module, "EOutOfMemory", nullptr, "Out of memory");
         s.failed = 1;
     } catch (const std::exception& e) {
-        reportStartupError(*s.backend, s.module, "Exception", nullptr, e.what());
+        reportStartupError(program, *s.backend, s.module, "Exception", nullptr, e.what());
         s.failed = 1;
     }
 }

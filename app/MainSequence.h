@@ -8,9 +8,11 @@
 #include "scene/Resources.h"
 #include "scene/TextEngine.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace app {
@@ -18,15 +20,21 @@ namespace app {
 class StorySession;
 
 // What `main` hands to the main sequence: the system to run on, the text
-// engine, and the story.
+// engine, the story, and what only the system knows of the executable.
 struct Program {
     // Opens the backend; throws BackendUnavailable when there is no display.
     std::function<std::unique_ptr<Backend>()> openBackend;
     // Makes the text engine; throws when there is no usable font.
     std::function<std::unique_ptr<scene::TextEngine>()> makeTextEngine;
     scene::FormFactory createForm;
-    // Where the window's icon, "MAINICON", is found.
-    const scene::Resources* resources = nullptr;
+    // The window's icon, decoded; none keeps the window system's default
+    // (the loader says why on stderr). Called once, before the window is made.
+    std::function<std::optional<WindowIcon>()> loadIcon;
+    // The executable's path when argv[0] is empty; "prechod" without one.
+    std::function<std::string()> executablePath;
+    // Where a code address lies inside the module that holds it, for the
+    // start-up error box; the address itself without one.
+    std::function<std::uint32_t(const void* address)> moduleOffset;
 };
 
 // What a caller of the main sequence may add to it.
@@ -75,8 +83,5 @@ private:
     struct State;
     std::unique_ptr<State> m_state;
 };
-
-// The executable's path: argv[0], or what /proc says when it is empty.
-std::string executablePath(int argc, char** argv);
 
 } // namespace app

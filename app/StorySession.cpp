@@ -4,13 +4,13 @@
 
 namespace app {
 
-StorySession::StorySession(Backend& backend, scene::TextEngine& text, const scene::FormFactory& createForm,
-    int pixelsPerInch, scene::ChangeObserver* observer)
+StorySession::StorySession(Backend& backend, const scene::FormFactory& createForm, scene::FormServices services)
     : m_backend(backend)
     , m_startedAt(backend.clock().now())
     , m_loop(backend)
 {
-    m_form = createForm({nullptr, &text, &m_loop, observer, pixelsPerInch});
+    services.timerService = &m_loop;
+    m_form = createForm(services);
     m_loop.attach(*m_form, m_frame);
     // The whole client area, as it is before any tick.
     m_form->invalidateAll();

@@ -15,8 +15,9 @@ namespace app {
 // the replay tool, the tests and the benchmarks all play through one.
 class StorySession {
 public:
-    StorySession(Backend& backend, scene::TextEngine& text, const scene::FormFactory& createForm,
-        int pixelsPerInch, scene::ChangeObserver* observer = nullptr);
+    // `services` as the form should have them; their timer service is the
+    // session's loop, whatever the caller put there.
+    StorySession(Backend& backend, const scene::FormFactory& createForm, scene::FormServices services);
     ~StorySession();
     StorySession(const StorySession&) = delete;
     StorySession& operator=(const StorySession&) = delete;

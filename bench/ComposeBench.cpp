@@ -1,12 +1,10 @@
 // What composing costs: the regions a whole story run redraws, composed
 // again against a late state of the story, and one element kind at a time.
-#include "app/StorySession.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "prechod/TForm1.h"
 #include "scene/Painter.h"
 #include "scene/Picture.h"
 #include "scene/Renderer.h"
-#include "text/TtfTextEngine.h"
+#include "story/HeadlessStory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,20 +20,13 @@ constexpr app::Time kStoryEnd = 34'000 * kMillisecond;
 // the end shows is on screen.
 constexpr app::Time kBeforeHappyEnd = 33'810 * kMillisecond;
 
-text::TtfTextEngine& textEngine()
-{
-    static text::TtfTextEngine engine;
-    return engine;
-}
-
-// Form1 on a virtual clock without a window, shown and drawn once.
+// Form1 on a virtual clock without a window, drawn once.
 struct Story {
-    platform::HeadlessBackend backend;
-    app::StorySession session{backend, textEngine(), prechod::createForm1, 96};
-    prechod::TForm1* form = &static_cast<prechod::TForm1&>(session.form());
-    scene::FrameBuffer& frame = session.frame();
+    story::HeadlessStory headless;
+    prechod::TForm1* form = &headless.form();
+    scene::FrameBuffer& frame = headless.frame();
 
-    void runUntil(app::Time t) { session.loop().run(session.origin() + t); }
+    void runUntil(app::Time t) { headless.runUntil(t); }
 };
 
 std::unique_ptr<Story> startStory()
@@ -57,9 +48,9 @@ public:
 std::vector<scene::Rect> recordRedraws(Story& s, app::Time until)
 {
     RedrawRecorder recorder;
-    s.session.loop().addObserver(recorder);
+    s.headless.loop().addObserver(recorder);
     s.runUntil(until);
-    s.session.loop().removeObserver(recorder);
+    s.headless.loop().removeObserver(recorder);
     return recorder.rects;
 }
 

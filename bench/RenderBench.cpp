@@ -1,21 +1,17 @@
 // What one redraw costs: the whole client area, and the steps the story
 // redraws most often (the walker every 70 ms, the aeroplane every 10 ms).
-#include "app/StorySession.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "prechod/TForm1.h"
 #include "scene/Renderer.h"
-#include "text/TtfTextEngine.h"
+#include "story/HeadlessStory.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
 struct Scene {
-    text::TtfTextEngine text;
-    platform::HeadlessBackend backend;
-    app::StorySession session{backend, text, prechod::createForm1, 96};
-    prechod::TForm1* form = &static_cast<prechod::TForm1&>(session.form());
-    scene::FrameBuffer& frame = session.frame();
+    story::HeadlessStory story;
+    prechod::TForm1* form = &story.form();
+    scene::FrameBuffer& frame = story.frame();
 };
 
 void BM_RedrawWholeClientArea(benchmark::State& state)

@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <map>
-#include <utility>
 #include <vector>
 
 namespace prechod {
@@ -25,8 +24,8 @@ void UnitCounter::unlink(const scene::TForm& form)
         m_form = nullptr;
 }
 
-TForm1::TForm1(const scene::FormContext& context)
-    : TForm(context)
+TForm1::TForm1(const scene::FormServices& services)
+    : TForm(services)
 {
     Timer4Ticks.link(*this);
 }
@@ -38,63 +37,37 @@ TForm1::~TForm1()
 
 namespace {
 
-// One published field: binds a component of the field's own kind (any other
-// kind is no match), and tells whether a component is bound.
-struct Field {
-    std::function<bool(TForm1&, scene::TComponent*)> bind;
-    std::function<bool(const TForm1&)> bound;
-};
-
+// Binds a component of the field's own kind; any other kind is no match.
 template<typename T>
-Field field(T* TForm1::*member)
+bool bindAs(T*& field, scene::TComponent* component)
 {
-    return {[member](TForm1& form, scene::TComponent* component) {
-                auto* typed = dynamic_cast<T*>(component);
-                if (!typed)
-                    return false;
-                form.*member = typed;
-                return true;
-            },
-        [member](const TForm1& form) { return form.*member != nullptr; }};
-}
-
-// The fields in declaration order.
-const std::vector<std::pair<std::string, Field>>& fields()
-{
-#define PRECHOD_FIELD(n) {#n, field(&TForm1::n)}
-    static const std::vector<std::pair<std::string, Field>> table{PRECHOD_FIELD(Shape1), PRECHOD_FIELD(Shape2),
-        PRECHOD_FIELD(Shape3), PRECHOD_FIELD(Shape4), PRECHOD_FIELD(Shape5), PRECHOD_FIELD(Shape6),
-        PRECHOD_FIELD(Shape7), PRECHOD_FIELD(Shape8), PRECHOD_FIELD(Shape9), PRECHOD_FIELD(Shape10),
-        PRECHOD_FIELD(Shape11), PRECHOD_FIELD(Shape12), PRECHOD_FIELD(Shape13), PRECHOD_FIELD(Shape14),
-        PRECHOD_FIELD(Shape15), PRECHOD_FIELD(Image1), PRECHOD_FIELD(Timer1), PRECHOD_FIELD(Timer2),
-        PRECHOD_FIELD(Image2), PRECHOD_FIELD(Timer3), PRECHOD_FIELD(Label1), PRECHOD_FIELD(Timer4),
-        PRECHOD_FIELD(Image3), PRECHOD_FIELD(Label2), PRECHOD_FIELD(Image4), PRECHOD_FIELD(Image5),
-        PRECHOD_FIELD(Label3), PRECHOD_FIELD(Timer5), PRECHOD_FIELD(Image6), PRECHOD_FIELD(Label4),
-        PRECHOD_FIELD(Label5), PRECHOD_FIELD(Image8), PRECHOD_FIELD(Image7), PRECHOD_FIELD(Timer6),
-        PRECHOD_FIELD(Label6), PRECHOD_FIELD(Image10), PRECHOD_FIELD(Image9), PRECHOD_FIELD(Timer7),
-        PRECHOD_FIELD(Image11), PRECHOD_FIELD(Label7)};
-#undef PRECHOD_FIELD
-    return table;
+    auto* typed = dynamic_cast<T*>(component);
+    if (!typed)
+        return false;
+    field = typed;
+    return true;
 }
 
 } // namespace
 
 bool TForm1::bindField(const std::string& name, scene::TComponent* component)
 {
-    for (const auto& [fieldName, f] : fields()) {
-        if (fieldName == name)
-            return f.bind(*this, component);
-    }
+#define PRECHOD_BIND_FIELD(Type, Name)                                                                                 \
+    if (name == #Name)                                                                                                 \
+        return bindAs(Name, component);
+    PRECHOD_TFORM1_FIELDS(PRECHOD_BIND_FIELD)
+#undef PRECHOD_BIND_FIELD
     return false;
 }
 
 std::vector<std::string> TForm1::unboundFields() const
 {
     std::vector<std::string> unbound;
-    for (const auto& [name, f] : fields()) {
-        if (!f.bound(*this))
-            unbound.push_back(name);
-    }
+#define PRECHOD_CHECK_FIELD(Type, Name)                                                                                \
+    if (!Name)                                                                                                         \
+        unbound.emplace_back(#Name);
+    PRECHOD_TFORM1_FIELDS(PRECHOD_CHECK_FIELD)
+#undef PRECHOD_CHECK_FIELD
     return unbound;
 }
 
@@ -114,12 +87,11 @@ scene::TNotifyEvent TForm1::findMethod(const std::string& name)
 
 std::unique_ptr<TForm1> createForm1(const scene::FormServices& services)
 {
-    auto form = std::make_unique<TForm1>(
-        scene::FormContext{services.textEngine, services.timerService, services.observer});
+    auto form = std::make_unique<TForm1>(services);
     Timer4Ticks.reset();
     EmbeddedResources embedded;
     const scene::Resources& resources = services.resources ? *services.resources : embedded;
-    scene::loadForm(*form, resources, {services.pixelsPerInch});
+    scene::loadForm(*form, resources);
     return form;
 }
 

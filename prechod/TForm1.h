@@ -46,52 +46,61 @@ private:
 
 extern UnitCounter Timer4Ticks;
 
+// Form1's published fields, in the order the form declares them: each is
+// bound to the component of its name and kind when the scene description
+// is loaded, and loading fails unless all are. This one list declares the
+// members, binds them and checks them.
+#define PRECHOD_TFORM1_FIELDS(FIELD) \
+    FIELD(TShape, Shape1) \
+    FIELD(TShape, Shape2) \
+    FIELD(TShape, Shape3) \
+    FIELD(TShape, Shape4) \
+    FIELD(TShape, Shape5) \
+    FIELD(TShape, Shape6) \
+    FIELD(TShape, Shape7) \
+    FIELD(TShape, Shape8) \
+    FIELD(TShape, Shape9) \
+    FIELD(TShape, Shape10) \
+    FIELD(TShape, Shape11) \
+    FIELD(TShape, Shape12) \
+    FIELD(TShape, Shape13) \
+    FIELD(TShape, Shape14) \
+    FIELD(TShape, Shape15) \
+    FIELD(TImage, Image1) \
+    FIELD(TTimer, Timer1) \
+    FIELD(TTimer, Timer2) \
+    FIELD(TImage, Image2) \
+    FIELD(TTimer, Timer3) \
+    FIELD(TLabel, Label1) \
+    FIELD(TTimer, Timer4) \
+    FIELD(TImage, Image3) \
+    FIELD(TLabel, Label2) \
+    FIELD(TImage, Image4) \
+    FIELD(TImage, Image5) \
+    FIELD(TLabel, Label3) \
+    FIELD(TTimer, Timer5) \
+    FIELD(TImage, Image6) \
+    FIELD(TLabel, Label4) \
+    FIELD(TLabel, Label5) \
+    FIELD(TImage, Image8) \
+    FIELD(TImage, Image7) \
+    FIELD(TTimer, Timer6) \
+    FIELD(TLabel, Label6) \
+    FIELD(TImage, Image10) \
+    FIELD(TImage, Image9) \
+    FIELD(TTimer, Timer7) \
+    FIELD(TImage, Image11) \
+    FIELD(TLabel, Label7)
+
 class TForm1 final : public scene::TForm {
 public:
-    explicit TForm1(const scene::FormContext& context = {});
+    explicit TForm1(const scene::FormServices& services = {});
     ~TForm1() override;
     const char* className() const override { return "TForm1"; }
 
-    TShape* Shape1 = nullptr;
-    TShape* Shape2 = nullptr;
-    TShape* Shape3 = nullptr;
-    TShape* Shape4 = nullptr;
-    TShape* Shape5 = nullptr;
-    TShape* Shape6 = nullptr;
-    TShape* Shape7 = nullptr;
-    TShape* Shape8 = nullptr;
-    TShape* Shape9 = nullptr;
-    TShape* Shape10 = nullptr;
-    TShape* Shape11 = nullptr;
-    TShape* Shape12 = nullptr;
-    TShape* Shape13 = nullptr;
-    TShape* Shape14 = nullptr;
-    TShape* Shape15 = nullptr;
-    TImage* Image1 = nullptr;
-    TTimer* Timer1 = nullptr;
-    TTimer* Timer2 = nullptr;
-    TImage* Image2 = nullptr;
-    TTimer* Timer3 = nullptr;
-    TLabel* Label1 = nullptr;
-    TTimer* Timer4 = nullptr;
-    TImage* Image3 = nullptr;
-    TLabel* Label2 = nullptr;
-    TImage* Image4 = nullptr;
-    TImage* Image5 = nullptr;
-    TLabel* Label3 = nullptr;
-    TTimer* Timer5 = nullptr;
-    TImage* Image6 = nullptr;
-    TLabel* Label4 = nullptr;
-    TLabel* Label5 = nullptr;
-    TImage* Image8 = nullptr;
-    TImage* Image7 = nullptr;
-    TTimer* Timer6 = nullptr;
-    TLabel* Label6 = nullptr;
-    TImage* Image10 = nullptr;
-    TImage* Image9 = nullptr;
-    TTimer* Timer7 = nullptr;
-    TImage* Image11 = nullptr;
-    TLabel* Label7 = nullptr;
+#define PRECHOD_DECLARE_FIELD(Type, Name) Type* Name = nullptr;
+    PRECHOD_TFORM1_FIELDS(PRECHOD_DECLARE_FIELD)
+#undef PRECHOD_DECLARE_FIELD
 
     void Timer1Timer(TObject* Sender);
     void Timer2Timer(TObject* Sender);

@@ -3,6 +3,7 @@
 #include "platform/x11/X11Backend.h"
 #include "prechod/Resources.h"
 #include "prechod/TForm1.h"
+#include "program/Executable.h"
 #include "text/TtfTextEngine.h"
 
 namespace program {
@@ -11,10 +12,12 @@ app::Program x11Program()
 {
     static const prechod::EmbeddedResources resources;
     return {
-        [] { return std::make_unique<platform::X11Backend>(); },
-        [] { return std::make_unique<text::TtfTextEngine>(); },
-        prechod::createForm1,
-        &resources,
+        .openBackend = [] { return std::make_unique<platform::X11Backend>(); },
+        .makeTextEngine = [] { return std::make_unique<text::TtfTextEngine>(); },
+        .createForm = prechod::createForm1,
+        .loadIcon = [] { return resourceIcon(resources, "MAINICON"); },
+        .executablePath = executablePath,
+        .moduleOffset = moduleOffset,
     };
 }
 

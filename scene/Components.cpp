@@ -314,7 +314,7 @@ void TLabel::setFont(const TFont& font)
     adjustSize();
 }
 
-FontSpec TLabel::fontSpec() const
+FontKey TLabel::fontKey() const
 {
     // The em size is the height's magnitude, taken in 64 bits so that no
     // stored height can overflow it.
@@ -334,7 +334,7 @@ void TLabel::adjustSize()
     if (!m_autoSize || !owner() || owner()->loading() || !owner()->textEngine())
         return;
     // An empty caption measures as a single space, so the label stays one line high.
-    TextMetrics m = owner()->textEngine()->measure(fontSpec(), m_caption.empty() ? std::string(" ") : m_caption);
+    TextMetrics m = owner()->textEngine()->measure(fontKey(), m_caption.empty() ? std::string(" ") : m_caption);
     setBounds(Left(), Top(), m.width, m.lineHeight);
 }
 
@@ -344,7 +344,7 @@ void TLabel::paint(Painter& painter)
         painter.fillRect(Rect::fromBox(0, 0, Width(), Height()), resolveColor(Color()));
     if (m_caption.empty() || !owner() || !owner()->textEngine())
         return;
-    auto mask = owner()->textEngine()->render(fontSpec(), m_caption);
+    auto mask = owner()->textEngine()->render(fontKey(), m_caption);
     if (!mask)
         return;
     if (mask != m_glyphMask) {

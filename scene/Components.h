@@ -180,7 +180,7 @@ public:
     const TFont& Font() const { return m_font; }
     // Changes the font as a whole (size, style, colour), then fits the box.
     void setFont(const TFont& font);
-    FontSpec fontSpec() const;
+    FontKey fontKey() const;
 
     void paint(Painter& painter) override;
     bool isOpaque() const override { return !m_transparent; }

@@ -52,7 +52,7 @@ std::int32_t defaultFontHeight(int pixelsPerInch)
 
 namespace {
 
-FontSpec windowFontSpec(const TForm& form, std::int32_t height)
+FontKey windowFontKey(const TForm& form, std::int32_t height)
 {
     // |height| <= kMaxFontHeight, so the magnitude is no abs of INT32_MIN.
     return {form.Font.Name, height < 0 ? -height : height, form.Font.Bold, form.Font.Italic, form.Font.Underline};
@@ -129,7 +129,7 @@ void applyDensity(TForm& form, int pixelsPerInch, TextEngine& engine)
     }
     form.Font.Height = fontHeight;
     form.PixelsPerInch = p;
-    const std::int32_t m = engine.measure(windowFontSpec(form, fontHeight), "0").lineHeight;
+    const std::int32_t m = engine.measure(windowFontKey(form, fontHeight), "0").lineHeight;
     const std::int32_t d = form.TextHeight;
     // Without a stored text height, or a measurement, there is nothing to
     // rescale by; a measurement beyond any font leaves the scene as it is too.

@@ -4,8 +4,8 @@
 
 namespace scene {
 
-TForm::TForm(const FormContext& context)
-    : m_context(context)
+TForm::TForm(const FormServices& services)
+    : m_services(services)
 {
 }
 

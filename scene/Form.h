@@ -19,18 +19,26 @@ public:
     virtual void counterChanged(std::string_view name, std::int32_t value) = 0;
 };
 
-// What a form reaches for while it lives, handed to it once, when it is made.
-struct FormContext {
+class Resources;
+
+// Everything a form needs from its surroundings, handed to it once, when it
+// is made. Fill it by name: `{.textEngine = &text, .pixelsPerInch = 120}`.
+struct FormServices {
+    // Where the loader finds the description and the pictures; the story's
+    // own when null. Read only while the form is loaded.
+    const Resources* resources = nullptr;
     TextEngine* textEngine = nullptr;
     TimerService* timerService = nullptr;
     ChangeObserver* observer = nullptr;
+    // The screen's density, for the density check at the end of loading.
+    int pixelsPerInch = 96;
 };
 
 // The window as the scene sees it: stored properties, the components it
 // owns, the drawing order and the redraw area.
 class TForm : public TComponent {
 public:
-    explicit TForm(const FormContext& context = {});
+    explicit TForm(const FormServices& services = {});
     ~TForm() override;
     const char* className() const override { return "TForm"; }
 
@@ -91,9 +99,10 @@ public:
     std::optional<std::size_t> coverOf(const Rect& area, std::size_t from = 0) const;
     void invalidateAll();
 
-    TextEngine* textEngine() const { return m_context.textEngine; }
-    TimerService* timerService() const { return m_context.timerService; }
-    ChangeObserver* observer() const { return m_context.observer; }
+    const FormServices& services() const { return m_services; }
+    TextEngine* textEngine() const { return m_services.textEngine; }
+    TimerService* timerService() const { return m_services.timerService; }
+    ChangeObserver* observer() const { return m_services.observer; }
 
     // Frees the scene elements from the last to the first, then the timers
     // from the last to the first (which stops them).
@@ -105,7 +114,7 @@ private:
     RedrawRegion m_region;
     std::int32_t m_clientWidth = 0;
     std::int32_t m_clientHeight = 0;
-    const FormContext m_context;
+    const FormServices m_services;
     bool m_loading = false;
 };
 

@@ -362,7 +362,7 @@ public:
     {
     }
 
-    void load(std::string_view text, const LoadOptions& options)
+    void load(std::string_view text)
     {
         Parser parser(text);
         m_form.setLoading(true);
@@ -388,8 +388,10 @@ public:
         } catch (const ReadError& e) {
             fail(context, "", "", e.message, "EReadError");
         }
-        if (m_form.textEngine())
-            applyDensity(m_form, options.pixelsPerInch, *m_form.textEngine());
+        if (TextEngine* engine = m_form.textEngine()) {
+            tellCaptions(*engine);
+            applyDensity(m_form, m_form.services().pixelsPerInch, *engine);
+        }
         m_form.setClientSize(m_form.ClientWidth, m_form.ClientHeight);
         m_form.setLoading(false);
         for (TControl* element : m_form.elements())
@@ -397,6 +399,15 @@ public:
     }
 
 private:
+    // Every caption the form will draw, before anything is measured: the
+    // engine's face for a font name then has all of their letters.
+    void tellCaptions(TextEngine& engine) const
+    {
+        for (const TControl* element : m_form.elements())
+            if (const auto* label = dynamic_cast<const TLabel*>(element))
+                engine.willDraw(label->fontKey(), label->Caption());
+    }
+
     [[noreturn]] void fail(const std::string& name, const char* dot, const std::string& prop, const std::string& message,
         const std::string& kind)
     {
@@ -650,18 +661,18 @@ private:
 
 } // namespace
 
-void loadFormFromText(TForm& form, std::string_view description, const Resources& resources, const LoadOptions& options)
+void loadFormFromText(TForm& form, std::string_view description, const Resources& resources)
 {
-    Loader(form, resources).load(description, options);
+    Loader(form, resources).load(description);
 }
 
-void loadForm(TForm& form, const Resources& resources, const LoadOptions& options)
+void loadForm(TForm& form, const Resources& resources)
 {
     auto text = resources.find(form.className());
     if (!text)
         throw Error("EResNotFound", std::string("Resource ") + form.className() + " not found");
     std::string_view description(reinterpret_cast<const char*>(text->data()), text->size());
-    loadFormFromText(form, description, resources, options);
+    loadFormFromText(form, description, resources);
 }
 
 } // namespace scene

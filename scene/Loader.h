@@ -7,19 +7,14 @@
 
 namespace scene {
 
-struct LoadOptions {
-    int pixelsPerInch = 96; // the screen's density, for the density check
-};
-
 // Creates the form's components from the scene description stored under the
 // form's class name, step by step: each component is created, named, bound
 // to its field, appended to the drawing order and given its properties in
 // stored order; then the density check, the client size and the
-// end-of-loading step. Errors are scene::Error with the system's texts.
-void loadForm(TForm& form, const Resources& resources, const LoadOptions& options = {});
+// end-of-loading step (the density is the form's services'). Errors are scene::Error with the system's texts.
+void loadForm(TForm& form, const Resources& resources);
 
 // The same from a description given as text (for tests and tools).
-void loadFormFromText(TForm& form, std::string_view description, const Resources& resources,
-    const LoadOptions& options = {});
+void loadFormFromText(TForm& form, std::string_view description, const Resources& resources);
 
 } // namespace scene

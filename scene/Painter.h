@@ -68,7 +68,6 @@ public:
     // Copies the runs' own pixels, the runs' top-left corner at (x, y).
     void copyRuns(std::int64_t x, std::int64_t y, const RowRuns& runs);
 
-    FrameBuffer& target() { return m_target; }
     std::int64_t originX() const { return m_state.originX; }
     std::int64_t originY() const { return m_state.originY; }
     // The clip in the target's coordinates.

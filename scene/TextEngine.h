@@ -9,14 +9,16 @@
 
 namespace scene {
 
-struct FontSpec {
+// A font as text is measured and drawn in: the stored name, the em size in
+// pixels and the style.
+struct FontKey {
     std::string name;
     int pixelHeight = 0; // em size in pixels
     bool bold = false;
     bool italic = false;
     bool underline = false;
 
-    friend bool operator==(const FontSpec&, const FontSpec&) = default;
+    friend bool operator==(const FontKey&, const FontKey&) = default;
 };
 
 struct TextMetrics {
@@ -37,8 +39,13 @@ struct TextMask {
 class TextEngine {
 public:
     virtual ~TextEngine() = default;
-    virtual TextMetrics measure(const FontSpec& font, const std::string& utf8) = 0;
-    virtual std::shared_ptr<const TextMask> render(const FontSpec& font, const std::string& utf8) = 0;
+    // Text that will be drawn in `font`, told before any of it is measured
+    // (the loader tells every caption): an engine that chooses a face for a
+    // font name chooses one that has all of its letters. Engines with fixed
+    // measurements need not listen.
+    virtual void willDraw(const FontKey& font, const std::string& utf8) {}
+    virtual TextMetrics measure(const FontKey& font, const std::string& utf8) = 0;
+    virtual std::shared_ptr<const TextMask> render(const FontKey& font, const std::string& utf8) = 0;
 };
 
 } // namespace scene

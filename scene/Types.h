@@ -7,7 +7,8 @@
 
 namespace scene {
 
-// Frame buffer pixels are 0x00RRGGBB, the layout of SDL's RGB888 surfaces.
+// Frame buffer pixels are 0x00RRGGBB: red in bits 16-23, blue in the lowest
+// byte, the top byte unused.
 using Pixel = std::uint32_t;
 
 inline constexpr Pixel toPixel(TColor c)

@@ -13,15 +13,39 @@ namespace text {
 
 namespace {
 
-// Every letter the captions use beyond ASCII: á Á č Č ě š ů.
-constexpr FcChar32 neededLetters[] = {0x00E1, 0x00C1, 0x010D, 0x010C, 0x011B, 0x0161, 0x016F, 'A', 'a', '0', '!', '?'};
+// The code points of a UTF-8 text. A byte that starts no valid sequence
+// stands for itself: SDL_ttf draws it as some glyph too, so the face is
+// asked for that letter, and bad input is no error here.
+std::set<char32_t> lettersOf(const std::string& utf8)
+{
+    std::set<char32_t> letters;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+        char32_t c = extra == 0 ? lead : extra == 1 ? (lead & 0x1F) : extra == 2 ? (lead & 0x0F) : (lead & 0x07);
+        bool valid = extra >= 0 && i + static_cast<std::size_t>(extra) < utf8.size();
+        for (int k = 1; valid && k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
+            valid = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            letters.insert(lead);
+            ++i;
+            continue;
+        }
+        letters.insert(c);
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    return letters;
+}
 
-bool hasLetters(FcPattern* font)
+bool hasLetters(FcPattern* font, const std::set<char32_t>& letters)
 {
     FcCharSet* charset = nullptr;
     if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch || !charset)
         return false;
-    for (FcChar32 c : neededLetters) {
+    for (char32_t c : letters) {
         if (!FcCharSetHasChar(charset, c))
             return false;
     }
@@ -56,7 +80,6 @@ std::unique_ptr<FcFontSet, FcDeleter> candidates(const std::string& name, const 
     std::unique_ptr<FcPattern, FcDeleter> pattern(FcPatternCreate());
     FcPatternAddString(pattern.get(), FC_FAMILY,
         reinterpret_cast<const FcChar8*>(family.empty() ? name.c_str() : family.c_str()));
-    FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("cs"));
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
@@ -68,13 +91,12 @@ std::unique_ptr<FcFontSet, FcDeleter> candidates(const std::string& name, const 
 
 [[noreturn]] void noFace(const std::string& name)
 {
-    throw scene::Error("EFontError",
-        "No installed font can stand for \"" + name + "\" with the Czech letters (install fonts-dejavu-core)");
+    throw scene::Error("EFontError", "No installed font can stand for \"" + name + "\" with every letter of its text");
 }
 
 // What could not be done, and SDL_ttf's reason, which it sometimes leaves
 // empty (a line too large for a surface, say): then the size says enough.
-std::string failure(const char* what, const scene::FontSpec& spec, const std::string& utf8)
+std::string failure(const char* what, const scene::FontKey& spec, const std::string& utf8)
 {
     const char* reason = TTF_GetError();
     if (reason && *reason)
@@ -85,7 +107,7 @@ std::string failure(const char* what, const scene::FontSpec& spec, const std::st
 
 } // namespace
 
-FaceChoice findFace(const std::string& name, bool bold, bool italic)
+FaceChoice findFace(const std::string& name, bool bold, bool italic, const std::set<char32_t>& letters)
 {
     if (!FcInit())
         noFace(name);
@@ -96,7 +118,7 @@ FaceChoice findFace(const std::string& name, bool bold, bool italic)
         auto set = candidates(name, "", false, false);
         for (int i = 0; set && i < set->nfont && family.empty(); ++i) {
             FcPattern* f = set->fonts[i];
-            if (!hasLetters(f))
+            if (!hasLetters(f, letters))
                 continue;
             family = patternString(f, FC_FAMILY);
             regular = {patternString(f, FC_FILE), patternInt(f, FC_INDEX, 0), family};
@@ -110,7 +132,7 @@ FaceChoice findFace(const std::string& name, bool bold, bool italic)
     auto set = candidates(name, family, bold, italic);
     for (int i = 0; set && i < set->nfont; ++i) {
         FcPattern* f = set->fonts[i];
-        if (patternString(f, FC_FAMILY) != family || !hasLetters(f))
+        if (patternString(f, FC_FAMILY) != family || !hasLetters(f, letters))
             continue;
         const int weight = patternInt(f, FC_WEIGHT, FC_WEIGHT_REGULAR);
         const int slant = patternInt(f, FC_SLANT, FC_SLANT_ROMAN);
@@ -128,7 +150,7 @@ FaceChoice findFace(const std::string& name, bool bold, bool italic)
     return regular;
 }
 
-TtfTextEngine::FontKey TtfTextEngine::fontKey(const scene::FontSpec& spec)
+TtfTextEngine::SizedFont TtfTextEngine::sizedFont(const scene::FontKey& spec)
 {
     return {spec.name, std::max(spec.pixelHeight, 1), spec.bold, spec.italic, spec.underline};
 }
@@ -148,16 +170,42 @@ TtfTextEngine::~TtfTextEngine()
     TTF_Quit();
 }
 
-TTF_Font* TtfTextEngine::open(const scene::FontSpec& spec)
+void TtfTextEngine::willDraw(const scene::FontKey& font, const std::string& utf8)
 {
-    const FontKey key = fontKey(spec);
+    gatherLetters(font, utf8);
+}
+
+void TtfTextEngine::gatherLetters(const scene::FontKey& font, const std::string& utf8)
+{
+    std::set<char32_t>& gathered = m_letters[font.name];
+    const std::size_t before = gathered.size();
+    gathered.merge(lettersOf(utf8));
+    if (gathered.size() == before)
+        return;
+    // The faces chosen so far may lack the new letters: the name's faces
+    // are chosen again, and what was opened from them goes.
+    std::erase_if(m_faces, [&](const auto& entry) { return std::get<0>(entry.first) == font.name; });
+    std::erase_if(m_masks, [&](const auto& entry) { return std::get<0>(entry.first.first) == font.name; });
+    for (auto it = m_fonts.begin(); it != m_fonts.end();) {
+        if (std::get<0>(it->first) != font.name) {
+            ++it;
+            continue;
+        }
+        TTF_CloseFont(it->second);
+        it = m_fonts.erase(it);
+    }
+}
+
+TTF_Font* TtfTextEngine::open(const scene::FontKey& spec)
+{
+    const SizedFont key = sizedFont(spec);
     const int size = std::get<1>(key);
     if (auto it = m_fonts.find(key); it != m_fonts.end())
         return it->second;
     auto faceKey = std::make_tuple(spec.name, spec.bold, spec.italic);
     auto faceIt = m_faces.find(faceKey);
     if (faceIt == m_faces.end())
-        faceIt = m_faces.emplace(faceKey, findFace(spec.name, spec.bold, spec.italic)).first;
+        faceIt = m_faces.emplace(faceKey, findFace(spec.name, spec.bold, spec.italic, m_letters[spec.name])).first;
     const FaceChoice& face = faceIt->second;
     // At 72 dots per inch a point is a pixel: the em size is the character height.
     TTF_Font* font = TTF_OpenFontIndex(face.path.c_str(), size, face.index);
@@ -176,8 +224,9 @@ TTF_Font* TtfTextEngine::open(const scene::FontSpec& spec)
     return font;
 }
 
-scene::TextMetrics TtfTextEngine::measure(const scene::FontSpec& spec, const std::string& utf8)
+scene::TextMetrics TtfTextEngine::measure(const scene::FontKey& spec, const std::string& utf8)
 {
+    gatherLetters(spec, utf8);
     TTF_Font* font = open(spec);
     int w = 0, h = 0;
     if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0)
@@ -186,10 +235,11 @@ scene::TextMetrics TtfTextEngine::measure(const scene::FontSpec& spec, const std
     return {w, TTF_FontAscent(font) - TTF_FontDescent(font)};
 }
 
-std::shared_ptr<const scene::TextMask> TtfTextEngine::render(const scene::FontSpec& spec, const std::string& utf8)
+std::shared_ptr<const scene::TextMask> TtfTextEngine::render(const scene::FontKey& spec, const std::string& utf8)
 {
+    gatherLetters(spec, utf8);
     TTF_Font* font = open(spec);
-    auto key = std::make_pair(fontKey(spec), utf8);
+    auto key = std::make_pair(sizedFont(spec), utf8);
     if (auto it = m_masks.find(key); it != m_masks.end())
         return it->second;
     auto mask = std::make_shared<scene::TextMask>();

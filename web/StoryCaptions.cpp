@@ -1,9 +1,7 @@
 #include "web/StoryCaptions.h"
 
-#include "app/StorySession.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "prechod/TForm1.h"
 #include "scene/Components.h"
+#include "story/HeadlessStory.h"
 
 namespace web {
 
@@ -17,12 +15,11 @@ constexpr app::Time kStoryEnd = app::milliseconds(40000);
 std::vector<platform::BakedLine> storyCaptions(scene::TextEngine& engine)
 {
     platform::RecordingTextEngine recording(engine);
-    platform::HeadlessBackend backend(0, 96);
-    app::StorySession story(backend, recording, prechod::createForm1, 96);
+    story::HeadlessStory story(recording, {.pixelsPerInch = 96});
     for (const scene::TControl* element : story.form().elements())
         if (const auto* label = dynamic_cast<const scene::TLabel*>(element))
-            recording.render(label->fontSpec(), label->Caption());
-    story.loop().run(story.origin() + kStoryEnd);
+            recording.render(label->fontKey(), label->Caption());
+    story.runUntil(kStoryEnd);
     return recording.lines();
 }
 

@@ -5,6 +5,7 @@
 // milliseconds has been handled and drawn.
 #include "app/MainSequence.h"
 #include "app/Trace.h"
+#include "codec/Icon.h"
 #include "platform/web/BakedText.h"
 #include "platform/web/WebBackend.h"
 #include "prechod/Resources.h"
@@ -56,6 +57,20 @@ PageOptions readOptions(int argc, char** argv)
 
 const prechod::EmbeddedResources g_resources;
 
+// The window's icon, decoded from the resources at 32 px as on the desktop;
+// none keeps the page's default, and the console says why.
+std::optional<app::WindowIcon> icon()
+{
+    const auto bytes = g_resources.find("MAINICON");
+    std::string error = "resource not found";
+    std::optional<codec::IconImage> decoded = bytes ? codec::decodeIcon(*bytes, 32, &error) : std::nullopt;
+    if (!decoded) {
+        std::cerr << "MAINICON: " << error << "; the page keeps the default icon" << std::endl;
+        return std::nullopt;
+    }
+    return app::WindowIcon{decoded->width, decoded->height, std::move(decoded->pixels)};
+}
+
 std::span<const std::uint8_t> bakedCaptions()
 {
     const auto bytes = g_resources.find("CAPTIONS");
@@ -72,14 +87,15 @@ int main(int argc, char** argv)
     // What follows lives as long as the page: the loop runs after main returns.
     platform::WebBackend* backend = nullptr;
     const app::Program program{
-        [&backend] {
-            auto made = std::make_unique<platform::WebBackend>();
-            backend = made.get();
-            return made;
-        },
-        [] { return std::make_unique<platform::BakedTextEngine>(bakedCaptions()); },
-        prechod::createForm1,
-        &g_resources,
+        .openBackend =
+            [&backend] {
+                auto made = std::make_unique<platform::WebBackend>();
+                backend = made.get();
+                return made;
+            },
+        .makeTextEngine = [] { return std::make_unique<platform::BakedTextEngine>(bakedCaptions()); },
+        .createForm = prechod::createForm1,
+        .loadIcon = icon,
     };
     static app::TraceRecorder trace(app::formatMs, [](const std::string& line) { std::puts(line.c_str()); },
         app::TraceRecorder::Moment::Due);

@@ -12,7 +12,7 @@
 #include "app/EventLoop.h"
 #include "app/MainSequence.h"
 #include "app/StorySession.h"
-#include "platform/x11/RealClock.h"
+#include "platform/linux/RealClock.h"
 #include "prechod/TForm1.h"
 #include "program/X11Program.h"
 

@@ -47,7 +47,7 @@ public:
     // Nothing from outside reaches a virtual run; it ends at its limit.
     bool terminationRequested() override { return false; }
 
-    void createWindow(const app::WindowSpec& spec) override { m_window = spec; }
+    void createWindow(const app::WindowRequest& request) override { m_window = request; }
     void showWindow() override {}
     void hideWindow() override {}
     void destroyWindow() override {}
@@ -67,14 +67,14 @@ public:
     // The boxes that would have been shown, as "title: text".
     const std::vector<std::string>& errors() const { return m_errors; }
     // The window as last created.
-    const app::WindowSpec& window() const { return m_window; }
+    const app::WindowRequest& window() const { return m_window; }
 
 private:
     VirtualClock m_clock;
     int m_pixelsPerInch;
     app::WindowEvents m_pending;
     std::vector<std::string> m_errors;
-    app::WindowSpec m_window;
+    app::WindowRequest m_window;
 };
 
 } // namespace platform

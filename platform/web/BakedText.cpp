@@ -170,7 +170,7 @@ std::vector<BakedLine> readBakedText(std::span<const std::uint8_t> bytes)
     return lines;
 }
 
-BakedTextEngine::Key BakedTextEngine::keyOf(const scene::FontSpec& font, const std::string& utf8)
+BakedTextEngine::Key BakedTextEngine::keyOf(const scene::FontKey& font, const std::string& utf8)
 {
     return {font.name, font.pixelHeight, font.bold, font.italic, font.underline, utf8};
 }
@@ -183,7 +183,7 @@ BakedTextEngine::BakedTextEngine(std::span<const std::uint8_t> bytes)
     }
 }
 
-const BakedLine& BakedTextEngine::find(const scene::FontSpec& font, const std::string& utf8) const
+const BakedLine& BakedTextEngine::find(const scene::FontKey& font, const std::string& utf8) const
 {
     const auto it = m_lines.find(keyOf(font, utf8));
     if (it == m_lines.end())
@@ -192,7 +192,7 @@ const BakedLine& BakedTextEngine::find(const scene::FontSpec& font, const std::s
     return it->second;
 }
 
-scene::TextMetrics BakedTextEngine::measure(const scene::FontSpec& font, const std::string& utf8)
+scene::TextMetrics BakedTextEngine::measure(const scene::FontKey& font, const std::string& utf8)
 {
     const BakedLine& line = find(font, utf8);
     if (!line.metrics)
@@ -200,7 +200,7 @@ scene::TextMetrics BakedTextEngine::measure(const scene::FontSpec& font, const s
     return *line.metrics;
 }
 
-std::shared_ptr<const scene::TextMask> BakedTextEngine::render(const scene::FontSpec& font, const std::string& utf8)
+std::shared_ptr<const scene::TextMask> BakedTextEngine::render(const scene::FontKey& font, const std::string& utf8)
 {
     const BakedLine& line = find(font, utf8);
     if (!line.mask)
@@ -208,7 +208,7 @@ std::shared_ptr<const scene::TextMask> BakedTextEngine::render(const scene::Font
     return line.mask;
 }
 
-BakedLine& RecordingTextEngine::entry(const scene::FontSpec& font, const std::string& utf8)
+BakedLine& RecordingTextEngine::entry(const scene::FontKey& font, const std::string& utf8)
 {
     for (BakedLine& line : m_lines)
         if (line.font == font && line.text == utf8)
@@ -217,14 +217,14 @@ BakedLine& RecordingTextEngine::entry(const scene::FontSpec& font, const std::st
     return m_lines.back();
 }
 
-scene::TextMetrics RecordingTextEngine::measure(const scene::FontSpec& font, const std::string& utf8)
+scene::TextMetrics RecordingTextEngine::measure(const scene::FontKey& font, const std::string& utf8)
 {
     const scene::TextMetrics metrics = m_engine.measure(font, utf8);
     entry(font, utf8).metrics = metrics;
     return metrics;
 }
 
-std::shared_ptr<const scene::TextMask> RecordingTextEngine::render(const scene::FontSpec& font, const std::string& utf8)
+std::shared_ptr<const scene::TextMask> RecordingTextEngine::render(const scene::FontKey& font, const std::string& utf8)
 {
     auto mask = m_engine.render(font, utf8);
     entry(font, utf8).mask = mask;

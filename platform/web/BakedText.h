@@ -15,7 +15,7 @@ namespace platform {
 
 // One line of text as the desktop text engine measured and rendered it.
 struct BakedLine {
-    scene::FontSpec font;
+    scene::FontKey font;
     std::string text;
     std::optional<scene::TextMetrics> metrics; // when it was measured
     std::shared_ptr<const scene::TextMask> mask; // when it was rendered
@@ -36,13 +36,13 @@ class BakedTextEngine final : public scene::TextEngine {
 public:
     explicit BakedTextEngine(std::span<const std::uint8_t> bytes);
 
-    scene::TextMetrics measure(const scene::FontSpec& font, const std::string& utf8) override;
-    std::shared_ptr<const scene::TextMask> render(const scene::FontSpec& font, const std::string& utf8) override;
+    scene::TextMetrics measure(const scene::FontKey& font, const std::string& utf8) override;
+    std::shared_ptr<const scene::TextMask> render(const scene::FontKey& font, const std::string& utf8) override;
 
 private:
     using Key = std::tuple<std::string, int, bool, bool, bool, std::string>;
-    static Key keyOf(const scene::FontSpec& font, const std::string& utf8);
-    const BakedLine& find(const scene::FontSpec& font, const std::string& utf8) const;
+    static Key keyOf(const scene::FontKey& font, const std::string& utf8);
+    const BakedLine& find(const scene::FontKey& font, const std::string& utf8) const;
 
     std::map<Key, BakedLine> m_lines;
 };
@@ -56,14 +56,16 @@ public:
     {
     }
 
-    scene::TextMetrics measure(const scene::FontSpec& font, const std::string& utf8) override;
-    std::shared_ptr<const scene::TextMask> render(const scene::FontSpec& font, const std::string& utf8) override;
+    // Passed on: the engine chooses its faces by the letters it is told of.
+    void willDraw(const scene::FontKey& font, const std::string& utf8) override { m_engine.willDraw(font, utf8); }
+    scene::TextMetrics measure(const scene::FontKey& font, const std::string& utf8) override;
+    std::shared_ptr<const scene::TextMask> render(const scene::FontKey& font, const std::string& utf8) override;
 
     // Every line asked for, in the order first asked.
     std::vector<BakedLine> lines() const;
 
 private:
-    BakedLine& entry(const scene::FontSpec& font, const std::string& utf8);
+    BakedLine& entry(const scene::FontKey& font, const std::string& utf8);
 
     scene::TextEngine& m_engine;
     std::vector<BakedLine> m_lines;

@@ -56,20 +56,20 @@ WebBackend::~WebBackend()
     g_backend = nullptr;
 }
 
-void WebBackend::createWindow(const app::WindowSpec& spec)
+void WebBackend::createWindow(const app::WindowRequest& request)
 {
     std::vector<std::uint8_t> icon;
-    if (spec.icon) {
-        icon.reserve(spec.icon->pixels.size() * 4);
-        for (std::uint32_t argb : spec.icon->pixels) {
+    if (request.icon) {
+        icon.reserve(request.icon->pixels.size() * 4);
+        for (std::uint32_t argb : request.icon->pixels) {
             icon.push_back(static_cast<std::uint8_t>(argb >> 16));
             icon.push_back(static_cast<std::uint8_t>(argb >> 8));
             icon.push_back(static_cast<std::uint8_t>(argb));
             icon.push_back(static_cast<std::uint8_t>(argb >> 24));
         }
     }
-    if (!prechod_page_create(spec.caption.c_str(), spec.applicationTitle.c_str(), spec.clientWidth, spec.clientHeight,
-            icon.empty() ? nullptr : icon.data(), spec.icon ? spec.icon->width : 0, spec.icon ? spec.icon->height : 0))
+    if (!prechod_page_create(request.caption.c_str(), request.applicationTitle.c_str(), request.clientWidth, request.clientHeight,
+            icon.empty() ? nullptr : icon.data(), request.icon ? request.icon->width : 0, request.icon ? request.icon->height : 0))
         throw std::runtime_error("The page gives no 2-D canvas to draw in");
 }
 
@@ -181,6 +181,7 @@ void WebBackend::pageEvent(PageEvent event, bool value)
         m_pending.visible = value;
         break;
     case PageEvent::Close:
+        m_terminated = true;
         m_pending.closeRequested = true;
         break;
     case PageEvent::Restored:

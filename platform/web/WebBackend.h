@@ -43,12 +43,11 @@ public:
     // Captions are baked at 96 pixels per inch; the page scales the whole
     // picture by whole device pixels instead.
     int pixelsPerInch() override { return 96; }
-    // Nothing outside the page asks it to end but its going away, which
-    // reaches the loop as a close.
-    bool terminationRequested() override { return false; }
+    // The page going away is the request to end; it stays so.
+    bool terminationRequested() override { return m_terminated; }
 
     // Throws std::runtime_error when the page gives no 2-D canvas.
-    void createWindow(const app::WindowSpec& spec) override;
+    void createWindow(const app::WindowRequest& request) override;
     void showWindow() override;
     void hideWindow() override;
     void destroyWindow() override;
@@ -57,7 +56,9 @@ public:
     // Never called on a page: drive() stands for it.
     void waitUntil(std::optional<app::Time> deadline) override;
     void present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects) override;
-    // A box in the page, and the same text on the console.
+    // A box in the page, and the same text on the console. A page cannot
+    // block until it is closed: the box stays until its OK is pressed, and
+    // the program goes on meanwhile.
     void showError(const std::string& title, const std::string& text) override;
 
     // Runs `pass` now and then whenever what it last returned falls due or
@@ -82,6 +83,7 @@ private:
     std::function<void(app::EventLoop::Idle::Reason)> m_ended;
     long m_timer = 0; // the armed browser timer, 0 for none
     bool m_driving = false;
+    bool m_terminated = false;
 };
 
 } // namespace platform

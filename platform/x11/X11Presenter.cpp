@@ -26,6 +26,17 @@ int noteAttachError(Display*, XErrorEvent*)
     return 0;
 }
 
+// Asks the server to attach a segment, and waits for its answer.
+bool attachSegment(Display* display, XShmSegmentInfo& info)
+{
+    g_attachFailed = false;
+    XErrorHandler previous = XSetErrorHandler(noteAttachError);
+    const Status sent = XShmAttach(display, &info);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return sent && !g_attachFailed;
+}
+
 // An XImage over memory the program owns, in `layout`.
 bool describeImage(XImage& image, const PixelLayout& layout, int width, int height, char* data, int bytesPerLine)
 {
@@ -76,51 +87,54 @@ X11Presenter::~X11Presenter()
 bool X11Presenter::setUpSharedMemory(int width, int height)
 {
     releaseSharedMemory();
-    for (Buffer& b : m_buffers) {
-        XShmSegmentInfo info{};
-        b.image = XShmCreateImage(m_display, static_cast<Visual*>(m_visual), static_cast<unsigned>(m_layout.depth),
-            ZPixmap, nullptr, &info, static_cast<unsigned>(width), static_cast<unsigned>(height));
-        if (!b.image)
-            break;
-        // The server reads the segment in its own byte order; a local one
-        // has the program's.
-        if (b.image->byte_order != kNativeByteOrder || b.image->bits_per_pixel != m_layout.bitsPerPixel)
-            break;
-        b.shmId = shmget(IPC_PRIVATE, static_cast<std::size_t>(b.image->bytes_per_line) * static_cast<std::size_t>(height),
-            IPC_CREAT | 0600);
-        if (b.shmId < 0)
-            break;
-        void* memory = shmat(b.shmId, nullptr, 0);
-        if (memory == reinterpret_cast<void*>(-1))
-            break;
-        b.memory = static_cast<char*>(memory);
-        b.image->data = b.memory;
-        info.shmid = b.shmId;
-        info.shmaddr = b.memory;
-        info.readOnly = True;
-        g_attachFailed = false;
-        XErrorHandler previous = XSetErrorHandler(noteAttachError);
-        const Status sent = XShmAttach(m_display, &info);
-        XSync(m_display, False);
-        XSetErrorHandler(previous);
-        // Marked for removal at once: the segment goes when both sides have
-        // detached, also when the program is killed.
-        shmctl(b.shmId, IPC_RMID, nullptr);
-        b.shmId = -1;
-        if (!sent || g_attachFailed) {
-            shmdt(b.memory);
-            b.memory = nullptr;
-            break;
+    for (Buffer& b : m_buffers)
+        if (!makeSharedBuffer(b, width, height)) {
+            releaseSharedMemory();
+            return false;
         }
-        b.segment = info.shmseg;
-        b.busy = false;
-    }
-    if (!m_buffers[0].segment || !m_buffers[1].segment) {
-        releaseSharedMemory();
-        return false;
-    }
     m_bufferWidth = width;
     m_bufferHeight = height;
+    return true;
+}
+
+// An image of the window's size over a shared segment that the server has
+// attached; false when the server cannot share it. What was made of it is
+// left for releaseSharedMemory().
+bool X11Presenter::makeSharedBuffer(Buffer& b, int width, int height)
+{
+    XShmSegmentInfo info{};
+    b.image = XShmCreateImage(m_display, static_cast<Visual*>(m_visual), static_cast<unsigned>(m_layout.depth),
+        ZPixmap, nullptr, &info, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (!b.image)
+        return false;
+    // The server reads the segment in its own byte order; a local one
+    // has the program's.
+    if (b.image->byte_order != kNativeByteOrder || b.image->bits_per_pixel != m_layout.bitsPerPixel)
+        return false;
+    b.shmId = shmget(IPC_PRIVATE, static_cast<std::size_t>(b.image->bytes_per_line) * static_cast<std::size_t>(height),
+        IPC_CREAT | 0600);
+    if (b.shmId < 0)
+        return false;
+    void* memory = shmat(b.shmId, nullptr, 0);
+    if (memory == reinterpret_cast<void*>(-1))
+        return false;
+    b.memory = static_cast<char*>(memory);
+    b.image->data = b.memory;
+    info.shmid = b.shmId;
+    info.shmaddr = b.memory;
+    info.readOnly = True;
+    const bool attached = attachSegment(m_display, info);
+    // Marked for removal at once: the segment goes when both sides have
+    // detached, also when the program is killed.
+    shmctl(b.shmId, IPC_RMID, nullptr);
+    b.shmId = -1;
+    if (!attached) {
+        shmdt(b.memory);
+        b.memory = nullptr;
+        return false;
+    }
+    b.segment = info.shmseg;
+    b.busy = false;
     return true;
 }
 

@@ -39,7 +39,6 @@ public:
     X11Presenter& operator=(const X11Presenter&) = delete;
 
     Transport transport() const { return m_transport; }
-    const PixelLayout& layout() const { return m_layout; }
 
     // Sends the rectangles of `frame` (clipped to it) to the same place in
     // the window and flushes; the frame may change as soon as this returns.
@@ -68,6 +67,7 @@ private:
     };
 
     bool setUpSharedMemory(int width, int height);
+    bool makeSharedBuffer(Buffer& b, int width, int height);
     void releaseSharedMemory();
     Buffer& freeBuffer();
     void writeRect(const scene::FrameBuffer& frame, const scene::Rect& r, char* data, int bytesPerLine, int atX, int atY);

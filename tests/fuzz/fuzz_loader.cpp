@@ -1,14 +1,13 @@
 // libFuzzer target: any bytes as the scene description of Form1, with the
 // embedded pictures beside it. Loading must either give a complete form or
-// fail with scene::Error. A form that loads is then played through the
-// program's own story session and loop on a virtual clock: shown (one full
-// redraw), then every tick due in the first 40 virtual seconds, each redrawn. Text is measured by fixed numbers, so
-// no font or display is needed.
-#include "app/StorySession.h"
-#include "platform/headless/HeadlessBackend.h"
+// fail with scene::Error. A form that loads is then played as the headless
+// story, through the program's own story session and loop on a virtual
+// clock: drawn whole once, then every tick due in the first 40 virtual
+// seconds, each redrawn. Text is measured by fixed numbers, so no font or
+// display is needed.
 #include "prechod/Resources.h"
-#include "prechod/TForm1.h"
 #include "scene/Error.h"
+#include "story/HeadlessStory.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -22,13 +21,13 @@ namespace {
 // the description was made for; other heights scale with the font.
 class FixedTextEngine final : public scene::TextEngine {
 public:
-    scene::TextMetrics measure(const scene::FontSpec& font, const std::string& utf8) override
+    scene::TextMetrics measure(const scene::FontKey& font, const std::string& utf8) override
     {
         const int h = font.pixelHeight;
         const auto width = static_cast<std::int64_t>(utf8.size()) * std::max(1, h / 2);
         return {static_cast<int>(std::min<std::int64_t>(width, INT32_MAX)), h + 2};
     }
-    std::shared_ptr<const scene::TextMask> render(const scene::FontSpec& font, const std::string& utf8) override
+    std::shared_ptr<const scene::TextMask> render(const scene::FontKey& font, const std::string& utf8) override
     {
         const scene::TextMetrics m = measure(font, utf8);
         // A striped mask of the measured size, held to a few MB.
@@ -79,27 +78,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FixedTextEngine text;
     FuzzResources resources({data, size});
-    platform::HeadlessBackend backend;
-    const scene::FormFactory createForm = [&resources](scene::FormServices services) {
-        services.resources = &resources;
-        return prechod::createForm1(services);
-    };
-    std::unique_ptr<app::StorySession> story;
+    std::unique_ptr<story::HeadlessStory> play;
     try {
-        // Loads, shows and draws the whole client area once, as the program does.
-        story = std::make_unique<app::StorySession>(backend, text, createForm, 96);
+        // Loads and draws the whole client area once, as the program does.
+        play = std::make_unique<story::HeadlessStory>(text, story::HeadlessSetup{.resources = &resources});
     } catch (const scene::Error&) {
         return 0;
     }
     // Loaded means complete: every handler may rely on every field.
-    if (!story->form().unboundFields().empty())
+    if (!play->form().unboundFields().empty())
         __builtin_trap();
     // The program's own loop: every tick in due order, each followed by its
     // redraw; a handler's or a redraw's error goes to a (collected) box.
     TickCounter counter;
-    story->loop().addObserver(counter);
+    play->loop().addObserver(counter);
     for (std::int64_t t = 0; t <= kPlayMilliseconds && counter.ticks < kMaxTicks; t += kStepMilliseconds)
-        story->loop().run(story->origin() + app::milliseconds(t));
-    story->loop().removeObserver(counter);
+        play->runUntil(app::milliseconds(t));
+    play->loop().removeObserver(counter);
     return 0;
 }

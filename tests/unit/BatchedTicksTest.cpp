@@ -35,7 +35,7 @@ public:
 
     const app::Clock& clock() const override { return m_inner.clock(); }
     int pixelsPerInch() override { return 96; }
-    void createWindow(const app::WindowSpec&) override {}
+    void createWindow(const app::WindowRequest&) override {}
     void showWindow() override {}
     void hideWindow() override {}
     void destroyWindow() override {}
@@ -111,7 +111,7 @@ struct ScriptedStory {
         : backend(granularity)
         , recorder(app::formatMs, [this, keepLines](const std::string& line) { take(line, keepLines); },
               app::TraceRecorder::Moment::Due)
-        , session(backend, sharedTextEngine(), prechod::createForm1, 96, &recorder)
+        , session(backend, prechod::createForm1, {.textEngine = &sharedTextEngine(), .observer = &recorder})
         , form(static_cast<prechod::TForm1&>(session.form()))
     {
         session.loop().setBatching(batching);
@@ -361,7 +361,7 @@ std::string lookOf(const scene::TControl& e)
     out << e.Left() << ',' << e.Top() << ',' << e.Width() << ',' << e.Height() << ',' << e.Visible() << ','
         << e.isOpaque();
     if (const auto* label = dynamic_cast<const scene::TLabel*>(&e)) {
-        const scene::FontSpec f = label->fontSpec();
+        const scene::FontKey f = label->fontKey();
         out << ',' << label->Caption() << ',' << label->Color() << ',' << label->Transparent() << ','
             << label->Font().Color << ',' << f.name << ',' << f.pixelHeight << ',' << f.bold << f.italic << f.underline;
     }
@@ -417,7 +417,7 @@ TEST(KeptElements, NoHandlerChangesThemOverHours)
         const scene::TForm* form = nullptr;
         KeptWatch watch(form);
         platform::HeadlessBackend backend(ms(clock.granularityMs));
-        app::StorySession session(backend, sharedTextEngine(), prechod::createForm1, 96, &watch);
+        app::StorySession session(backend, prechod::createForm1, {.textEngine = &sharedTextEngine(), .observer = &watch});
         form = &session.form();
         session.loop().addObserver(watch);
         ASSERT_TRUE(session.loop().run(session.origin() + ms(35000 + clock.hours * 3600 * 1000)));

@@ -18,13 +18,13 @@ namespace {
 class FixedTextEngine final : public TextEngine {
 public:
     int zeroHeightAt14 = 16;
-    TextMetrics measure(const FontSpec& font, const std::string& utf8) override
+    TextMetrics measure(const FontKey& font, const std::string& utf8) override
     {
         if (utf8 == "0")
             return {7, font.pixelHeight == 11 ? 13 : font.pixelHeight == 14 ? zeroHeightAt14 : font.pixelHeight + 2};
         return {static_cast<int>(utf8.size()) * 8, font.pixelHeight + 5};
     }
-    std::shared_ptr<const TextMask> render(const FontSpec&, const std::string&) override
+    std::shared_ptr<const TextMask> render(const FontKey&, const std::string&) override
     {
         return std::make_shared<TextMask>();
     }
@@ -60,7 +60,7 @@ std::string loadError(const std::string& description, TimerService* timers = nul
 {
     FixedTextEngine text;
     MapResources resources;
-    prechod::TForm1 form({&text, timers});
+    prechod::TForm1 form({.textEngine = &text, .timerService = timers});
     try {
         loadFormFromText(form, description, resources);
     } catch (const Error& e) {
@@ -278,7 +278,7 @@ TEST(Loader, ParentFontTakesTheWindowsFontAndStaysOn)
 {
     FixedTextEngine text;
     MapResources resources;
-    OneLabelForm form({&text});
+    OneLabelForm form({.textEngine = &text});
     loadFormFromText(form,
         "object Form1: TOneLabelForm\n  Font.Height = -15\n  object Label1: TLabel\n    Font.Height = -30\n"
         "    ParentFont = True\n  end\nend\n",
@@ -569,8 +569,8 @@ TEST(Density, NoMeasurementNoRescaling)
     class ZeroEngine final : public TextEngine {
     public:
         int zero = 0;
-        TextMetrics measure(const FontSpec&, const std::string&) override { return {0, zero}; }
-        std::shared_ptr<const TextMask> render(const FontSpec&, const std::string&) override { return nullptr; }
+        TextMetrics measure(const FontKey&, const std::string&) override { return {0, zero}; }
+        std::shared_ptr<const TextMask> render(const FontKey&, const std::string&) override { return nullptr; }
     };
     for (int measured : {0, -13, INT32_MIN}) {
         ZeroEngine text;

@@ -28,7 +28,7 @@ public:
     // True from the given look on (counting from 1): a termination signal
     // that comes during start-up.
     bool terminationRequested() override { return terminateAtLook > 0 && ++m_looks >= terminateAtLook; }
-    void createWindow(const app::WindowSpec& spec) override { m_inner.createWindow(spec); }
+    void createWindow(const app::WindowRequest& request) override { m_inner.createWindow(request); }
     void showWindow() override
     {
         if (shows)
@@ -41,12 +41,16 @@ public:
     void waitUntil(std::optional<app::Time> deadline) override { m_inner.waitUntil(deadline); }
     void present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects) override
     {
+        if (presented)
+            presented(frame, rects);
         m_inner.present(frame, rects);
     }
     void showError(const std::string& title, const std::string& text) override { m_inner.showError(title, text); }
 
     int terminateAtLook = 0;
     int* shows = nullptr; // counts the calls of showWindow()
+    // Sees every picture handed to the screen.
+    std::function<void(const scene::FrameBuffer&, std::span<const scene::Rect>)> presented;
 
 private:
     platform::HeadlessBackend& m_inner;
@@ -56,11 +60,15 @@ private:
 // A text engine the main sequence may own, measuring with the shared one.
 class SharedText final : public scene::TextEngine {
 public:
-    scene::TextMetrics measure(const scene::FontSpec& font, const std::string& utf8) override
+    void willDraw(const scene::FontKey& font, const std::string& utf8) override
+    {
+        testing_support::sharedTextEngine().willDraw(font, utf8);
+    }
+    scene::TextMetrics measure(const scene::FontKey& font, const std::string& utf8) override
     {
         return testing_support::sharedTextEngine().measure(font, utf8);
     }
-    std::shared_ptr<const scene::TextMask> render(const scene::FontSpec& font, const std::string& utf8) override
+    std::shared_ptr<const scene::TextMask> render(const scene::FontKey& font, const std::string& utf8) override
     {
         return testing_support::sharedTextEngine().render(font, utf8);
     }
@@ -68,20 +76,21 @@ public:
 
 
 int runHeadless(platform::HeadlessBackend& backend, scene::FormFactory createForm, app::ProgramHooks hooks = {},
-    std::function<void(Borrowed&)> prepare = {})
+    std::function<void(Borrowed&)> prepare = {}, std::function<void(app::Program&)> adjust = {})
 {
-    static const prechod::EmbeddedResources resources;
-    const app::Program program{
-        [&backend, prepare] {
-            auto borrowed = std::make_unique<Borrowed>(backend);
-            if (prepare)
-                prepare(*borrowed);
-            return borrowed;
-        },
-        [] { return std::make_unique<SharedText>(); },
-        std::move(createForm),
-        &resources,
+    app::Program program{
+        .openBackend =
+            [&backend, prepare] {
+                auto borrowed = std::make_unique<Borrowed>(backend);
+                if (prepare)
+                    prepare(*borrowed);
+                return borrowed;
+            },
+        .makeTextEngine = [] { return std::make_unique<SharedText>(); },
+        .createForm = std::move(createForm),
     };
+    if (adjust)
+        adjust(program);
     char name[] = "/usr/bin/prechod";
     char* argv[] = {name, nullptr};
     return app::runProgram(program, 1, argv, hooks);
@@ -173,13 +182,106 @@ TEST(MainSequence, ATerminationRequestDuringStartUpEndsItWith0WithoutShowingTheW
     }
 }
 
+// A colour no element of the story draws: where it survives, nothing was
+// composed over it.
+constexpr scene::Pixel kUntouched = 0x123456;
+
+TEST(MainSequence, TheFirstShowPresentsThePictureTheSessionComposed)
+{
+    platform::HeadlessBackend backend;
+    testing_support::LoopHooks loop;
+    app::ProgramHooks hooks;
+    hooks.until = 2499; // up to just before the first tick
+    hooks.observers = {&loop};
+    scene::Rect client;
+    hooks.started = [&client](app::StorySession& session) {
+        // Composed by the session and not yet shown: marked, so that a
+        // second composition before the first show would be seen.
+        client = session.form().clientRect();
+        session.frame().setPixel(0, 0, kUntouched);
+    };
+    std::vector<std::vector<scene::Rect>> presents;
+    std::vector<scene::Pixel> firstPixel;
+    const int rc = runHeadless(backend, prechod::createForm1, hooks, [&](Borrowed& b) {
+        b.presented = [&](const scene::FrameBuffer& frame, std::span<const scene::Rect> rects) {
+            presents.emplace_back(rects.begin(), rects.end());
+            firstPixel.push_back(frame.pixel(0, 0));
+        };
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(loop.ticksBegun, 0);
+    // One present, of the whole client area, heard by the observers too.
+    EXPECT_EQ(client, scene::Rect::fromBox(0, 0, 536, 403));
+    ASSERT_EQ(presents.size(), 1u);
+    EXPECT_EQ(presents[0], std::vector<scene::Rect>{client});
+    EXPECT_EQ(loop.redraws, 1);
+    // What it showed is the session's picture, not a second composition.
+    EXPECT_EQ(firstPixel[0], kUntouched);
+}
+
+TEST(MainSequence, AnExposurePresentsTheWholePictureWithoutComposingIt)
+{
+    testing_support::Story story;
+    story.runUntil(3000);
+    const int before = story.hooks.redraws;
+    std::vector<scene::Rect> presented;
+    story.hooks.afterRedraw = [&presented](app::Time, std::span<const scene::Rect> rects) {
+        presented.assign(rects.begin(), rects.end());
+    };
+    const scene::FrameBuffer composed = story.frame;
+    story.frame.setPixel(0, 0, kUntouched);
+    story.backend.pending().exposed = true;
+    story.runUntil(3000);
+    EXPECT_EQ(story.hooks.redraws, before + 1);
+    EXPECT_EQ(presented, std::vector<scene::Rect>{story.form->clientRect()});
+    EXPECT_EQ(story.frame.pixel(0, 0), kUntouched) << "composed again for an exposure";
+    // The rest is the picture as it was.
+    story.frame.setPixel(0, 0, composed.pixel(0, 0));
+    EXPECT_TRUE(story.frame == composed);
+}
+
+TEST(MainSequence, TheSystemsAnswersComeThroughTheProgram)
+{
+    // The icon, the executable's path when argv[0] is empty, and where an
+    // error's address lies: each as the program hands it in, none from
+    // app/ itself.
+    platform::HeadlessBackend backend;
+    std::optional<std::pair<int, int>> iconSize;
+    app::ProgramHooks hooks;
+    hooks.until = 0;
+    hooks.started = [&](app::StorySession&) {
+        if (const app::WindowIcon* icon = backend.window().icon)
+            iconSize = std::pair{icon->width, icon->height};
+    };
+    app::Program program{
+        .openBackend = [&backend] { return std::make_unique<Borrowed>(backend); },
+        .makeTextEngine = [] { return std::make_unique<SharedText>(); },
+        .createForm = prechod::createForm1,
+        .loadIcon = [] { return app::WindowIcon{2, 3, std::vector<std::uint32_t>(6, 0xFF000000u)}; },
+        .executablePath = [] { return std::string("/opt/games/Prechod2"); },
+        .moduleOffset = [](const void*) { return std::uint32_t{0x1234}; },
+    };
+    char* argv[] = {nullptr};
+    EXPECT_EQ(app::runProgram(program, 0, argv, hooks), 0);
+    EXPECT_EQ(iconSize, (std::pair{2, 3}));
+    EXPECT_EQ(backend.window().applicationTitle, "Prechod2");
+
+    platform::HeadlessBackend failing;
+    program.openBackend = [&failing] { return std::make_unique<Borrowed>(failing); };
+    program.createForm = [](const scene::FormServices&) -> std::unique_ptr<scene::TForm> {
+        throw scene::Error("EFontError", "No face");
+    };
+    EXPECT_EQ(app::runProgram(program, 0, argv), 1);
+    ASSERT_EQ(failing.errors().size(), 1u);
+    EXPECT_EQ(failing.errors()[0], "Application Error: Exception EFontError in module Prechod2 at 00001234.\nNo face.");
+}
+
 TEST(MainSequence, NoDisplayExitsWith1WithoutABox)
 {
     const app::Program program{
-        []() -> std::unique_ptr<app::Backend> { throw app::BackendUnavailable("cannot open the X display"); },
-        [] { return std::make_unique<SharedText>(); },
-        prechod::createForm1,
-        nullptr,
+        .openBackend = []() -> std::unique_ptr<app::Backend> { throw app::BackendUnavailable("cannot open the X display"); },
+        .makeTextEngine = [] { return std::make_unique<SharedText>(); },
+        .createForm = prechod::createForm1,
     };
     char name[] = "prechod";
     char* argv[] = {name, nullptr};

@@ -251,7 +251,7 @@ struct Bench {
     testing_support::LoopHooks hooks;
     testing_support::PresentCounter presented;
     app::EventLoop loop;
-    TinyForm form{scene::FormContext{nullptr, &loop}};
+    TinyForm form{scene::FormServices{.timerService = &loop}};
     scene::FrameBuffer frame;
     scene::TShape* lamp = nullptr;
     std::vector<std::string> log;

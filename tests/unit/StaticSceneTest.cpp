@@ -264,7 +264,7 @@ TEST(Labels, SizeThemselvesToTheirCaptions)
     auto& f = *story.form;
     for (TLabel* label : {f.Label1, f.Label2, f.Label3, f.Label5, f.Label6}) {
         SCOPED_TRACE(label->Name());
-        auto m = testing_support::sharedTextEngine().measure(label->fontSpec(), label->Caption());
+        auto m = testing_support::sharedTextEngine().measure(label->fontKey(), label->Caption());
         EXPECT_EQ(label->Width(), m.width);
         EXPECT_EQ(label->Height(), m.lineHeight);
         EXPECT_GT(label->Height(), 19);

@@ -1,23 +1,24 @@
 #pragma once
 
-// Form1 playing on a virtual clock without a window, as the tests see it.
+// Form1 playing on a virtual clock without a window, as the tests see it:
+// the headless story, with a counter of presented rectangles and a set of
+// loop hooks already listening.
 
 #include "LoopHooks.h"
 #include "app/StorySession.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "prechod/TForm1.h"
 #include "scene/FrameBuffer.h"
-#include "text/TtfTextEngine.h"
+#include "story/HeadlessStory.h"
 
 #include <cmath>
 
 namespace testing_support {
 
 // One text engine for the whole test run: opening faces is slow.
-inline text::TtfTextEngine& sharedTextEngine()
+inline scene::TextEngine& sharedTextEngine()
 {
-    static text::TtfTextEngine engine;
-    return engine;
+    return story::sharedTextEngine();
 }
 
 inline app::Time ms(double milliseconds)
@@ -27,8 +28,7 @@ inline app::Time ms(double milliseconds)
 
 struct Story {
     explicit Story(app::Duration granularity = 0, int pixelsPerInch = 96, scene::ChangeObserver* observer = nullptr)
-        : backend(granularity, pixelsPerInch)
-        , session(backend, sharedTextEngine(), prechod::createForm1, pixelsPerInch, observer)
+        : headless({.granularity = granularity, .pixelsPerInch = pixelsPerInch, .changes = observer})
     {
         loop.addObserver(presented);
         loop.addObserver(hooks);
@@ -37,14 +37,15 @@ struct Story {
     // Handles every tick due at or before `t` ms and draws it.
     void runUntil(double t) { loop.run(ms(t)); }
 
-    platform::HeadlessBackend backend;
+    ::story::HeadlessStory headless;
     PresentCounter presented;
     LoopHooks hooks;
-    app::StorySession session;
-    platform::VirtualClock& clock = backend.virtualClock();
-    app::EventLoop& loop = session.loop();
-    scene::FrameBuffer& frame = session.frame();
-    prechod::TForm1* form = &static_cast<prechod::TForm1&>(session.form());
+    platform::HeadlessBackend& backend = headless.backend();
+    app::StorySession& session = headless.session();
+    platform::VirtualClock& clock = headless.clock();
+    app::EventLoop& loop = headless.loop();
+    scene::FrameBuffer& frame = headless.frame();
+    prechod::TForm1* form = &headless.form();
 };
 
 } // namespace testing_support

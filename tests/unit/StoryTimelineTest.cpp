@@ -499,7 +499,7 @@ TEST(Quarrel, CounterReportsThroughTheFormThatIsAlive)
     // Built directly, as the loader's tests build one; its first tick reads
     // no field, so it needs no scene description.
     CounterChanges second;
-    TForm1 form({nullptr, nullptr, &second});
+    TForm1 form({.observer = &second});
     form.Timer4Timer(nullptr);
     EXPECT_EQ(first.heard, Lines{}) << "reported through a form that is gone";
     EXPECT_EQ(second.heard, Lines{"Timer4Ticks=1"});

@@ -9,7 +9,7 @@ namespace {
 
 TEST(TextEngine, OneEngineEndingLeavesTheOthersWorking)
 {
-    const scene::FontSpec font{"MS Sans Serif", 11};
+    const scene::FontKey font{"MS Sans Serif", 11};
     testing_support::sharedTextEngine().render(font, "before");
     {
         text::TtfTextEngine other;

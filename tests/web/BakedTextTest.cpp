@@ -1,21 +1,17 @@
 // The web page's text: the captions baked by the desktop's text engine, read
 // back and drawn, against the desktop's text engine itself.
-#include "app/StorySession.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "platform/web/BakedText.h"
-#include "prechod/TForm1.h"
 #include "scene/Error.h"
-#include "text/TtfTextEngine.h"
+#include "story/HeadlessStory.h"
 #include "web/StoryCaptions.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-text::TtfTextEngine& desktopText()
+scene::TextEngine& desktopText()
 {
-    static text::TtfTextEngine engine;
-    return engine;
+    return story::sharedTextEngine();
 }
 
 const std::vector<std::uint8_t>& bakedBytes()
@@ -26,10 +22,9 @@ const std::vector<std::uint8_t>& bakedBytes()
 
 scene::FrameBuffer frameAt(scene::TextEngine& text, std::int64_t ms)
 {
-    platform::HeadlessBackend backend(0, 96);
-    app::StorySession story(backend, text, prechod::createForm1, 96);
-    story.loop().run(story.origin() + app::milliseconds(ms));
-    EXPECT_TRUE(backend.errors().empty()) << backend.errors().front();
+    story::HeadlessStory story(text);
+    story.runUntil(app::milliseconds(ms));
+    EXPECT_TRUE(story.backend().errors().empty()) << story.backend().errors().front();
     return story.frame();
 }
 
@@ -68,7 +63,7 @@ TEST(BakedText, TheStoryDrawsTheSameFrames)
 TEST(BakedText, ALineThatWasNotBakedIsAFontError)
 {
     platform::BakedTextEngine baked(bakedBytes());
-    const scene::FontSpec font{"MS Sans Serif", 11, false, false, false};
+    const scene::FontKey font{"MS Sans Serif", 11, false, false, false};
     const struct {
         const char* text;
         bool render;

@@ -3,8 +3,7 @@
 #include "app/StorySession.h"
 #include "app/Trace.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "prechod/TForm1.h"
-#include "text/TtfTextEngine.h"
+#include "story/HeadlessStory.h"
 #include "tools/image/Gif.h"
 #include "tools/image/Png.h"
 #include "tools/image/Progress.h"
@@ -54,16 +53,15 @@ private:
 // One play of the story on its own virtual clock.
 struct Play {
     Play(const Options& options, scene::TextEngine& text, scene::ChangeObserver* changes = nullptr)
-        : backend(options.granularity)
-        , story(backend, text, prechod::createForm1, options.pixelsPerInch, changes)
-        , origin(story.origin())
+        : headless(text, {.granularity = options.granularity, .pixelsPerInch = options.pixelsPerInch, .changes = changes})
     {
     }
     void runTo(app::Time t) { story.loop().run(origin + t); }
 
-    platform::HeadlessBackend backend;
-    app::StorySession story;
-    app::Time origin;
+    ::story::HeadlessStory headless;
+    platform::HeadlessBackend& backend = headless.backend();
+    app::StorySession& story = headless.session();
+    app::Time origin = headless.origin();
 };
 
 // The colours of the GIF's frames from --from to --until, which its palette
@@ -179,7 +177,7 @@ void playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs)
     const bool exporting = options.gif || options.video || options.sequence || !options.frames.empty();
     image::Progress progress(
         stderr, wholeMs(options.until), exporting && image::Progress::forTerminal(stderr, options.quiet));
-    text::TtfTextEngine text;
+    scene::TextEngine& text = story::sharedTextEngine();
     const std::vector<scene::Pixel> colours = options.gif ? gifColours(options, text, progress) : std::vector<scene::Pixel>{};
 
     // Frames asked for after --until are still taken, by playing on; the

@@ -1,4 +1,4 @@
-#include "platform/x11/TerminationSignals.h"
+#include "platform/linux/TerminationSignals.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,6 +12,7 @@ namespace platform {
 namespace {
 
 sigset_t g_originalMask;
+bool g_blocked = false;
 
 sigset_t terminationSet()
 {
@@ -31,25 +32,30 @@ void restoreMaskInChild()
 
 } // namespace
 
-TerminationSignals::TerminationSignals()
+void TerminationSignals::block()
 {
     const sigset_t set = terminationSet();
     sigset_t before;
-    if (pthread_sigmask(SIG_BLOCK, &set, &before) != 0)
+    if (pthread_sigmask(SIG_BLOCK, &set, &before) != 0 || g_blocked)
         return;
-    // A second watcher in the same process finds them blocked already.
-    static const sigset_t first = before;
-    g_originalMask = first;
+    g_blocked = true;
+    g_originalMask = before;
+    pthread_atfork(nullptr, nullptr, restoreMaskInChild);
+}
+
+TerminationSignals::TerminationSignals()
+{
+    block();
+    const sigset_t set = terminationSet();
+    // Also takes what came before it was made, while the signals were
+    // already blocked.
     m_fd = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
     if (m_fd < 0) {
         // Without a descriptor a blocked signal would never be seen; the
         // default action at least ends the program.
         std::cerr << "Cannot watch SIGTERM and SIGINT: " << std::strerror(errno) << std::endl;
-        pthread_sigmask(SIG_SETMASK, &before, nullptr);
-        return;
+        pthread_sigmask(SIG_SETMASK, &g_originalMask, nullptr);
     }
-    static const bool registered = pthread_atfork(nullptr, nullptr, restoreMaskInChild) == 0;
-    (void)registered;
 }
 
 TerminationSignals::~TerminationSignals()

@@ -1,4 +1,4 @@
-#include "platform/x11/RealClock.h"
+#include "platform/linux/RealClock.h"
 
 #include <time.h>
 

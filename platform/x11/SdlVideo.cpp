@@ -1,0 +1,52 @@
+#include "platform/x11/SdlVideo.h"
+
+#include "app/Backend.h"
+#include "platform/x11/PixelLayout.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+void setHints()
+{
+    // The program waits on the X connection itself, so X11 it is, whatever
+    // SDL would pick on its own.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    // A window like any other: it does not keep the screen saver away, the
+    // more so as the program stays on its last picture for ever.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // SIGTERM and SIGINT come through the Linux waiter; SDL's own
+    // handlers would only queue a quit event that nothing wakes up for.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Pixels are drawn as they are: a TrueColor visual where the screen has
+    // one (see trueColorVisual).
+    if (const unsigned long visual = trueColorVisual())
+        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(visual).c_str());
+}
+
+} // namespace
+
+SdlVideo::SdlVideo()
+{
+    setHints();
+    if (SDL_Init(SDL_INIT_VIDEO) == 0)
+        return;
+    // Only the display's name is read here, to say which one failed.
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display)
+        throw app::BackendUnavailable(
+            std::string("cannot open the X display \"") + display + "\" (" + SDL_GetError() + ")");
+    throw app::BackendUnavailable("cannot open the X display: DISPLAY is not set");
+}
+
+SdlVideo::~SdlVideo()
+{
+    SDL_Quit();
+}
+
+} // namespace platform

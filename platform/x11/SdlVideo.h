@@ -1,0 +1,16 @@
+#pragma once
+
+namespace platform {
+
+// SDL's video on X11, from its hints to SDL_Quit: every hint the program
+// sets is set before SDL reads any of them.
+class SdlVideo {
+public:
+    // Throws app::BackendUnavailable when there is no display to open.
+    SdlVideo();
+    ~SdlVideo();
+    SdlVideo(const SdlVideo&) = delete;
+    SdlVideo& operator=(const SdlVideo&) = delete;
+};
+
+} // namespace platform

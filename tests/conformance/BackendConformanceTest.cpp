@@ -1,0 +1,285 @@
+// The backend contract (app/Backend.h), checked against every backend that
+// can run here: the headless one always, the X11 one where there is a
+// display (CTest runs this binary once more under a private Xvfb). A new
+// backend adds one row to kBackends.
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/x11/X11Backend.h"
+
+#include <gtest/gtest.h>
+// After GoogleTest: Xlib's macros (None, Bool) would break its headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <time.h>
+
+namespace {
+
+using app::Backend;
+using app::Time;
+
+// Reads what a window shows, through a connection of its own.
+class ScreenReader {
+public:
+    virtual ~ScreenReader() = default;
+    // The pixel (0x00RRGGBB) at x, y of the window titled `caption`.
+    virtual std::optional<scene::Pixel> pixel(const std::string& caption, int x, int y) = 0;
+};
+
+class X11ScreenReader final : public ScreenReader {
+public:
+    X11ScreenReader()
+        : m_display(XOpenDisplay(nullptr))
+    {
+    }
+    ~X11ScreenReader() override
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    std::optional<scene::Pixel> pixel(const std::string& caption, int x, int y) override
+    {
+        const Window window = find(DefaultRootWindow(m_display), caption);
+        if (!window)
+            return std::nullopt;
+        XImage* image = XGetImage(m_display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return std::nullopt;
+        const scene::Pixel p = static_cast<scene::Pixel>(XGetPixel(image, 0, 0) & 0xFFFFFF);
+        XDestroyImage(image);
+        return p;
+    }
+
+private:
+    Window find(Window under, const std::string& caption)
+    {
+        char* name = nullptr;
+        if (XFetchName(m_display, under, &name) && name) {
+            const bool same = caption == name;
+            XFree(name);
+            if (same)
+                return under;
+        }
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, under, &root, &parent, &children, &count))
+            return 0;
+        Window found = 0;
+        for (unsigned i = 0; i < count && !found; ++i)
+            found = find(children[i], caption);
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    Display* m_display;
+};
+
+// One backend under test, and what it can show of itself.
+struct BackendRow {
+    std::string name;
+    // Whether it can run here; the reason when not.
+    std::function<std::optional<std::string>()> unavailable;
+    std::function<std::unique_ptr<Backend>()> make;
+    bool hearsSignals;   // has an outside world that can ask it to end
+    bool waitsForReal;   // its waits take the time they wait for
+    std::function<std::unique_ptr<ScreenReader>()> screen; // empty: it shows nothing
+};
+
+// Names the row in GoogleTest's messages.
+void PrintTo(const BackendRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+const BackendRow kBackends[] = {
+    {"headless", [] { return std::optional<std::string>(); },
+        [] { return std::make_unique<platform::HeadlessBackend>(); }, false, false, nullptr},
+    {"x11",
+        []() -> std::optional<std::string> {
+            const char* display = std::getenv("DISPLAY");
+            if (!display || !*display)
+                return std::string("no display (the Xvfb run of this test covers it)");
+            return std::nullopt;
+        },
+        [] { return std::make_unique<platform::X11Backend>(); }, true, true,
+        [] { return std::make_unique<X11ScreenReader>(); }},
+};
+
+void paint(scene::FrameBuffer& frame, scene::Pixel p)
+{
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            frame.setPixel(x, y, p);
+}
+
+Time cpuTime()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<Time>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+class BackendConformance : public ::testing::TestWithParam<BackendRow> {
+protected:
+    void SetUp() override
+    {
+        if (const auto reason = GetParam().unavailable())
+            GTEST_SKIP() << *reason;
+        backend = GetParam().make();
+    }
+
+    // Opens and shows a window of the given client size.
+    void openWindow(const std::string& caption, int width, int height)
+    {
+        backend->createWindow({caption, 40, 30, width, height, "conformance", nullptr});
+        backend->showWindow();
+    }
+
+    // Polls and waits until `done` says so, at most `limit` on the
+    // backend's clock; false if it never did.
+    bool pollUntil(const std::function<bool(const app::WindowEvents&)>& done, Time limit)
+    {
+        const Time end = backend->clock().now() + limit;
+        for (;;) {
+            if (done(backend->pollEvents()))
+                return true;
+            const Time now = backend->clock().now();
+            if (now >= end)
+                return false;
+            backend->waitUntil(std::min(end, now + app::milliseconds(10)));
+        }
+    }
+
+    std::unique_ptr<Backend> backend;
+};
+
+TEST_P(BackendConformance, ClockNeverGoesBackAndTimerIntervalsAreNeverShorter)
+{
+    const app::Clock& clock = backend->clock();
+    Time before = clock.now();
+    for (int i = 0; i < 1000; ++i) {
+        const Time now = clock.now();
+        ASSERT_GE(now, before);
+        before = now;
+    }
+    for (std::uint32_t ms : {0u, 1u, 10u, 55u, 70u, 2500u})
+        EXPECT_GE(clock.interval(ms), app::milliseconds(ms)) << ms << " ms";
+}
+
+TEST_P(BackendConformance, WaitReturnsAtTheDeadlineAndNotBefore)
+{
+    const app::Clock& clock = backend->clock();
+    for (const Time ms : {1, 5, 20}) {
+        const Time deadline = clock.now() + app::milliseconds(ms);
+        backend->waitUntil(deadline);
+        EXPECT_GE(clock.now(), deadline) << "a wait of " << ms << " ms returned early";
+    }
+}
+
+TEST_P(BackendConformance, WaitSleepsInsteadOfSpinning)
+{
+    if (!GetParam().waitsForReal)
+        GTEST_SKIP() << "its waits take no time";
+    const app::Clock& clock = backend->clock();
+    const Time cpuBefore = cpuTime();
+    const Time start = clock.now();
+    const Time deadline = start + app::milliseconds(200);
+    while (clock.now() < deadline)
+        backend->waitUntil(deadline);
+    const Time cpu = cpuTime() - cpuBefore;
+    // A loop that polled would burn the whole wait on the processor.
+    EXPECT_LT(cpu, app::milliseconds(50)) << "processor time during a 200 ms wait";
+}
+
+TEST_P(BackendConformance, ShownWindowIsReportedVisibleOnlyWhenThatChanges)
+{
+    openWindow("Conformance", 120, 90);
+    int reports = 0;
+    bool lastVisible = true;
+    pollUntil(
+        [&](const app::WindowEvents& e) {
+            if (e.visible) {
+                ++reports;
+                lastVisible = *e.visible;
+            }
+            return false;
+        },
+        app::milliseconds(GetParam().waitsForReal ? 1000 : 50));
+    // Until told otherwise the loop takes the window as visible; a backend
+    // that tells says so once, not again for every pass.
+    EXPECT_LE(reports, 1);
+    EXPECT_TRUE(lastVisible);
+    backend->hideWindow();
+    backend->destroyWindow();
+    backend->destroyWindow();
+}
+
+TEST_P(BackendConformance, TerminationSignalIsAClose)
+{
+    if (!GetParam().hearsSignals)
+        GTEST_SKIP() << "nothing from outside reaches it";
+    for (const int sig : {SIGTERM, SIGINT}) {
+        backend.reset();
+        backend = GetParam().make();
+        EXPECT_FALSE(backend->terminationRequested());
+        // Blocked by the backend, so it waits for the backend to read it.
+        ASSERT_EQ(raise(sig), 0);
+        // Waiting for ever must end: the signal wakes the wait.
+        backend->waitUntil(std::nullopt);
+        EXPECT_TRUE(backend->pollEvents().closeRequested) << "signal " << sig;
+        EXPECT_TRUE(backend->terminationRequested()) << "signal " << sig;
+        EXPECT_TRUE(backend->terminationRequested()) << "it stays asked";
+    }
+}
+
+TEST_P(BackendConformance, PresentCopiesOnlyTheGivenRectangles)
+{
+    if (!GetParam().screen)
+        GTEST_SKIP() << "it shows nothing";
+    constexpr int kWidth = 120;
+    constexpr int kHeight = 90;
+    openWindow("Conformance present", kWidth, kHeight);
+    pollUntil([](const app::WindowEvents& e) { return e.visible.value_or(false); }, app::milliseconds(2000));
+    std::unique_ptr<ScreenReader> screen = GetParam().screen();
+    scene::FrameBuffer frame(kWidth, kHeight);
+    paint(frame, 0x102030);
+    const scene::Rect all{0, 0, kWidth, kHeight};
+    backend->present(frame, std::span(&all, 1));
+    paint(frame, 0xC0FFEE);
+    const scene::Rect part{10, 20, 50, 40};
+    backend->present(frame, std::span(&part, 1));
+
+    // Probes inside the rectangle and just outside it on every side.
+    struct Probe {
+        int x, y;
+        scene::Pixel expected;
+    };
+    const Probe probes[] = {
+        {10, 20, 0xC0FFEE}, {49, 39, 0xC0FFEE}, {30, 30, 0xC0FFEE},
+        {9, 30, 0x102030}, {50, 30, 0x102030}, {30, 19, 0x102030}, {30, 40, 0x102030}, {100, 80, 0x102030},
+    };
+    // The server draws a moment later than the backend sends.
+    bool same = false;
+    for (int attempt = 0; attempt < 100 && !same; ++attempt) {
+        same = true;
+        for (const Probe& p : probes)
+            same = same && screen->pixel("Conformance present", p.x, p.y) == p.expected;
+        if (!same)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (const Probe& p : probes)
+        EXPECT_EQ(screen->pixel("Conformance present", p.x, p.y), p.expected) << "at " << p.x << "," << p.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBackend, BackendConformance, ::testing::ValuesIn(kBackends),
+    [](const ::testing::TestParamInfo<BackendRow>& info) { return info.param.name; });
+
+} // namespace
