@@ -16,7 +16,6 @@ public:
     {
     }
 
-    std::size_t position() const { return m_pos; }
     std::size_t remaining() const { return m_bytes.size() - m_pos; }
 
     std::span<const std::uint8_t> take(std::uint64_t count, const char* what = "data");

@@ -13,26 +13,47 @@ for tool in desktop-file-validate appstreamcli man identify; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
-
-expected=(
+# Each component alone: exactly its own files, which the packages hold.
+component_prechod=(
   bin/prechod
-  bin/prechod-replay
   "share/applications/$id.desktop"
   "share/metainfo/$id.metainfo.xml"
   share/man/man6/prechod.6.gz
-  share/man/man1/prechod-replay.1.gz
   share/doc/prechod/copyright
   share/doc/prechod/changelog.gz
 )
 for size in 16 32 48 64 128 256; do
-  expected+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
+  component_prechod+=("share/icons/hicolor/${size}x${size}/apps/$id.png")
 done
-for f in "${expected[@]}"; do
-  [ -f "$prefix/$f" ] || fail "$f is not installed"
+component_replay=(
+  bin/prechod-replay
+  share/man/man1/prechod-replay.1.gz
+  share/doc/prechod-replay/copyright
+  share/doc/prechod-replay/changelog.gz
+)
+installed_files() { (cd "$1" && find . -type f | sed 's|^\./||' | sort); }
+for component in prechod replay; do
+  declare -n wanted="component_$component"
+  cmake --install "$build" --prefix "$prefix-$component" --component "$component" >/dev/null
+  got=$(installed_files "$prefix-$component")
+  [ "$got" = "$(printf '%s\n' "${wanted[@]}" | sort)" ] || fail "the component $component installs other files:
+$(diff <(printf '%s\n' "${wanted[@]}" | sort) <(echo "$got") || true)"
+  # The metainfo names, of the programs, those installed with it.
+  if [ -f "$prefix-$component/share/metainfo/$id.metainfo.xml" ]; then
+    provided=$(grep -o '<binary>[^<]*</binary>' "$prefix-$component/share/metainfo/$id.metainfo.xml" \
+      | sed 's|</*binary>||g' | sort)
+    [ "$provided" = "$(cd "$prefix-$component/bin" && ls | sort)" ] \
+      || fail "the metainfo provides $(echo $provided), but $component installs $(ls "$prefix-$component/bin")"
+  fi
+  rm -rf "$prefix-$component"
+  unset -n wanted
 done
-extra=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort | comm -23 - <(printf '%s\n' "${expected[@]}" | sort))
-[ -z "$extra" ] || fail "installed but not expected: $extra"
+
+# Everything, as `cmake --install build` does.
+cmake --install "$build" --prefix "$prefix" >/dev/null
+expected=("${component_prechod[@]}" "${component_replay[@]}")
+[ "$(installed_files "$prefix")" = "$(printf '%s\n' "${expected[@]}" | sort)" ] \
+  || fail "cmake --install installs other files than its two components: $(installed_files "$prefix")"
 for f in bin/prechod bin/prechod-replay; do
   [ -x "$prefix/$f" ] || fail "$f is not executable"
 done

@@ -3,6 +3,7 @@
 #include "scene/Error.h"
 #include "scene/Form.h"
 #include "scene/Painter.h"
+#include "scene/PictureSampling.h"
 
 #include <algorithm>
 #include <cstdlib>

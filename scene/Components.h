@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/Picture.h"
+#include "scene/Placement.h"
 #include "scene/TextEngine.h"
 #include "scene/Types.h"
 

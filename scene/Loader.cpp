@@ -3,6 +3,8 @@
 #include "scene/Density.h"
 #include "scene/Error.h"
 #include "scene/Limits.h"
+#include "scene/PictureBlock.h"
+#include "scene/PictureReader.h"
 
 #include <cctype>
 #include <functional>

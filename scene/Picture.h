@@ -4,8 +4,6 @@
 #include "scene/Types.h"
 
 #include <cstdint>
-#include <optional>
-#include <span>
 #include <vector>
 
 namespace scene {
@@ -57,30 +55,5 @@ private:
     mutable bool m_runsBuilt = false;
     mutable RowRuns m_runs;
 };
-
-// Reads one picture block (class-name length, class name, size, bitmap file).
-// Returns no picture for an unknown class name; throws scene::Error with
-// "Stream read error" or "Bitmap image is not valid" for a malformed block.
-// Accepts uncompressed bitmaps of 1, 4 and 8 bits per pixel with a header of
-// at least 40 bytes; see Picture.cpp for the exact limits.
-std::optional<Picture> readPictureBlock(std::span<const std::uint8_t> block);
-
-// Builds the block for a bitmap file, as the scene description stores it.
-std::vector<std::uint8_t> makePictureBlock(std::span<const std::uint8_t> bitmapFile);
-
-struct PlacementFlags {
-    bool stretch = false;
-    bool proportional = false;
-    bool center = false;
-};
-
-// Where the picture is drawn inside a box of boxWidth x boxHeight, in the
-// box's coordinates.
-Rect drawnRect(int pictureWidth, int pictureHeight, std::int64_t boxWidth, std::int64_t boxHeight,
-    PlacementFlags flags);
-
-// Draws the picture scaled to `drawn` (local coordinates), nearest
-// neighbour, leaving key-coloured samples out when it is see-through.
-void drawPicture(Painter& painter, const Picture& picture, const Rect& drawn);
 
 } // namespace scene

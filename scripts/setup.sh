@@ -24,6 +24,7 @@ tools_and_tests=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev valgrind
   xvfb xfonts-base xdotool x11-utils x11-xserver-utils imagemagick openbox wmctrl
   desktop-file-utils appstream man-db lintian dpkg-dev fakeroot
+  git  # the packages' time stamp: the last commit's date
 )
 
 # The web page: Debian's emscripten (its optimiser runs on node and needs

@@ -4,8 +4,10 @@
 # BUILD_DIR/campaign/TARGET, so a second campaign goes on from the first.
 # Findings land in BUILD_DIR/campaign/TARGET-artifacts; the log of each run in
 # BUILD_DIR/campaign/TARGET.log. Prints executions, coverage and findings.
-#   tests/fuzz/campaign.sh BUILD_DIR [MINUTES] [picture loader icon]
-# PRECHOD_FUZZ_JOBS runs that many fuzzing processes per target (default 1).
+#   tests/fuzz/campaign.sh BUILD_DIR [MINUTES] [picture loader_only loader icon]
+# PRECHOD_FUZZ_JOBS runs that many fuzzing processes per target (default 1);
+# PRECHOD_FUZZ_RUNS stops each target after that many runs (MINUTES 0: no
+# time limit). tests/fuzz/merge.sh then keeps what the corpus has grown.
 set -uo pipefail
 
 if [ $# -lt 1 ]; then
@@ -16,7 +18,7 @@ build=$1
 minutes=${2:-10}
 shift $(($# >= 2 ? 2 : 1))
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(picture loader icon)
+[ ${#targets[@]} -eq 0 ] && targets=(picture loader_only loader icon)
 here=$(cd "$(dirname "$0")" && pwd)
 jobs=${PRECHOD_FUZZ_JOBS:-1}
 source "$here/targets.sh"
@@ -37,6 +39,7 @@ for target in "${targets[@]}"; do
   echo "fuzz_$target: $minutes min, log in $log" >&2
   parallel=()
   [ "$jobs" -gt 1 ] && parallel=(-jobs="$jobs" -workers="$jobs")
+  [ -n "${PRECHOD_FUZZ_RUNS:-}" ] && parallel+=(-runs="$PRECHOD_FUZZ_RUNS")
   # shellcheck disable=SC2046
   (cd "$build/campaign" && "$build/fuzz_$target" \
     -max_total_time=$((minutes * 60)) \

@@ -3,12 +3,12 @@
 # about 30 seconds on a copy of its seeds, so the repository is never
 # written. Exits non-zero when the fuzzer finds a crash, a leak, undefined
 # behaviour, a timeout or more memory than allowed.
-#   tests/fuzz/run.sh BUILD_DIR [picture|loader|icon]   (default: picture)
+#   tests/fuzz/run.sh BUILD_DIR [picture|loader_only|loader|icon]   (default: picture)
 # PRECHOD_FUZZ_SECONDS overrides the running time.
 set -euo pipefail
 
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
-  echo "usage: $0 BUILD_DIR [picture|loader|icon]" >&2
+  echo "usage: $0 BUILD_DIR [picture|loader_only|loader|icon]" >&2
   exit 2
 fi
 build=$1

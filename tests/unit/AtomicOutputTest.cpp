@@ -1,7 +1,7 @@
 // Outputs appear whole or not at all: a failure, an interruption or a full
 // disk leaves no new file and an older file of the same name untouched.
-#include "tools/image/AtomicOutput.h"
-#include "tools/image/Png.h"
+#include "tools/replay/AtomicOutput.h"
+#include "tools/replay/Interruption.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using image::AtomicOutput;
+using replay::AtomicOutput;
 
 namespace {
 
@@ -172,7 +172,6 @@ TEST(AtomicOutput, AFullStandardOutputIsAFailure)
 {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
-    // Through the writer itself and through the PNG writer on "-".
     EXPECT_EQ(withStdoutOnDevFull([] {
         AtomicOutput out;
         std::string error;
@@ -182,7 +181,6 @@ TEST(AtomicOutput, AFullStandardOutputIsAFailure)
         return ok || error.find("No space left on device") == std::string::npos;
     }),
         1);
-    EXPECT_EQ(withStdoutOnDevFull([] { return image::writePng(scene::FrameBuffer(16, 16), "-"); }), 1);
 }
 
 // A child writes to `target` until it is stopped by `signal`.

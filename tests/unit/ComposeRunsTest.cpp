@@ -6,6 +6,7 @@
 #include "scene/FrameBuffer.h"
 #include "scene/Painter.h"
 #include "scene/Picture.h"
+#include "scene/PictureSampling.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Frames.h"
 
-#include "tools/image/Png.h"
+#include "ImageFiles.h"
 
 #include <filesystem>
 #include <sstream>
@@ -51,8 +51,8 @@ std::string firstDifference(const scene::FrameBuffer& actual, const scene::Frame
     const std::filesystem::path dir = std::filesystem::path(PRECHOD_BINARY_DIR) / "test-frames";
     std::filesystem::create_directories(dir);
     const std::string base = (dir / name).string();
-    image::writePng(actual, base + "-actual.png");
-    image::writePng(expected, base + "-expected.png");
+    writePngFile(actual, base + "-actual.png");
+    writePngFile(expected, base + "-expected.png");
     return ::testing::AssertionFailure()
         << name << ": " << firstDifference(actual, expected) << " (pictures in " << dir.string() << ")";
 }

@@ -2,6 +2,7 @@
 // and times, and the recorder turns redraws into frames on the timeline.
 #include "Frames.h"
 
+#include "GifFiles.h"
 #include "tools/image/Gif.h"
 #include "tools/replay/GifRecorder.h"
 
@@ -18,8 +19,9 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using image::Animation;
-using image::DecodedGif;
+using testing_support::Animation;
+using testing_support::DecodedGif;
+using testing_support::GifCollector;
 using image::GifFrame;
 using scene::FrameBuffer;
 using scene::Pixel;
@@ -78,11 +80,11 @@ TEST(Gif, FramesReadBackComposedAsWritten)
     const Animation a = threeFrames();
     const fs::path path = scratch("three.gif");
     std::string error;
-    ASSERT_TRUE(image::writeGif(a, path, &error)) << error;
+    ASSERT_TRUE(testing_support::writeGif(a, path, &error)) << error;
 
     std::vector<FrameBuffer> seen;
     DecodedGif decoded;
-    ASSERT_TRUE(image::readGif(path, decoded, [&](std::size_t, const FrameBuffer& canvas) { seen.push_back(canvas); },
+    ASSERT_TRUE(testing_support::readGif(path, decoded, [&](std::size_t, const FrameBuffer& canvas) { seen.push_back(canvas); },
         &error))
         << error;
     EXPECT_EQ(decoded.width, 12);
@@ -103,9 +105,9 @@ TEST(Gif, AFrameThatChangesNothingLendsItsTimeToThePreviousOne)
     Animation a = threeFrames();
     a.frames.insert(a.frames.begin() + 2, solid({0, 6, 12, 8}, green, 40)); // green on green
     const fs::path path = scratch("unchanged.gif");
-    ASSERT_TRUE(image::writeGif(a, path));
+    ASSERT_TRUE(testing_support::writeGif(a, path));
     DecodedGif decoded;
-    ASSERT_TRUE(image::readGif(path, decoded));
+    ASSERT_TRUE(testing_support::readGif(path, decoded));
     std::vector<int> delays;
     for (const auto& f : decoded.frames)
         delays.push_back(f.delay);
@@ -118,9 +120,9 @@ TEST(Gif, ALongPauseIsSplitWithoutChangingThePicture)
     Animation a = threeFrames();
     a.frames.back().delay = 150'000; // beyond the 16-bit field
     const fs::path path = scratch("long.gif");
-    ASSERT_TRUE(image::writeGif(a, path));
+    ASSERT_TRUE(testing_support::writeGif(a, path));
     DecodedGif decoded;
-    ASSERT_TRUE(image::readGif(path, decoded));
+    ASSERT_TRUE(testing_support::readGif(path, decoded));
     long total = 0;
     for (const auto& f : decoded.frames) {
         EXPECT_LE(f.delay, 0xFFFF);
@@ -138,7 +140,7 @@ TEST(Gif, MoreThan256ColoursFailAndLeaveNoFile)
         a.frames[0].pixels[i] = static_cast<Pixel>(i);
     const fs::path path = scratch("colours.gif");
     std::string error;
-    EXPECT_FALSE(image::writeGif(a, path, &error));
+    EXPECT_FALSE(testing_support::writeGif(a, path, &error));
     EXPECT_NE(error.find("288 colours"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(path));
 }
@@ -147,21 +149,21 @@ TEST(Gif, AFirstFrameThatDoesNotCoverTheCanvasIsRefused)
 {
     Animation a{12, 8, {solid({0, 0, 12, 7}, green, 10)}};
     const fs::path path = scratch("partial.gif");
-    EXPECT_FALSE(image::writeGif(a, path));
+    EXPECT_FALSE(testing_support::writeGif(a, path));
     EXPECT_FALSE(fs::exists(path));
 }
 
 TEST(Gif, ARefusedAnimationLeavesAnOlderFileIntact)
 {
     const fs::path path = scratch("kept.gif");
-    ASSERT_TRUE(image::writeGif(threeFrames(), path));
+    ASSERT_TRUE(testing_support::writeGif(threeFrames(), path));
     const auto size = fs::file_size(path);
     Animation tooMany{32, 9, {solid({0, 0, 32, 9}, black, 10)}};
     std::iota(tooMany.frames[0].pixels.begin(), tooMany.frames[0].pixels.end(), Pixel(0));
-    EXPECT_FALSE(image::writeGif(tooMany, path));
+    EXPECT_FALSE(testing_support::writeGif(tooMany, path));
     EXPECT_EQ(fs::file_size(path), size);
     DecodedGif decoded;
-    ASSERT_TRUE(image::readGif(path, decoded));
+    ASSERT_TRUE(testing_support::readGif(path, decoded));
     EXPECT_TRUE(sameFrame(decoded.last, composed(threeFrames(), 3), "gif-older-file"));
 }
 
@@ -220,7 +222,7 @@ TEST(GifWriter, FramesReachTheFileAsTheyComeAndReadBackAsComposed)
 
     std::vector<FrameBuffer> seen;
     DecodedGif decoded;
-    ASSERT_TRUE(image::readGif(path, decoded, [&](std::size_t, const FrameBuffer& c) { seen.push_back(c); }, &error))
+    ASSERT_TRUE(testing_support::readGif(path, decoded, [&](std::size_t, const FrameBuffer& c) { seen.push_back(c); }, &error))
         << error;
     // Each frame in the file shows the story after one of the frames that
     // changed something, in order, for the time up to the next such frame.
@@ -335,12 +337,13 @@ void tick(replay::GifRecorder& recorder, FrameBuffer& frame, double t, Rect r, P
 TEST(GifRecorder, MomentsCollapseIntoTheirLastStateAndShortOnesJoinThePrevious)
 {
     FrameBuffer frame(20, 10, scene::clGreen);
-    replay::GifRecorder recorder(frame, 0);
+    GifCollector collector(frame, 0);
+    replay::GifRecorder& recorder = collector.recorder();
     tick(recorder, frame, 25, {0, 0, 2, 2}, red);
     tick(recorder, frame, 25, {0, 0, 1, 1}, yellow);  // same moment: one frame
     tick(recorder, frame, 30, {10, 5, 12, 7}, black); // 5 ms later: too short for a frame
     tick(recorder, frame, 100, {4, 4, 6, 6}, red);
-    const Animation a = recorder.finish(ms(200));
+    const Animation a = collector.finish(ms(200));
 
     ASSERT_EQ(a.frames.size(), 3u);
     EXPECT_EQ(a.frames[0].rect, (Rect{0, 0, 20, 10}));
@@ -363,11 +366,12 @@ TEST(GifRecorder, DelaysCarryTheirRoundingSoTheTimelineDoesNotDrift)
     // 78.125 ms steps: each would round to 8 cs alone, which drifts by
     // 1.875 ms a step.
     FrameBuffer frame(8, 8);
-    replay::GifRecorder recorder(frame, ms(1000)); // t = 0 need not be 0 on the clock
+    GifCollector collector(frame, ms(1000));
+    replay::GifRecorder& recorder = collector.recorder(); // t = 0 need not be 0 on the clock
     const int steps = 40;
     for (int i = 1; i <= steps; ++i)
         tick(recorder, frame, 1000 + 78.125 * i, {i % 8, 0, i % 8 + 1, 1}, i % 2 ? red : yellow);
-    const Animation a = recorder.finish(ms(1000 + 78.125 * steps + 500));
+    const Animation a = collector.finish(ms(1000 + 78.125 * steps + 500));
     ASSERT_EQ(a.frames.size(), std::size_t(steps + 1));
     long start = 0;
     for (int i = 1; i <= steps; ++i) {
@@ -384,21 +388,22 @@ TEST(GifRecorder, FramesGoToTheSinkOneFrameAfterTheyEndAndMatchTheCollectedOnes)
             tick(recorder, frame, 40.0 * i, {i % 18, i % 8, i % 18 + 2, i % 8 + 2}, i % 2 ? red : yellow);
             afterTick(i);
         }
-        return recorder.finish(ms(40.0 * 50 + 5)); // too short an end: the last two become one
     };
+    const app::Time end = ms(40.0 * 50 + 5); // too short an end: the last two become one
     FrameBuffer collectedFrame(20, 10, scene::clGreen);
-    replay::GifRecorder collecting(collectedFrame, 0);
-    const Animation collected = play(collecting, collectedFrame, [](int) {});
+    GifCollector collecting(collectedFrame, 0);
+    play(collecting.recorder(), collectedFrame, [](int) {});
+    const Animation collected = collecting.finish(end);
 
     FrameBuffer streamedFrame(20, 10, scene::clGreen);
     std::vector<GifFrame> streamed;
     replay::GifRecorder streaming(streamedFrame, 0, [&](GifFrame&& f) { streamed.push_back(std::move(f)); });
-    const Animation rest = play(streaming, streamedFrame, [&](int i) {
+    play(streaming, streamedFrame, [&](int i) {
         // After the tick of moment i, frames 0 … i−1 are made; the last of
         // them may still join the next one, the others are out.
         EXPECT_EQ(streamed.size(), std::size_t(std::max(i - 1, 0))) << "after tick " << i;
     });
-    EXPECT_TRUE(rest.frames.empty());
+    streaming.finish(end);
     ASSERT_EQ(streamed.size(), collected.frames.size());
     ASSERT_EQ(collected.frames.size(), 50u);
     for (std::size_t i = 0; i < streamed.size(); ++i) {
@@ -411,10 +416,11 @@ TEST(GifRecorder, FramesGoToTheSinkOneFrameAfterTheyEndAndMatchTheCollectedOnes)
 TEST(GifRecorder, ATooShortEndJoinsTheLastFrame)
 {
     FrameBuffer frame(8, 8);
-    replay::GifRecorder recorder(frame, 0);
+    GifCollector collector(frame, 0);
+    replay::GifRecorder& recorder = collector.recorder();
     tick(recorder, frame, 100, {0, 0, 2, 2}, red);
     tick(recorder, frame, 500, {5, 5, 7, 7}, yellow);
-    const Animation a = recorder.finish(ms(505));
+    const Animation a = collector.finish(ms(505));
     ASSERT_EQ(a.frames.size(), 2u);
     EXPECT_EQ(a.frames[1].rect, (Rect{0, 0, 7, 7}));
     EXPECT_EQ(a.frames[0].delay + a.frames[1].delay, 51);

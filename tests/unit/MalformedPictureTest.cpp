@@ -4,6 +4,7 @@
 #include "scene/Form.h"
 #include "scene/Loader.h"
 #include "scene/Picture.h"
+#include "scene/PictureReader.h"
 
 #include <gtest/gtest.h>
 

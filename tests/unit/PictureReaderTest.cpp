@@ -1,5 +1,7 @@
 #include "scene/Error.h"
 #include "scene/Picture.h"
+#include "scene/PictureBlock.h"
+#include "scene/PictureReader.h"
 
 #include <gtest/gtest.h>
 

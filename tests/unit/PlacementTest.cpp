@@ -1,4 +1,5 @@
 #include "scene/Picture.h"
+#include "scene/Placement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The progress line: silent for short work and off a terminal, rewritten in
 // place, cleared at the end.
-#include "tools/image/Progress.h"
+#include "tools/replay/Progress.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-using image::Progress;
+using replay::Progress;
 using namespace std::chrono_literals;
 
 namespace {

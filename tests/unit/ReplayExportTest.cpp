@@ -3,7 +3,7 @@
 // and no partial file after a failure or a signal.
 #include "Commands.h"
 
-#include "tools/image/Png.h"
+#include "ImageFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,7 @@ FrameBuffer readFrame(const fs::path& path)
 {
     FrameBuffer frame;
     std::string error;
-    EXPECT_TRUE(image::readPng(path.string(), frame, &error)) << error;
+    EXPECT_TRUE(testing_support::readPng(path.string(), frame, &error)) << error;
     return frame;
 }
 
@@ -225,6 +225,79 @@ TEST_F(ReplayExport, RefusalsSpeakInTheUsersUnitsAndLeaveNoFile)
     }
 }
 
+// Every kind of output, under a name of a given length: the name's last
+// component is `length` characters long, its extension included.
+struct NamedOutput {
+    const char* kind;
+    std::string extension;
+    std::vector<std::string> (*args)(const std::string& path);
+};
+
+const std::vector<NamedOutput>& namedOutputs()
+{
+    static const std::vector<NamedOutput> outputs{
+        {"frame", ".png", [](const std::string& p) { return std::vector<std::string>{"--frame", "100=" + p}; }},
+        {"gif", ".gif", [](const std::string& p) { return std::vector<std::string>{"--until", "300", "--gif", p}; }},
+        {"video", ".mkv", [](const std::string& p) { return std::vector<std::string>{"--until", "300", "--video", p}; }},
+        {"sequence", "", [](const std::string& p) {
+             return std::vector<std::string>{"--until", "300", "--frames-every", "100=" + p};
+         }},
+    };
+    return outputs;
+}
+
+TEST_F(ReplayExport, NamesAsLongAsTheSystemTakesAreWrittenAndLongerOnesRefusedBeforePlaying)
+{
+    for (const NamedOutput& output : namedOutputs()) {
+        for (std::size_t length : {255u, 256u, 1000u}) {
+            const std::string name = std::string(length - output.extension.size(), 'n') + output.extension;
+            const std::string what = std::string(output.kind) + ", " + std::to_string(length) + " characters";
+            const ToolRun r = run(output.args(outFile(name)));
+            if (length <= 255) {
+                EXPECT_EQ(r.exitCode, 0) << what << ": " << r.err;
+                EXPECT_EQ(namesIn(out()), (std::set<std::string>{name})) << what;
+            } else {
+                EXPECT_EQ(r.exitCode, 2) << what;
+                EXPECT_NE(r.err.find("File name too long"), std::string::npos) << what << ": " << r.err;
+                EXPECT_EQ(nonEmptyLines(r.err).size(), 1u) << what;
+                EXPECT_LT(r.err.size(), 400u) << what << ": the name is not repeated whole";
+                EXPECT_TRUE(fs::is_empty(out())) << what;
+            }
+            fs::remove_all(out());
+            fs::create_directories(out());
+        }
+        // A folder on the way whose name is too long.
+        const std::string path = outFile(std::string(256, 'f') + "/a" + output.extension);
+        const ToolRun r = run(output.args(path));
+        EXPECT_EQ(r.exitCode, 2) << output.kind << " in a folder of 256 characters";
+        EXPECT_NE(r.err.find("File name too long"), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::is_empty(out())) << output.kind;
+    }
+}
+
+TEST_F(ReplayExport, AHugeBadValueIsQuotedOnlyInPartAndClearlyCut)
+{
+    const std::string huge(120000, '7');
+    const std::vector<std::vector<std::string>> commandLines{
+        {"--until", huge},
+        {"--until", huge + "x"},
+        {"--dpi", huge},
+        {"--" + huge},
+        {"--frame", huge},
+        {"--frame", "100=" + outFile(huge + ".png")},
+        {"--gif", outFile(huge + ".gif"), "--frame", "100=" + outFile(huge + ".gif")},
+    };
+    for (const auto& args : commandLines) {
+        const ToolRun r = run(args);
+        const std::string what = args[0] + " " + args.back().substr(0, 20) + "…";
+        EXPECT_EQ(r.exitCode, 2) << what;
+        EXPECT_LT(r.err.size(), 400u) << what << ": " << r.err.substr(0, 400);
+        EXPECT_NE(r.err.find("\xE2\x80\xA6"), std::string::npos) << what << ": " << r.err;
+        EXPECT_NE(r.err.find("characters)"), std::string::npos) << what << ": " << r.err;
+        EXPECT_TRUE(fs::is_empty(out())) << what;
+    }
+}
+
 // --- Videos -------------------------------------------------------------------------
 
 // Every moment of the aeroplane's descent, 10 ms apart, and its end.
@@ -351,9 +424,11 @@ TEST_F(ReplayExport, AFailedWriteEndsTheRunWithItsReasonAndLeavesNothing)
         {{"--trace", "--gif", outFile("old.gif"), "--video", outFile("new.mkv"), "--frames-every",
              "1000=" + outFile("seq"), "--frame", "100=" + outFile("a.png")},
             "cannot write the trace: No space left on device"},
-        {{"--until", "3000", "--gif", "-", "--frame", "100=" + outFile("a.png")}, "No space left on device"},
-        {{"--until", "3000", "--video", "-.mkv", "--frames-every", "500=" + outFile("seq")}, "No space left on device"},
-        {{"--frame", "100=-"}, "No space left on device"},
+        {{"--until", "3000", "--gif", "-", "--frame", "100=" + outFile("a.png")},
+            "cannot write standard output: No space left on device"},
+        {{"--until", "3000", "--video", "-.mkv", "--frames-every", "500=" + outFile("seq")},
+            "cannot write standard output: cannot write the video: No space left on device"},
+        {{"--frame", "100=-"}, "cannot write standard output: No space left on device"},
     };
     for (const Case& c : cases) {
         const ToolRun r = run(c.args, "/dev/full");

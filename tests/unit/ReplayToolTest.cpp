@@ -5,8 +5,8 @@
 #include "Story.h"
 
 #include "app/Trace.h"
-#include "tools/image/Gif.h"
-#include "tools/image/Png.h"
+#include "GifFiles.h"
+#include "ImageFiles.h"
 #include "tools/replay/GifRecorder.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +130,7 @@ protected:
     {
         FrameBuffer frame;
         std::string error;
-        EXPECT_TRUE(image::readPng(path, frame, &error)) << error;
+        EXPECT_TRUE(testing_support::readPng(path, frame, &error)) << error;
         return frame;
     }
 
@@ -267,13 +267,13 @@ TEST_F(ReplayTool, GifPlaysTheStoryFrameByFrameAtItsOwnPace)
         Story story(c.granularity);
         app::Time lastRedraw = 0;
         story.hooks.afterRedraw = [&lastRedraw](app::Time at, auto) { lastRedraw = at; };
-        image::DecodedGif gif;
+        testing_support::DecodedGif gif;
         std::string error;
-        ASSERT_TRUE(image::readGif(outFile("story.gif"), gif, {}, &error)) << error;
+        ASSERT_TRUE(testing_support::readGif(outFile("story.gif"), gif, {}, &error)) << error;
         const std::size_t count = gif.frames.size();
         long elapsed = 0; // centiseconds
         std::size_t mismatches = 0;
-        const bool read = image::readGif(outFile("story.gif"), gif,
+        const bool read = testing_support::readGif(outFile("story.gif"), gif,
             [&](std::size_t index, const FrameBuffer& canvas) {
                 const int delay = gif.frames.back().delay;
                 EXPECT_GE(delay, 2) << "frame " << index << " would play as 100 ms";
@@ -310,8 +310,8 @@ TEST_F(ReplayTool, GifEndsOnHappyEnd)
 {
     const ToolRun r = run({"--gif", outFile("story.gif")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    image::DecodedGif gif;
-    ASSERT_TRUE(image::readGif(outFile("story.gif"), gif));
+    testing_support::DecodedGif gif;
+    ASSERT_TRUE(testing_support::readGif(outFile("story.gif"), gif));
     Story story;
     story.runUntil(34000);
     ASSERT_TRUE(story.form->Label7->Visible());

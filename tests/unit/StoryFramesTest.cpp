@@ -30,13 +30,13 @@ FrameBuffer composedAfresh(TForm1& form)
 }
 
 // What the frame should show given `beneath`, the same moment without the
-// image: its picture drawn at its place, nearest-neighbour samples, and
-// where a sample has the key colour of a see-through picture, what lies
-// beneath. Elements drawn after the image are not predicted here: their
-// pixels are taken from `shown`. `predicted` counts the pixels of the
-// picture that were.
-FrameBuffer withPictureOver(
-    const FrameBuffer& beneath, const FrameBuffer& shown, TForm& form, const TImage& image, long& predicted)
+// image: the picture drawn into `drawn` (on-screen, worked out by hand
+// from the description and the picture's size), nearest-neighbour samples,
+// and where a sample has the key colour `key`, what lies beneath. Elements
+// drawn after the image are not predicted here: their pixels are taken from
+// `shown`. `predicted` counts the pixels of the picture that were.
+FrameBuffer withPictureOver(const FrameBuffer& beneath, const FrameBuffer& shown, TForm& form, const TImage& image,
+    const Rect& drawn, TColor key, long& predicted)
 {
     FrameBuffer out = beneath;
     std::vector<Rect> later;
@@ -45,8 +45,7 @@ FrameBuffer withPictureOver(
         if ((*it)->Visible())
             later.push_back((*it)->box());
     const Picture& picture = *image.picture();
-    const Rect drawn = image.drawnRect().translated(image.Left(), image.Top());
-    const Rect visible = drawn.intersected(image.box()).intersected(out.bounds());
+    const Rect visible = drawn.intersected(out.bounds());
     predicted = 0;
     for (auto y = visible.top; y < visible.bottom; ++y) {
         for (auto x = visible.left; x < visible.right; ++x) {
@@ -60,7 +59,7 @@ FrameBuffer withPictureOver(
             const auto sx = static_cast<int>((x - drawn.left) * picture.width() / drawn.width());
             const auto sy = static_cast<int>((y - drawn.top) * picture.height() / drawn.height());
             const TColor c = picture.color(sx, sy);
-            if (image.Transparent() && c == picture.keyColor())
+            if (c == key)
                 continue;
             out.setPixel(px, py, toPixel(c));
         }
@@ -94,22 +93,29 @@ TEST(StoryFrames, LampsTurnGreenAt2500)
 
 TEST(StoryFrames, PicturesDrawnAtTheirPlacesWithWhiteSeeThrough)
 {
+    // The drawn size follows from the description and the pictures: the
+    // walker's 100 x 100 pictures shrink, keeping their shape, into the
+    // 89 x 81 box (81 x 81); the old man's 100 x 100 fits his 105 x 105 box
+    // unscaled; the 150 x 60 knocked-down picture fits 153 x 81 unscaled; the
+    // 150 x 60 run-over picture shrinks into 145 x 81 by its width (145 x 58).
+    // Each is drawn at its box's top left corner. Every picture's bottom-left
+    // pixel, its see-through colour, is white.
     struct Case {
         double moment;
         TImage* TForm1::*image;
-        int left, top;
+        Rect drawn;
     };
     const std::vector<Case> cases{
-        {2570, &TForm1::Image1, 92, 136},
-        {3970, &TForm1::Image1, 332, 136},  // the last place before the turn
-        {4040, &TForm1::Image2, 336, 136},  // turned, at the right edge
-        {8870, &TForm1::Image2, 108, 136},  // the last place before the left turn
-        {8940, &TForm1::Image1, 80, 136},
-        {22700, &TForm1::Image6, 184, 153}, // the old man's last running place
-        {22800, &TForm1::Image8, 152, 184}, // knocked down
-        {28100, &TForm1::Image6, 176, 120}, // back on his feet
-        {29700, &TForm1::Image10, 152, 184}, // run over
-        {32500, &TForm1::Image2, 80, 136},  // the walker's exit
+        {2570, &TForm1::Image1, {92, 136, 173, 217}},
+        {3970, &TForm1::Image1, {332, 136, 413, 217}}, // the last place before the turn
+        {4040, &TForm1::Image2, {336, 136, 417, 217}}, // turned, at the right edge
+        {8870, &TForm1::Image2, {108, 136, 189, 217}}, // the last place before the left turn
+        {8940, &TForm1::Image1, {80, 136, 161, 217}},
+        {22700, &TForm1::Image6, {184, 153, 284, 253}}, // the old man's last running place
+        {22800, &TForm1::Image8, {152, 184, 302, 244}}, // knocked down
+        {28100, &TForm1::Image6, {176, 120, 276, 220}}, // back on his feet
+        {29700, &TForm1::Image10, {152, 184, 297, 242}}, // run over
+        {32500, &TForm1::Image2, {80, 136, 161, 217}},  // the walker's exit
     };
     Story story;
     auto& f = *story.form;
@@ -120,8 +126,8 @@ TEST(StoryFrames, PicturesDrawnAtTheirPlacesWithWhiteSeeThrough)
         TImage& image = *(f.*c.image);
         ASSERT_TRUE(image.Visible());
         ASSERT_TRUE(image.picture());
-        EXPECT_EQ(image.Left(), c.left);
-        EXPECT_EQ(image.Top(), c.top);
+        EXPECT_EQ(image.Left(), c.drawn.left);
+        EXPECT_EQ(image.Top(), c.drawn.top);
         const FrameBuffer shown = story.frame;
         // The same moment without the picture: whatever it is drawn over.
         image.setVisible(false);
@@ -129,10 +135,19 @@ TEST(StoryFrames, PicturesDrawnAtTheirPlacesWithWhiteSeeThrough)
         const FrameBuffer beneath = story.frame;
         EXPECT_FALSE(beneath == shown) << "the picture leaves no trace";
         long predicted = 0;
-        const FrameBuffer expected = withPictureOver(beneath, shown, f, image, predicted);
+        const FrameBuffer expected = withPictureOver(beneath, shown, f, image, c.drawn, clWhite, predicted);
         EXPECT_TRUE(sameFrame(shown, expected, name));
         // Most of the picture is in plain view at each of these moments.
-        EXPECT_GT(predicted, image.drawnRect().width() * image.drawnRect().height() / 2);
+        EXPECT_GT(predicted, c.drawn.width() * c.drawn.height() / 2);
+        // Nothing of it outside the drawn rectangle: the frame without the
+        // picture differs from the one with it only inside.
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (!c.drawn.contains(x, y)) {
+                    ASSERT_EQ(shown.pixel(x, y), beneath.pixel(x, y)) << "outside the picture at " << x << "," << y;
+                }
+            }
+        }
         image.setVisible(true);
         story.loop.run(story.clock.now());
         EXPECT_TRUE(sameFrame(story.frame, shown, name + "-again"));

@@ -10,6 +10,9 @@ XCLOSE="$BUILD_DIR/tests/xclose"
 OUT="$BUILD_DIR/window-test-output/$TEST_NAME"
 rm -rf "$OUT"
 mkdir -p "$OUT"
+# A window manager started here keeps its log and settings in the test's
+# folder, not in the user's home.
+export XDG_CACHE_HOME="$OUT/cache" XDG_CONFIG_HOME="$OUT/config"
 
 for tool in "$PRECHOD" "$RENDER_FRAME" "$XCLOSE"; do
   [ -x "$tool" ] || { echo "FAIL: $tool is not built"; exit 1; }

@@ -7,7 +7,7 @@
 // With --size the window is resized to W x H client pixels before T.
 #include "Story.h"
 
-#include "tools/image/Png.h"
+#include "ImageFiles.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
         story.backend.pending().resized = size;
     story.runUntil(at);
     std::string error;
-    if (!image::writePng(story.frame, argv[1], &error)) {
+    if (!testing_support::writePngFile(story.frame, argv[1], &error)) {
         std::cerr << "render_frame: " << error << "\n";
         return 1;
     }

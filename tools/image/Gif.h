@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -21,11 +20,6 @@ struct GifFrame {
     long delay = 0;                   // centiseconds
 };
 
-struct Animation {
-    int width = 0;
-    int height = 0;
-    std::vector<GifFrame> frames; // the first one covers the whole canvas
-};
 
 // The colours that occur in an animation's frames, for a palette that must
 // be known before the first frame is written.
@@ -73,29 +67,5 @@ public:
 private:
     std::unique_ptr<State> m;
 };
-
-// Writes the whole animation through a GifWriter whose palette holds the
-// colours that occur; fails when there are more than 256 of them. The file
-// appears whole or not at all (see AtomicOutput); "-" is standard output.
-bool writeGif(const Animation& animation, const std::string& path, std::string* error = nullptr);
-
-// What a GIF holds, frame by frame, as a viewer composes it.
-struct DecodedGif {
-    struct Frame {
-        scene::Rect rect;
-        int delay = 0; // centiseconds
-        int disposal = 0;
-    };
-    int width = 0;
-    int height = 0;
-    std::vector<Frame> frames;
-    scene::FrameBuffer last; // the canvas after the last frame
-};
-
-// Reads a GIF back, composing every frame over the ones before it (honouring
-// transparency and disposal); `onFrame` sees the canvas after each frame.
-using GifFrameVisitor = std::function<void(std::size_t index, const scene::FrameBuffer& canvas)>;
-bool readGif(const std::string& path, DecodedGif& gif, const GifFrameVisitor& onFrame = {},
-    std::string* error = nullptr);
 
 } // namespace image

@@ -1,7 +1,5 @@
 #include "tools/image/Png.h"
 
-#include "tools/image/AtomicOutput.h"
-
 #include <png.h>
 
 #include <cstdio>
@@ -28,27 +26,23 @@ void ignorePngWarning(png_structp, png_const_charp) {}
 
 } // namespace
 
-bool writePng(const scene::FrameBuffer& frame, const std::string& path, std::string* error)
+bool writePng(const scene::FrameBuffer& frame, std::FILE* file, std::string* error)
 {
-    AtomicOutput out;
-    if (!out.open(path, error))
-        return false;
     std::string reason = "write error";
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, keepPngError, ignorePngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, &info);
-        setError(error, "cannot write " + path + ": out of memory");
+        setError(error, "out of memory");
         return false;
     }
     std::vector<png_byte> row(static_cast<std::size_t>(frame.width()) * 3);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        out.discard();
-        setError(error, "cannot write " + path + ": " + reason);
+        setError(error, reason);
         return false;
     }
-    png_init_io(png, out.file());
+    png_init_io(png, file);
     png_set_IHDR(png, info, frame.width(), frame.height(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -63,32 +57,6 @@ bool writePng(const scene::FrameBuffer& frame, const std::string& path, std::str
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    // A full disk shows here at the latest: buffered bytes are written now.
-    return out.commit(error);
-}
-
-bool readPng(const std::string& path, scene::FrameBuffer& frame, std::string* error)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        setError(error, "cannot read " + path + ": " + image.message);
-        return false;
-    }
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> buffer(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) {
-        setError(error, "cannot read " + path + ": " + image.message);
-        png_image_free(&image);
-        return false;
-    }
-    frame = scene::FrameBuffer(static_cast<int>(image.width), static_cast<int>(image.height));
-    for (int y = 0; y < frame.height(); ++y) {
-        for (int x = 0; x < frame.width(); ++x) {
-            const png_byte* p = &buffer[(static_cast<std::size_t>(y) * image.width + x) * 3];
-            frame.setPixel(x, y, (scene::Pixel(p[0]) << 16) | (scene::Pixel(p[1]) << 8) | p[2]);
-        }
-    }
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "tools/image/Video.h"
 
+#include "scene/Limits.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -437,8 +439,8 @@ bool VideoWriter::open(std::FILE* file, VideoFormat format, int width, int heigh
         setError(error, "the video writer is already open");
         return false;
     }
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
-        setError(error, "a video is 1 to 16384 pixels wide and high");
+    if (width <= 0 || height <= 0 || width > scene::kMaxClientSide || height > scene::kMaxClientSide) {
+        setError(error, "a video is 1 to " + std::to_string(scene::kMaxClientSide) + " pixels wide and high");
         return false;
     }
     if (!videoFormatAvailable(format, error))

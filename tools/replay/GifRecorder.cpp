@@ -1,26 +1,17 @@
 #include "tools/replay/GifRecorder.h"
 
-#include <stdexcept>
 #include <utility>
 
 namespace replay {
 
-GifRecorder::GifRecorder(const scene::FrameBuffer& frame, app::Time origin)
-    : GifRecorder(frame, origin, [this](image::GifFrame&& f) { m_animation.frames.push_back(std::move(f)); })
-{
-}
-
 GifRecorder::GifRecorder(const scene::FrameBuffer& frame, app::Time origin, FrameSink sink)
-    : m_frame(frame)
+    : MomentCapture(frame)
     , m_origin(origin)
     , m_sink(std::move(sink))
 {
-    m_animation.width = frame.width();
-    m_animation.height = frame.height();
     m_pending.rect = frame.bounds();
     m_pending.lastMoment = origin;
-    m_pending.dirty = true;
-    capture();
+    grab();
 }
 
 long GifRecorder::centiseconds(app::Time at) const
@@ -29,10 +20,8 @@ long GifRecorder::centiseconds(app::Time at) const
     return static_cast<long>((at - m_origin + centisecond / 2) / centisecond);
 }
 
-void GifRecorder::capture()
+void GifRecorder::grab()
 {
-    if (!m_pending.dirty)
-        return;
     const scene::Rect& r = m_pending.rect;
     m_pending.pixels.clear();
     m_pending.pixels.reserve(static_cast<std::size_t>(r.width() * r.height()));
@@ -40,7 +29,6 @@ void GifRecorder::capture()
         const scene::Pixel* row = m_frame.row(static_cast<int>(y));
         m_pending.pixels.insert(m_pending.pixels.end(), row + r.left, row + r.right);
     }
-    m_pending.dirty = false;
 }
 
 void GifRecorder::emit(long untilCs)
@@ -51,24 +39,9 @@ void GifRecorder::emit(long untilCs)
     m_pending.pixels.clear();
 }
 
-void GifRecorder::tickStarting(app::Time at)
+void GifRecorder::redrawnAt(app::Time at, const scene::Rect& box)
 {
-    // Until this tick runs, the frame buffer still shows the end of the
-    // moment last redrawn.
-    if (at != m_pending.lastMoment)
-        capture();
-}
-
-void GifRecorder::redrawn(app::Time at, std::span<const scene::Rect> rects)
-{
-    scene::Rect box;
-    for (const scene::Rect& r : rects)
-        box = box.united(r.intersected(m_frame.bounds()));
-    if (box.empty())
-        return;
     if (at != m_pending.lastMoment && centiseconds(at) - m_pending.startCs >= minimumDelay) {
-        if (m_pending.dirty)
-            throw std::logic_error("a redraw at a new moment came before its tick");
         emit(centiseconds(at));
         m_pending.rect = box;
         m_pending.startCs = centiseconds(at);
@@ -76,12 +49,11 @@ void GifRecorder::redrawn(app::Time at, std::span<const scene::Rect> rects)
         m_pending.rect = m_pending.rect.united(box);
     }
     m_pending.lastMoment = at;
-    m_pending.dirty = true;
 }
 
-image::Animation GifRecorder::finish(app::Time end)
+void GifRecorder::finish(app::Time end)
 {
-    capture();
+    captureLast();
     const long endCs = std::max(centiseconds(end), m_pending.startCs);
     // Too short to be played as it is: the last two frames become one,
     // drawn as things are at the end.
@@ -89,12 +61,10 @@ image::Animation GifRecorder::finish(app::Time end)
         const image::GifFrame previous = *std::exchange(m_last, std::nullopt);
         m_pending.rect = m_pending.rect.united(previous.rect);
         m_pending.startCs -= previous.delay;
-        m_pending.dirty = true;
-        capture();
+        grab();
     }
     emit(endCs);
     m_sink(*std::exchange(m_last, std::nullopt));
-    return std::move(m_animation);
 }
 
 } // namespace replay

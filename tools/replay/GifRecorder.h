@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/Clock.h"
-#include "app/LoopObserver.h"
 #include "scene/FrameBuffer.h"
 #include "tools/image/Gif.h"
+#include "tools/replay/MomentCapture.h"
 
 #include <functional>
 #include <optional>
@@ -23,30 +23,19 @@ namespace replay {
 //
 // Frames go to a sink as soon as they are final, which is one frame after
 // they end: a too short end may still join the last one.
-class GifRecorder final : public app::LoopObserver {
+class GifRecorder final : public MomentCapture {
 public:
     // Takes each frame once it is final (a GifWriter's add, say). May throw
     // to stop the recording.
     using FrameSink = std::function<void(image::GifFrame&& frame)>;
 
     // `frame` is the loop's frame buffer, already drawn for t = 0, which
-    // is `origin` on the loop's clock. The frames are collected and
-    // returned by finish().
-    GifRecorder(const scene::FrameBuffer& frame, app::Time origin);
-    // The frames go to `sink`; finish() then returns none.
+    // is `origin` on the loop's clock; the frames go to `sink`.
     GifRecorder(const scene::FrameBuffer& frame, app::Time origin, FrameSink sink);
 
-    // A tick handled at `at` is about to change things.
-    void tickStarting(app::Time at);
-    // The loop presented what it redrew at `at`.
-    void redrawn(app::Time at, std::span<const scene::Rect> rects);
-    // app::LoopObserver: the same two, from the loop.
-    void tickBegins(const app::Tick& tick) override { tickStarting(tick.handled); }
-    void regionPresented(app::Time at, std::span<const scene::Rect> rects) override { redrawn(at, rects); }
-
-    // The animation up to `end`, where the last frame stops; after the last
-    // frame has gone to the sink.
-    image::Animation finish(app::Time end);
+    // Ends the animation at `end`, where the last frame stops, and gives
+    // the last frame to the sink.
+    void finish(app::Time end);
 
     // The shortest delay a frame gets, in centiseconds.
     static constexpr long minimumDelay = 2;
@@ -56,19 +45,20 @@ private:
         scene::Rect rect;
         long startCs = 0;
         app::Time lastMoment = 0;
-        bool dirty = false; // redrawn since its pixels were last taken
         std::vector<scene::Pixel> pixels;
     };
 
+    void redrawnAt(app::Time at, const scene::Rect& box) override;
+    void capture(app::Time) override { grab(); }
+
     long centiseconds(app::Time at) const;
-    void capture();
+    // Takes the pending frame's pixels as the frame buffer shows them.
+    void grab();
     void emit(long untilCs);
 
-    const scene::FrameBuffer& m_frame;
     app::Time m_origin;
     Pending m_pending;
     std::optional<image::GifFrame> m_last; // emitted, not yet given to the sink
-    image::Animation m_animation;          // the frames, when no sink was given
     FrameSink m_sink;
 };
 

@@ -6,10 +6,10 @@
 #include "story/HeadlessStory.h"
 #include "tools/image/Gif.h"
 #include "tools/image/Png.h"
-#include "tools/image/Progress.h"
 #include "tools/image/Video.h"
 #include "tools/replay/GifRecorder.h"
-#include "tools/replay/Interruption.h"
+#include "tools/replay/Paths.h"
+#include "tools/replay/Progress.h"
 #include "tools/replay/VideoRecorder.h"
 
 #include <cerrno>
@@ -28,17 +28,15 @@ std::int64_t wholeMs(app::Time ns)
     return ns / app::milliseconds(1);
 }
 
-// Hears every tick: stops the play when a signal came, and moves the
-// progress line on.
+// Hears every tick: moves the progress line on.
 class Watch final : public app::LoopObserver {
 public:
-    Watch(app::Time origin, image::Progress& progress, std::function<std::size_t()> frames)
+    Watch(app::Time origin, Progress& progress, std::function<std::size_t()> frames)
         : m_origin(origin)
         , m_progress(progress)
         , m_frames(std::move(frames))
     {
     }
-    void tickBegins(const app::Tick&) override { throwIfInterrupted(); }
     void tickEnds(const app::Tick& tick) override
     {
         m_progress.update(wholeMs(tick.handled - m_origin), m_frames ? m_frames() : 0);
@@ -46,7 +44,7 @@ public:
 
 private:
     app::Time m_origin;
-    image::Progress& m_progress;
+    Progress& m_progress;
     std::function<std::size_t()> m_frames;
 };
 
@@ -67,7 +65,7 @@ struct Play {
 // The colours of the GIF's frames from --from to --until, which its palette
 // must hold before the first frame is written: a first play, recorded the
 // same way, into a set of colours.
-std::vector<scene::Pixel> gifColours(const Options& options, scene::TextEngine& text, image::Progress& progress)
+std::vector<scene::Pixel> gifColours(const Options& options, scene::TextEngine& text, Progress& progress)
 {
     progress.setStage("colours");
     Play play(options, text);
@@ -102,11 +100,11 @@ public:
         if (m_options.gif) {
             std::string error;
             if (!m_gifWriter.open(m_outputs.openStream(*m_options.gif), frame.width(), frame.height(), m_gifColours, &error))
-                throw std::runtime_error("cannot write " + *m_options.gif + ": " + error);
+                throw std::runtime_error("cannot write " + shownPath(*m_options.gif) + ": " + error);
             m_gif.emplace(frame, start, [this](image::GifFrame&& f) {
                 std::string error;
                 if (!m_gifWriter.add(f, &error))
-                    throw std::runtime_error("cannot write " + *m_options.gif + ": " + error);
+                    throw std::runtime_error("cannot write " + shownPath(*m_options.gif) + ": " + error);
             });
             play.story.loop().addObserver(*m_gif);
         }
@@ -114,10 +112,10 @@ public:
             const std::string& path = *m_options.video;
             const image::VideoFormat format = path == "-" ? image::VideoFormat::WebM : *image::videoFormatFor(path);
             std::string error;
-            if (!m_videoWriter.open(m_outputs.openStream(path.starts_with("-.") ? "-" : path), format, frame.width(),
-                    frame.height(), &error))
-                throw std::runtime_error("cannot write " + path + ": " + error);
-            m_video.emplace(frame, start, m_videoWriter, path);
+            const std::string stream = isStandardOutputVideo(path) ? "-" : path;
+            if (!m_videoWriter.open(m_outputs.openStream(stream), format, frame.width(), frame.height(), &error))
+                throw std::runtime_error("cannot write " + shownPath(stream) + ": " + error);
+            m_video.emplace(frame, start, m_videoWriter, shownPath(stream));
             play.story.loop().addObserver(*m_video);
         }
     }
@@ -130,7 +128,7 @@ public:
             m_gif->finish(end);
             std::string error;
             if (!m_gifWriter.finish(&error))
-                throw std::runtime_error("cannot write " + *m_options.gif + ": " + error);
+                throw std::runtime_error("cannot write " + shownPath(*m_options.gif) + ": " + error);
             m_gif.reset();
         }
         if (m_video) {
@@ -154,9 +152,20 @@ private:
 
 void writePicture(const scene::FrameBuffer& frame, const std::string& path, OutputFiles& outputs)
 {
+    const std::string staged = outputs.stage(path);
+    const bool console = isStandardOutput(staged);
+    std::FILE* file = console ? stdout : std::fopen(staged.c_str(), "wb");
     std::string error;
-    if (!image::writePng(frame, outputs.stage(path), &error))
-        throw std::runtime_error(path == "-" ? error : "cannot write " + path + ": " + error);
+    errno = 0;
+    bool ok = file && image::writePng(frame, file, &error);
+    if (ok && (std::fflush(file) != 0 || std::ferror(file)))
+        ok = false, error = std::strerror(errno ? errno : EIO);
+    if (!file)
+        error = std::strerror(errno);
+    if (file && !console && std::fclose(file) != 0 && ok)
+        ok = false, error = std::strerror(errno);
+    if (!ok)
+        throw std::runtime_error("cannot write " + shownPath(path) + ": " + error);
 }
 
 // Every moment where the play stops to take a picture, start or end.
@@ -170,22 +179,12 @@ std::set<app::Time> stopsOf(const Options& options)
     return stops;
 }
 
-} // namespace
-
-void playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs)
+// The trace, written to `out` for as long as `tracing` holds: each tick at
+// the moment it fell due (ticks that cannot be seen are handled in batches,
+// later than that, but as if on time).
+app::TraceRecorder traceTo(std::FILE* out, const bool& tracing)
 {
-    const bool exporting = options.gif || options.video || options.sequence || !options.frames.empty();
-    image::Progress progress(
-        stderr, wholeMs(options.until), exporting && image::Progress::forTerminal(stderr, options.quiet));
-    scene::TextEngine& text = story::sharedTextEngine();
-    const std::vector<scene::Pixel> colours = options.gif ? gifColours(options, text, progress) : std::vector<scene::Pixel>{};
-
-    // Frames asked for after --until are still taken, by playing on; the
-    // trace and the exports end at --until.
-    bool tracing = options.trace;
-    // Each tick at the moment it fell due: ticks that cannot be seen are
-    // handled in batches, later than that, but as if on time.
-    app::TraceRecorder trace(app::formatMs, [out, &tracing](const std::string& line) {
+    return app::TraceRecorder(app::formatMs, [out, &tracing](const std::string& line) {
         if (!tracing)
             return;
         errno = 0;
@@ -194,19 +193,19 @@ void playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs)
         if (std::ferror(out))
             throw std::runtime_error(std::string("cannot write the trace: ") + std::strerror(errno ? errno : EIO));
     }, app::TraceRecorder::Moment::Due);
-    Play play(options, text, &trace);
-    Exports exports(options, outputs, colours);
-    std::size_t pictures = 0;
-    Watch watch(play.origin, progress, [&] { return exports.framesWritten() + pictures; });
-    play.story.loop().addObserver(trace);
-    play.story.loop().addObserver(watch);
+}
 
+// Plays from stop to stop, starting and finishing the exports and taking
+// the pictures asked for at each. Frames asked for after --until are still
+// taken, by playing on; the trace and the exports end at --until.
+void playThroughStops(const Options& options, Play& play, Exports& exports, bool& tracing, OutputFiles& outputs,
+    std::size_t& pictures)
+{
     const std::vector<app::Time> sequence = sequenceMoments(options);
     if (options.from == 0)
         exports.start(play);
     for (app::Time stop : stopsOf(options)) {
         play.runTo(stop);
-        throwIfInterrupted();
         if (stop == options.from && options.from > 0)
             exports.start(play);
         if (stop == options.until) {
@@ -223,6 +222,28 @@ void playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs)
             ++pictures;
         }
     }
+}
+
+} // namespace
+
+void playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs)
+{
+    const bool exporting = options.gif || options.video || options.sequence || !options.frames.empty();
+    Progress progress(
+        stderr, wholeMs(options.until), exporting && Progress::forTerminal(stderr, options.quiet));
+    scene::TextEngine& text = ::story::sharedTextEngine();
+    const std::vector<scene::Pixel> colours = options.gif ? gifColours(options, text, progress) : std::vector<scene::Pixel>{};
+
+    bool tracing = options.trace;
+    app::TraceRecorder trace = traceTo(out, tracing);
+    Play play(options, text, &trace);
+    Exports exports(options, outputs, colours);
+    std::size_t pictures = 0;
+    Watch watch(play.origin, progress, [&] { return exports.framesWritten() + pictures; });
+    play.story.loop().addObserver(trace);
+    play.story.loop().addObserver(watch);
+
+    playThroughStops(options, play, exports, tracing, outputs, pictures);
     progress.finish();
     // What the program would have shown in error boxes while it played.
     for (const std::string& error : play.backend.errors())

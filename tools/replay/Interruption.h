@@ -1,34 +1,45 @@
 #pragma once
 
-#include <exception>
+#include <csignal>
+#include <string>
 
 namespace replay {
 
-// SIGINT, SIGTERM or SIGHUP arrived while playing: thrown at the next
-// check, so that the ordinary clean-up removes what was written.
-class Interrupted : public std::exception {
+// The tool's one answer to SIGINT, SIGTERM and SIGHUP while it plays
+// headless: a single process-wide handler that takes away every temporary
+// file and folder registered below, then ends the process as the signal
+// would have ended it. Nothing waits for the work in hand to reach a check,
+// so an export stops at once whatever the density, and nothing is left
+// behind. An ignored signal (nohup) stays ignored.
+//
+// The real-time mode does not install it: the window's backend takes these
+// signals as a close request.
+void removeTemporariesOnSignals();
+
+// What the handler takes away. Register a name in the same SignalBlock as
+// the call that creates it, and unregister it in the same one as the call
+// that removes or renames it, so that the list and the disk always agree.
+enum class Temporary {
+    File, // unlinked
+    Folder, // emptied, then removed: the pictures staged in it
+    CreatedFolder, // removed if it is empty: a folder the run made for its output
+};
+// A slot for `path`, or -1 when the list is full (the caller gives up).
+int registerTemporary(Temporary kind, const std::string& path);
+void unregisterTemporary(int slot);
+
+// Keeps the three signals from this thread while it lives, and holds a
+// handler that runs on another thread until it ends: creating a file and
+// registering it happen together or not at all.
+class SignalBlock {
 public:
-    explicit Interrupted(int signal)
-        : m_signal(signal)
-    {
-    }
-    int signal() const { return m_signal; }
-    const char* what() const noexcept override { return "interrupted"; }
+    SignalBlock();
+    ~SignalBlock();
+    SignalBlock(const SignalBlock&) = delete;
+    SignalBlock& operator=(const SignalBlock&) = delete;
 
 private:
-    int m_signal;
+    sigset_t m_saved;
 };
-
-// Notes those signals instead of dying of them. Install it before any
-// output is opened: image::AtomicOutput's own handler then removes its
-// temporary files and passes the signal on to this one.
-void catchInterruptions();
-// Throws Interrupted once one of the signals has arrived.
-void throwIfInterrupted();
-// The signal that arrived, or 0. A write that failed because a signal took
-// its temporary file away is this signal's doing, not a failure.
-int caughtSignal();
-// Ends the process as the signal would have ended it.
-[[noreturn]] void dieOf(int signal);
 
 } // namespace replay

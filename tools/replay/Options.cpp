@@ -3,6 +3,7 @@
 #include "Version.h"
 #include "app/Trace.h"
 #include "tools/image/Video.h"
+#include "tools/replay/Paths.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,8 +16,6 @@ namespace replay {
 
 namespace {
 
-// Far beyond any story, and small enough that schedules cannot overflow.
-constexpr app::Time maxTime = app::Time(1) << 60;
 // Beyond ten times the usual density a frame would take gigabytes.
 constexpr int maxPixelsPerInch = 960;
 
@@ -94,7 +93,7 @@ std::optional<ParsedTime> toNanoseconds(const Decimal& d)
     std::uint64_t value = 0;
     if (!whole.empty()) {
         auto [end, ec] = std::from_chars(whole.data(), whole.data() + whole.size(), value);
-        if (ec != std::errc() || value > static_cast<std::uint64_t>(maxTime))
+        if (ec != std::errc() || value > static_cast<std::uint64_t>(app::milliseconds(maxMomentMs)))
             return std::nullopt;
     }
     result.ns = d.negative ? -static_cast<app::Time>(value) : static_cast<app::Time>(value);
@@ -115,22 +114,17 @@ std::optional<ParsedTime> parseMilliseconds(std::string_view text)
 
 namespace {
 
-std::string quoted(const std::string& text)
-{
-    return "'" + text + "'";
-}
-
 // A moment at or after t = 0 and at most maxMomentMs; sub-nanosecond digits
 // round down, which keeps "every tick due at or before T" exact.
 app::Time parseMoment(const std::string& flag, const std::string& text)
 {
     const auto t = parseMilliseconds(text);
     if (!t && !readDecimal(text))
-        throw UsageError(flag + ": not a time in milliseconds: " + quoted(text));
+        throw UsageError(flag + ": not a time in milliseconds: " + shownValue(text));
     if (t && t->ns < 0)
-        throw UsageError(flag + ": a moment before t = 0: " + quoted(text));
+        throw UsageError(flag + ": a moment before t = 0: " + shownValue(text));
     if (!t || t->ns > app::milliseconds(maxMomentMs))
-        throw UsageError(flag + ": at most " + std::to_string(maxMomentMs) + " ms: " + quoted(text));
+        throw UsageError(flag + ": at most " + std::to_string(maxMomentMs) + " ms: " + shownValue(text));
     return t->ns;
 }
 
@@ -139,11 +133,11 @@ app::Duration parseInterval(const std::string& flag, const std::string& text, st
 {
     const auto d = parseMilliseconds(text);
     if (!d && !readDecimal(text))
-        throw UsageError(flag + ": not a time in milliseconds: " + quoted(text));
+        throw UsageError(flag + ": not a time in milliseconds: " + shownValue(text));
     if (d && (d->ns <= 0 || !d->exact))
-        throw UsageError(flag + ": must be a positive multiple of 0.000001 ms: " + quoted(text));
+        throw UsageError(flag + ": must be a positive multiple of 0.000001 ms: " + shownValue(text));
     if (!d || d->ns > app::milliseconds(maxMs))
-        throw UsageError(flag + ": at most " + std::to_string(maxMs) + " ms: " + quoted(text));
+        throw UsageError(flag + ": at most " + std::to_string(maxMs) + " ms: " + shownValue(text));
     return d->ns;
 }
 
@@ -152,7 +146,7 @@ int parseDensity(const std::string& text)
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || value <= 0 || value > maxPixelsPerInch)
-        throw UsageError("--dpi: not a density from 1 to " + std::to_string(maxPixelsPerInch) + ": " + quoted(text));
+        throw UsageError("--dpi: not a density from 1 to " + std::to_string(maxPixelsPerInch) + ": " + shownValue(text));
     return value;
 }
 
@@ -161,7 +155,7 @@ std::pair<std::string, std::string> splitPair(const std::string& flag, const std
 {
     const std::size_t eq = text.find('=');
     if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
-        throw UsageError(flag + ": expected " + shape + ", got " + quoted(text));
+        throw UsageError(flag + ": expected " + shape + ", got " + shownValue(text));
     return {text.substr(0, eq), text.substr(eq + 1)};
 }
 
@@ -174,7 +168,7 @@ FrameRequest parseFrame(const std::string& text)
 FrameSequence parseSequence(const std::string& text)
 {
     auto [every, folder] = splitPair("--frames-every", text, "MS=DIR");
-    if (folder == "-")
+    if (isStandardOutput(folder))
         throw UsageError("--frames-every: a sequence of files cannot go to standard output");
     return {parseInterval("--frames-every", every, maxMomentMs), folder};
 }
@@ -199,7 +193,7 @@ std::string parseVideo(const std::string& text)
 {
     const std::string path = parseFileName("--video", text);
     if (path != "-" && !image::videoFormatFor(path))
-        throw UsageError("--video: the file name's extension chooses the format (.webm, .mp4 or .mkv): " + quoted(path));
+        throw UsageError("--video: the file name's extension chooses the format (.webm, .mp4 or .mkv): " + shownValue(path));
     return path;
 }
 
@@ -321,7 +315,7 @@ void checkDistinctOutputs(const Options& o)
 
     std::map<std::string, std::string> seen; // where a file is, by whom it was named
     for (const auto& [flag, path] : outputs) {
-        const bool console = path == "-" || (flag == "--video" && path.starts_with("-."));
+        const bool console = flag == "--video" ? isStandardOutputVideo(path) : isStandardOutput(path);
         std::error_code error;
         const std::string key
             = console ? std::string("-") : std::filesystem::weakly_canonical(path, error).lexically_normal().string();
@@ -329,7 +323,7 @@ void checkDistinctOutputs(const Options& o)
         if (!added && console)
             throw UsageError(it->second + " and " + flag + " both write to standard output");
         if (!added)
-            throw UsageError(flag + ": " + quoted(path) + " is written by " + it->second + " already");
+            throw UsageError(flag + ": " + shownValue(path) + " is written by " + it->second + " already");
     }
 }
 
@@ -342,7 +336,7 @@ Options parseOptions(const std::vector<std::string>& args)
     while (arguments.next()) {
         const auto rule = flagRules().find(arguments.flag());
         if (rule == flagRules().end())
-            throw UsageError("unknown argument " + quoted(arguments.flag()));
+            throw UsageError("unknown argument " + shownValue(arguments.flag()));
         rule->second(options, arguments);
     }
     checkCombination(options);
@@ -387,7 +381,8 @@ std::string usageText()
            "  --frames-every MS=DIR  write DIR/<moment>.png every MS ms from --from to --until\n"
            "  --quiet             show no progress on a terminal\n"
            "  --realtime          play in the real window on the real clock, printing the trace\n"
-           "  --version           print the version\n";
+           "  --version           print the version\n"
+           "  --help, -h          print this usage\n";
 }
 
 std::string versionText()

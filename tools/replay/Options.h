@@ -51,7 +51,7 @@ constexpr std::int64_t maxSequenceFiles = 100'000;
 
 // A decimal number of milliseconds ("2500", "15.625", "1e3") as nanoseconds.
 // `exact` tells whether no digit below a nanosecond was dropped; nullopt when
-// the text is not such a number or lies beyond the clock's range.
+// the text is not such a number or lies beyond maxMomentMs.
 struct ParsedTime {
     app::Time ns = 0;
     bool exact = true;

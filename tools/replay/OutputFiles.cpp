@@ -1,8 +1,10 @@
 #include "tools/replay/OutputFiles.h"
 
+#include "tools/replay/Interruption.h"
+#include "tools/replay/Paths.h"
+
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -12,28 +14,9 @@ namespace replay {
 
 namespace {
 
-std::string folderOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string systemError(const std::string& path, int code)
 {
-    return path + ": " + std::strerror(code);
-}
-
-// The file that writing `path` replaces: a symbolic link's target keeps the link.
-std::string resolved(const std::string& path)
-{
-    std::string target = path;
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
-    return target;
+    return shownPath(path) + ": " + std::strerror(code);
 }
 
 } // namespace
@@ -45,16 +28,20 @@ OutputFiles::~OutputFiles()
 
 bool OutputFiles::writable(const std::string& path, std::string* error)
 {
-    if (path == "-")
+    if (isStandardOutput(path))
         return true;
     struct stat info {};
     if (path.empty() || path.back() == '/' || (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))) {
-        *error = path + ": not a regular file";
+        *error = shownPath(path) + ": not a regular file";
         return false;
     }
     const std::string folder = folderOf(path);
     if (::access(folder.c_str(), W_OK | X_OK) != 0) {
         *error = systemError(path, errno);
+        return false;
+    }
+    if (const int problem = nameProblem(path)) {
+        *error = systemError(path, problem);
         return false;
     }
     return true;
@@ -65,7 +52,7 @@ bool OutputFiles::prepareFolder(const std::string& path, std::string* error)
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {
         if (!S_ISDIR(info.st_mode)) {
-            *error = path + ": not a folder";
+            *error = shownPath(path) + ": not a folder";
             return false;
         }
         if (::access(path.c_str(), W_OK | X_OK) != 0) {
@@ -74,17 +61,18 @@ bool OutputFiles::prepareFolder(const std::string& path, std::string* error)
         }
         return true;
     }
+    SignalBlock block;
     if (::mkdir(path.c_str(), 0777) != 0) {
         *error = systemError(path, errno);
         return false;
     }
-    m_madeFolders.push_back(path);
+    m_madeFolders.push_back({path, registerTemporary(Temporary::CreatedFolder, path)});
     return true;
 }
 
 std::FILE* OutputFiles::openStream(const std::string& path)
 {
-    auto out = std::make_unique<image::AtomicOutput>();
+    auto out = std::make_unique<AtomicOutput>();
     std::string error;
     if (!out->open(path, &error))
         throw std::runtime_error(error);
@@ -94,20 +82,26 @@ std::FILE* OutputFiles::openStream(const std::string& path)
 
 std::string OutputFiles::stage(const std::string& path)
 {
-    if (path == "-") {
+    if (isStandardOutput(path)) {
         // Standard output cannot wait: written at once.
         return path;
     }
-    const std::string target = resolved(path);
+    const std::string target = resolvedPath(path);
     const std::string folder = folderOf(target);
     auto it = m_stagingFolders.find(folder);
     if (it == m_stagingFolders.end()) {
         std::string pattern = folder + "/.prechod-replay.XXXXXX";
+        SignalBlock block;
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("cannot write " + systemError(path, errno));
-        it = m_stagingFolders.emplace(folder, pattern).first;
+        it = m_stagingFolders.emplace(folder, Folder{pattern, registerTemporary(Temporary::Folder, pattern)}).first;
+        if (it->second.slot < 0) {
+            ::rmdir(pattern.c_str());
+            m_stagingFolders.erase(it);
+            throw std::runtime_error("cannot write " + systemError(path, EMFILE));
+        }
     }
-    m_staged.push_back({it->second + "/" + std::to_string(m_staged.size()) + ".png", target});
+    m_staged.push_back({it->second.path + "/" + std::to_string(m_staged.size()) + ".png", target});
     return m_staged.back().temporary;
 }
 
@@ -127,29 +121,40 @@ void OutputFiles::commit()
         if (::stat(file.target.c_str(), &info) == 0)
             ::chmod(file.temporary.c_str(), info.st_mode & 07777);
         if (::rename(file.temporary.c_str(), file.target.c_str()) != 0) {
-            const int code = errno;
+            // The message is made before discard() empties the list it names.
+            const std::string message = "cannot write " + systemError(file.target, errno);
             discard();
-            throw std::runtime_error("cannot write " + systemError(file.target, code));
+            throw std::runtime_error(message);
         }
     }
     m_staged.clear();
-    for (const auto& [folder, staging] : m_stagingFolders)
-        ::rmdir(staging.c_str());
+    SignalBlock block;
+    for (const auto& [target, staging] : m_stagingFolders) {
+        ::rmdir(staging.path.c_str());
+        unregisterTemporary(staging.slot);
+    }
     m_stagingFolders.clear();
+    for (const Folder& made : m_madeFolders)
+        unregisterTemporary(made.slot);
     m_madeFolders.clear();
 }
 
 void OutputFiles::discard()
 {
     m_streams.clear(); // each removes its temporary file
+    SignalBlock block;
     for (const Staged& file : m_staged)
         ::unlink(file.temporary.c_str());
     m_staged.clear();
-    for (const auto& [folder, staging] : m_stagingFolders)
-        ::rmdir(staging.c_str());
+    for (const auto& [target, staging] : m_stagingFolders) {
+        ::rmdir(staging.path.c_str());
+        unregisterTemporary(staging.slot);
+    }
     m_stagingFolders.clear();
-    for (auto it = m_madeFolders.rbegin(); it != m_madeFolders.rend(); ++it)
-        ::rmdir(it->c_str());
+    for (auto it = m_madeFolders.rbegin(); it != m_madeFolders.rend(); ++it) {
+        ::rmdir(it->path.c_str());
+        unregisterTemporary(it->slot);
+    }
     m_madeFolders.clear();
 }
 

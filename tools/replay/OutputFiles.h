@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/image/AtomicOutput.h"
+#include "tools/replay/AtomicOutput.h"
 
 #include <map>
 #include <memory>
@@ -23,7 +23,8 @@ public:
     ~OutputFiles();
 
     // Whether `path` could be written, without changing anything: the
-    // system's reason otherwise. "-" (standard output) always can.
+    // system's reason otherwise (a name too long for the system among
+    // them). "-" (standard output) always can.
     static bool writable(const std::string& path, std::string* error);
 
     // A folder for a frame sequence: made when it does not exist (its
@@ -37,7 +38,7 @@ public:
     std::string stage(const std::string& path);
 
     // Moves every file into place. Throws, having removed what was left,
-    // when one cannot be.
+    // when one cannot be; the message names the file that could not.
     void commit();
     // Removes every temporary file (also on destruction).
     void discard();
@@ -47,10 +48,14 @@ private:
         std::string temporary;
         std::string target;
     };
-    std::vector<std::unique_ptr<image::AtomicOutput>> m_streams;
-    std::map<std::string, std::string> m_stagingFolders; // by target folder
+    struct Folder {
+        std::string path;
+        int slot = -1; // in the signal handler's list of temporaries
+    };
+    std::vector<std::unique_ptr<AtomicOutput>> m_streams;
+    std::map<std::string, Folder> m_stagingFolders; // by target folder
     std::vector<Staged> m_staged;
-    std::vector<std::string> m_madeFolders;
+    std::vector<Folder> m_madeFolders;
 };
 
 } // namespace replay

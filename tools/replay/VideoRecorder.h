@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/Clock.h"
-#include "app/LoopObserver.h"
 #include "scene/FrameBuffer.h"
 #include "tools/image/Video.h"
+#include "tools/replay/MomentCapture.h"
 
 #include <cstdint>
 #include <string>
@@ -14,14 +14,11 @@ namespace replay {
 // first, then one at every moment that redraws something, taken once all
 // ticks of that moment have been handled, at that moment to the nearest
 // millisecond after `start`. Throws std::runtime_error when the writer fails.
-class VideoRecorder final : public app::LoopObserver {
+class VideoRecorder final : public MomentCapture {
 public:
     // `frame` is the loop's frame buffer, as drawn at `start` on its clock;
     // `name` is the file's, for messages.
     VideoRecorder(const scene::FrameBuffer& frame, app::Time start, image::VideoWriter& writer, std::string name);
-
-    void tickBegins(const app::Tick& tick) override;
-    void regionPresented(app::Time at, std::span<const scene::Rect> rects) override;
 
     // The last picture is held until `end`, where the video stops.
     void finish(app::Time end);
@@ -29,15 +26,14 @@ public:
     static std::int64_t millisecondsBetween(app::Time from, app::Time to);
 
 private:
+    void redrawnAt(app::Time, const scene::Rect&) override {}
+    void capture(app::Time at) override { add(at); }
     void add(app::Time at);
     void check(bool ok, const std::string& error) const;
 
-    const scene::FrameBuffer& m_frame;
     app::Time m_start;
     image::VideoWriter& m_writer;
     std::string m_name;
-    bool m_pending = false; // redrawn at m_pendingAt since the last picture
-    app::Time m_pendingAt = 0;
 };
 
 } // namespace replay

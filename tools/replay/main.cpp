@@ -6,6 +6,7 @@
 #include "tools/replay/Interruption.h"
 #include "tools/replay/Options.h"
 #include "tools/replay/OutputFiles.h"
+#include "tools/replay/Paths.h"
 #include "tools/replay/RealtimeReplay.h"
 
 #include <csignal>
@@ -40,7 +41,7 @@ bool checkOutputs(const replay::Options& options, replay::OutputFiles& outputs, 
         paths.push_back(frame.path);
     if (options.gif)
         paths.push_back(*options.gif);
-    if (options.video && !options.video->starts_with("-."))
+    if (options.video && !replay::isStandardOutputVideo(*options.video))
         paths.push_back(*options.video);
     for (const std::string& path : paths)
         if (!replay::OutputFiles::writable(path, error))
@@ -48,38 +49,29 @@ bool checkOutputs(const replay::Options& options, replay::OutputFiles& outputs, 
     return !options.sequence || outputs.prepareFolder(options.sequence->folder, error);
 }
 
-// After a signal, whatever stopped the run: ends the process as the signal
-// would have, once nothing is left behind.
-bool stopped(replay::OutputFiles& outputs)
-{
-    if (const int signal = replay::caughtSignal()) {
-        outputs.discard();
-        replay::dieOf(signal);
-    }
-    return false;
-}
-
 int play(const replay::Options& options, const char* executable)
 {
+    // The real window takes SIGINT and SIGTERM as a close request, through
+    // its backend; headless, a signal takes away what was written so far
+    // and ends the run at once (see Interruption.h).
+    if (!options.realtime)
+        replay::removeTemporariesOnSignals();
     replay::OutputFiles outputs;
     if (std::string error; !checkOutputs(options, outputs, &error))
         return usageError("cannot write " + error);
     try {
         if (options.realtime)
             return replay::playRealtime(options, executable, stdout);
-        // A signal ends the run through its clean-up; a closed pipe is a
-        // failed write.
-        replay::catchInterruptions();
+        // A closed pipe is a failed write.
         std::signal(SIGPIPE, SIG_IGN);
         replay::playHeadless(options, stdout, outputs);
-        replay::throwIfInterrupted();
         if (std::fflush(stdout) != 0 || std::ferror(stdout))
             return failure("cannot write the trace");
         outputs.commit();
     } catch (const scene::Error& e) {
-        return stopped(outputs) ? exitFailure : failure(e.kind() + ": " + e.what());
+        return failure(e.kind() + ": " + e.what());
     } catch (const std::exception& e) {
-        return stopped(outputs) ? exitFailure : failure(e.what());
+        return failure(e.what());
     }
     return 0;
 }

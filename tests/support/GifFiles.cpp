@@ -1,0 +1,183 @@
+#include "GifFiles.h"
+
+#include <gif_lib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace testing_support {
+
+namespace {
+
+void setError(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+GifCollector::GifCollector(const scene::FrameBuffer& frame, app::Time origin)
+    : m_animation{frame.width(), frame.height(), {}}
+    , m_recorder(frame, origin, [this](GifFrame&& f) { m_animation.frames.push_back(std::move(f)); })
+{
+}
+
+Animation GifCollector::finish(app::Time end)
+{
+    m_recorder.finish(end);
+    return std::move(m_animation);
+}
+
+bool writeGif(const Animation& animation, const std::string& path, std::string* error)
+{
+    image::ColourSet colours;
+    for (const GifFrame& frame : animation.frames)
+        colours.add(frame.pixels);
+    image::GifWriter writer;
+    // Written beside the target and renamed over it only when whole.
+    const std::string temporary = path + ".partial";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) {
+        setError(error, "cannot write " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    std::string reason;
+    bool ok = writer.open(file, animation.width, animation.height, colours.colours(), &reason);
+    for (std::size_t i = 0; ok && i < animation.frames.size(); ++i)
+        ok = writer.add(animation.frames[i], &reason);
+    ok = ok && writer.finish(&reason);
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        setError(error, "cannot write " + path + ": " + (reason.empty() ? std::strerror(errno) : reason));
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const
+    {
+        int code = 0;
+        DGifCloseFile(gif, &code);
+    }
+};
+
+scene::Pixel pixelOf(const GifColorType& c)
+{
+    return (scene::Pixel(c.Red) << 16) | (scene::Pixel(c.Green) << 8) | c.Blue;
+}
+
+void fill(scene::FrameBuffer& canvas, const scene::Rect& rect, scene::Pixel p)
+{
+    const scene::Rect r = rect.intersected(canvas.bounds());
+    for (auto y = r.top; y < r.bottom; ++y) {
+        for (auto x = r.left; x < r.right; ++x)
+            canvas.setPixel(static_cast<int>(x), static_cast<int>(y), p);
+    }
+}
+
+using GifFile = std::unique_ptr<GifFileType, GifCloser>;
+
+// The whole file read into memory; null, with the reason, when it cannot be.
+GifFile slurp(const std::string& path, std::string* error)
+{
+    int code = 0;
+    GifFile gif(DGifOpenFileName(path.c_str(), &code));
+    if (!gif) {
+        setError(error, "cannot read " + path + ": " + GifErrorString(code));
+        return nullptr;
+    }
+    if (DGifSlurp(gif.get()) != GIF_OK) {
+        setError(error, "cannot read " + path + ": " + GifErrorString(gif->Error));
+        return nullptr;
+    }
+    return gif;
+}
+
+// The canvas before the first frame, and what a frame disposed to the
+// background leaves behind.
+scene::Pixel backgroundOf(const GifFileType& gif)
+{
+    const ColorMapObject* global = gif.SColorMap;
+    return global && gif.SBackGroundColor < global->ColorCount ? pixelOf(global->Colors[gif.SBackGroundColor]) : 0;
+}
+
+// Draws one frame over the canvas, leaving the pixels of its transparent
+// index as they are. Returns what is wrong with the frame, or "".
+std::string drawFrame(const SavedImage& image, const ColorMapObject* global, int transparent, scene::FrameBuffer& canvas)
+{
+    const GifImageDesc& desc = image.ImageDesc;
+    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : global;
+    if (!map)
+        return "has no colour map";
+    for (int y = 0; y < desc.Height; ++y) {
+        for (int x = 0; x < desc.Width; ++x) {
+            const int index = image.RasterBits[static_cast<std::size_t>(y) * desc.Width + x];
+            if (index == transparent)
+                continue;
+            if (index >= map->ColorCount)
+                return "uses a colour beyond its map";
+            if (canvas.bounds().contains(desc.Left + x, desc.Top + y))
+                canvas.setPixel(desc.Left + x, desc.Top + y, pixelOf(map->Colors[index]));
+        }
+    }
+    return "";
+}
+
+// What a frame leaves for the next one: its rectangle cleared to the
+// background, the canvas as it was before the frame, or the frame itself.
+void dispose(int disposal, const scene::Rect& rect, scene::Pixel background, const scene::FrameBuffer& saved,
+    scene::FrameBuffer& canvas)
+{
+    if (disposal == DISPOSE_BACKGROUND)
+        fill(canvas, rect, background);
+    else if (disposal == DISPOSE_PREVIOUS)
+        canvas = saved;
+}
+
+} // namespace
+
+bool readGif(const std::string& path, DecodedGif& result, const GifFrameVisitor& onFrame, std::string* error)
+{
+    const GifFile gif = slurp(path, error);
+    if (!gif)
+        return false;
+    result = DecodedGif{};
+    result.width = gif->SWidth;
+    result.height = gif->SHeight;
+    const scene::Pixel background = backgroundOf(*gif);
+    scene::FrameBuffer canvas(result.width, result.height);
+    fill(canvas, canvas.bounds(), background);
+    scene::FrameBuffer saved;
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& image = gif->SavedImages[i];
+        GraphicsControlBlock gcb{0, false, 0, NO_TRANSPARENT_COLOR};
+        DGifSavedExtensionToGCB(gif.get(), i, &gcb);
+        if (gcb.DisposalMode == DISPOSE_PREVIOUS)
+            saved = canvas;
+        const std::string problem = drawFrame(image, gif->SColorMap, gcb.TransparentColor, canvas);
+        if (!problem.empty()) {
+            setError(error, path + ": frame " + std::to_string(i) + " " + problem);
+            return false;
+        }
+        const GifImageDesc& desc = image.ImageDesc;
+        const scene::Rect rect = scene::Rect::fromBox(desc.Left, desc.Top, desc.Width, desc.Height);
+        result.frames.push_back({rect, gcb.DelayTime, gcb.DisposalMode});
+        if (onFrame)
+            onFrame(static_cast<std::size_t>(i), canvas);
+        if (i == gif->ImageCount - 1)
+            result.last = canvas;
+        dispose(gcb.DisposalMode, rect, background, saved, canvas);
+    }
+    if (gif->ImageCount == 0)
+        result.last = canvas;
+    return true;
+}
+
+} // namespace testing_support

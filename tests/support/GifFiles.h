@@ -1,0 +1,61 @@
+#pragma once
+
+// Whole animations written and read back, for tests only: the tool itself
+// streams its frames through image::GifWriter and never reads a GIF.
+
+#include "scene/FrameBuffer.h"
+#include "tools/image/Gif.h"
+#include "tools/replay/GifRecorder.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+using image::GifFrame;
+
+struct Animation {
+    int width = 0;
+    int height = 0;
+    std::vector<GifFrame> frames; // the first one covers the whole canvas
+};
+
+// A GifRecorder whose frames are kept, for finish() to return.
+class GifCollector {
+public:
+    GifCollector(const scene::FrameBuffer& frame, app::Time origin);
+    replay::GifRecorder& recorder() { return m_recorder; }
+    // The animation up to `end`.
+    Animation finish(app::Time end);
+
+private:
+    Animation m_animation;
+    replay::GifRecorder m_recorder;
+};
+
+// Writes the whole animation through a GifWriter whose palette holds the
+// colours that occur; fails when there are more than 256 of them, and
+// leaves no file then (an older one stays).
+bool writeGif(const Animation& animation, const std::string& path, std::string* error = nullptr);
+
+// What a GIF holds, frame by frame, as a viewer composes it.
+struct DecodedGif {
+    struct Frame {
+        scene::Rect rect;
+        int delay = 0; // centiseconds
+        int disposal = 0;
+    };
+    int width = 0;
+    int height = 0;
+    std::vector<Frame> frames;
+    scene::FrameBuffer last; // the canvas after the last frame
+};
+
+// Reads a GIF back, composing every frame over the ones before it (honouring
+// transparency and disposal); `onFrame` sees the canvas after each frame.
+using GifFrameVisitor = std::function<void(std::size_t index, const scene::FrameBuffer& canvas)>;
+bool readGif(const std::string& path, DecodedGif& gif, const GifFrameVisitor& onFrame = {},
+    std::string* error = nullptr);
+
+} // namespace testing_support
