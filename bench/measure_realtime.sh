@@ -17,7 +17,18 @@
 # a second by design.
 #
 #   bench/measure_realtime.sh BUILD_DIR [FINAL_SECONDS]   (default 20)
+#
+# With --ratio, it measures instead the program beside the machine's own
+# limit, quiet and loaded, and its first picture beside a bare SDL window
+# (bench/realtime/measure_ratio.sh says how):
+#
+#   bench/measure_realtime.sh --ratio BUILD_DIR [RUNS]
 set -euo pipefail
+
+if [ "${1:-}" = --ratio ]; then
+  shift
+  exec "$(dirname "${BASH_SOURCE[0]}")/realtime/measure_ratio.sh" "$@"
+fi
 
 BUILD_DIR=$(cd "${1:?usage: bench/measure_realtime.sh BUILD_DIR [FINAL_SECONDS]}" && pwd)
 FINAL=${2:-20}

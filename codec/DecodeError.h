@@ -10,7 +10,10 @@ namespace codec {
 enum class Fault { Truncated, Invalid };
 
 // The one error the readers of this folder raise. The message says what was
-// being read; each caller turns the fault into its own report.
+// being read; each caller turns the fault into its own report. An exception
+// rather than a status: a fault is found many calls deep in a walk over the
+// bytes, and every caller handles it in one place (the writers' WriteError
+// follows the same rule).
 class DecodeError : public std::runtime_error {
 public:
     DecodeError(Fault fault, const std::string& what)

@@ -118,15 +118,9 @@ IconImage decode(std::span<const std::uint8_t> bytes, int wantedSize)
 
 } // namespace
 
-std::optional<IconImage> decodeIcon(std::span<const std::uint8_t> bytes, int wantedSize, std::string* error)
+IconImage decodeIcon(std::span<const std::uint8_t> bytes, int wantedSize)
 {
-    try {
-        return decode(bytes, wantedSize);
-    } catch (const DecodeError& e) {
-        if (error)
-            *error = e.what();
-        return std::nullopt;
-    }
+    return decode(bytes, wantedSize);
 }
 
 } // namespace codec

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 namespace codec {
@@ -18,8 +16,7 @@ struct IconImage {
 
 // Decodes the image of the wanted size (or else the first) from a Windows
 // .ico file with palette images of 1, 4 or 8 bits per pixel and an AND
-// mask. Malformed input gives nothing and, if asked, why.
-std::optional<IconImage> decodeIcon(std::span<const std::uint8_t> bytes, int wantedSize = 32,
-    std::string* error = nullptr);
+// mask. Malformed input throws DecodeError saying what could not be read.
+IconImage decodeIcon(std::span<const std::uint8_t> bytes, int wantedSize = 32);
 
 } // namespace codec

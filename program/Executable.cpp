@@ -1,5 +1,6 @@
 #include "program/Executable.h"
 
+#include "codec/DecodeError.h"
 #include "codec/Icon.h"
 
 #include <dlfcn.h>
@@ -31,13 +32,13 @@ std::optional<app::WindowIcon> resourceIcon(const scene::Resources& resources, s
         std::cerr << name << ": resource not found; the window keeps the default icon" << std::endl;
         return std::nullopt;
     }
-    std::string error;
-    std::optional<codec::IconImage> icon = codec::decodeIcon(*bytes, 32, &error);
-    if (!icon) {
-        std::cerr << name << ": " << error << "; the window keeps the default icon" << std::endl;
+    try {
+        codec::IconImage icon = codec::decodeIcon(*bytes, 32);
+        return app::WindowIcon{icon.width, icon.height, std::move(icon.pixels)};
+    } catch (const codec::DecodeError& e) {
+        std::cerr << name << ": " << e.what() << "; the window keeps the default icon" << std::endl;
         return std::nullopt;
     }
-    return app::WindowIcon{icon->width, icon->height, std::move(icon->pixels)};
 }
 
 } // namespace program

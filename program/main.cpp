@@ -2,12 +2,29 @@
 #include "platform/linux/TerminationSignals.h"
 #include "program/X11Program.h"
 
+namespace {
+
+// The executable's pre-initialisers run once the dynamic loader has mapped
+// and relocated every library, before any library's constructors and before
+// main: from here on a SIGTERM or SIGINT waits for the signalfd and ends the
+// program as a close does, whichever step of start-up it comes in. Only the
+// loader's own work comes before, and there a signal still has its default
+// action. block() uses nothing but the C library, which is ready by then.
+void blockTerminationSignals(int, char**, char**)
+{
+    platform::TerminationSignals::block();
+}
+
+[[gnu::section(".preinit_array"), gnu::used]] void (*g_blockEarly)(int, char**, char**) =
+    blockTerminationSignals;
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    // Before anything else runs: a SIGTERM or SIGINT from now on waits for
-    // the signalfd and ends the program as a close does, whichever step of
-    // start-up it comes in. (Before main, while the dynamic loader maps the
-    // libraries, one still has its default action.)
+    // Already done before main; cheap to repeat, and it keeps the signals
+    // blocked should the pre-initialiser not have run (a build for another
+    // loader).
     platform::TerminationSignals::block();
     return app::runProgram(program::x11Program(), argc, argv);
 }

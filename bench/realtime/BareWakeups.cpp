@@ -2,8 +2,12 @@
 // CLOCK_MONOTONIC, read and re-armed, nothing else. The yardstick for the
 // program's final state, where Timer7 ticks every 10 ms and nothing changes.
 //
-//   bare-wakeups [--skip S] [--seconds S]
+//   bare-wakeups [--skip S] [--seconds S] [--slack NS] [--epoll 1]
 //
+// --epoll 1 waits in epoll_wait on the timerfd, as the program's waiter does,
+// instead of in read(): what the way of waiting itself costs.
+// --slack sets the timer slack first (prctl PR_SET_TIMERSLACK), as
+// prechod-lateness does, so that both run with the same.
 // Wakes for skip + seconds and measures CPU and lateness over the last
 // `seconds` (so it can be started beside the program and measure the same
 // stretch of time).
@@ -13,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/epoll.h>
+#include <sys/prctl.h>
 #include <sys/timerfd.h>
 #include <time.h>
 #include <unistd.h>
@@ -32,16 +38,31 @@ std::int64_t nowNs()
 int main(int argc, char** argv)
 {
     double skip = 0, seconds = 20;
+    long slack = 0;
+    bool viaEpoll = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--skip"))
             skip = std::atof(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--seconds"))
             seconds = std::atof(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--slack"))
+            slack = std::atol(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--epoll"))
+            viaEpoll = std::atoi(argv[i + 1]) != 0;
     }
+    if (slack > 0 && prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack), 0, 0, 0) != 0)
+        std::perror("prctl(PR_SET_TIMERSLACK)");
     constexpr std::int64_t period = 10'000'000;
     const int fd = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
     if (fd < 0) {
         std::perror("timerfd_create");
+        return 1;
+    }
+    const int epollFd = epoll_create1(EPOLL_CLOEXEC);
+    epoll_event watch{};
+    watch.events = EPOLLIN;
+    if (viaEpoll && (epollFd < 0 || epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &watch) != 0)) {
+        std::perror("epoll");
         return 1;
     }
     const std::int64_t start = nowNs();
@@ -55,7 +76,8 @@ int main(int argc, char** argv)
         spec.it_value = {static_cast<time_t>(due / 1'000'000'000), static_cast<long>(due % 1'000'000'000)};
         timerfd_settime(fd, TFD_TIMER_ABSTIME, &spec, nullptr);
         std::uint64_t expirations = 0;
-        if (read(fd, &expirations, sizeof expirations) < 0)
+        epoll_event ready{};
+        if (viaEpoll ? epoll_wait(epollFd, &ready, 1, -1) < 0 : read(fd, &expirations, sizeof expirations) < 0)
             return 1;
         const std::int64_t now = nowNs();
         if (due >= measureFrom) {
@@ -74,6 +96,7 @@ int main(int argc, char** argv)
     std::printf("  bare loop wake-ups:        %.1f a second (voluntary context switches)\n",
         (bench::processSwitches().voluntary - switchesFrom.voluntary) / (wall / 1e9));
     bench::printLateness("  bare loop lateness", lateness);
+    close(epollFd);
     close(fd);
     return 0;
 }

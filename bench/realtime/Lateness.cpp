@@ -3,16 +3,21 @@
 // after it fell due, when "Happy End" is shown, and what CPU the story and
 // the final state cost.
 //
-//   prechod-lateness [--final-from MS] [--until MS] [--ticks FILE]
+//   prechod-lateness [--final-from MS] [--until MS] [--ticks FILE] [--slack NS]
 //
 // The final state is measured from --final-from (default 35000) to --until
-// (default 55000) ms after t = 0; the story from exec to 34000 ms.
+// (default 55000) ms after t = 0; the story from exec to 34000 ms. --slack
+// sets the thread's timer slack first (prctl PR_SET_TIMERSLACK; without it,
+// the system's default, 50 µs). A redraw counts as on screen once the
+// backend has handed it to the X server and flushed the connection, which it
+// does just before the loop waits.
 #include "Stats.h"
 
 #include "app/EventLoop.h"
 #include "app/MainSequence.h"
 #include "app/StorySession.h"
 #include "platform/linux/RealClock.h"
+#include "platform/x11/X11Backend.h"
 #include "prechod/TForm1.h"
 #include "program/X11Program.h"
 
@@ -21,6 +26,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <sys/prctl.h>
 #include <vector>
 
 namespace {
@@ -32,6 +38,7 @@ struct Settings {
     std::int64_t finalFromMs = 35000;
     std::int64_t untilMs = 55000;
     const char* ticksFile = nullptr;
+    long slackNs = 0; // 0: the system's default
 };
 
 struct Tick {
@@ -61,6 +68,10 @@ std::optional<Settings> parseSettings(int argc, char** argv)
             settings.untilMs = std::atoll(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--ticks"))
             settings.ticksFile = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--slack"))
+            settings.slackNs = std::atol(argv[i + 1]);
+        else
+            return std::nullopt;
     }
     if (argc % 2 == 0 || settings.finalFromMs < 34000 || settings.untilMs <= settings.finalFromMs)
         return std::nullopt;
@@ -119,11 +130,20 @@ public:
             m_handlerReturned = 0;
         }
         if (m_happyEndPending) {
-            happyEndShown = m_clock.now() - m_origin;
+            m_happyEndPresented = true;
             m_happyEndPending = false;
         }
         if (at - m_origin >= m_finalFrom)
             ++redrawsInFinalState;
+    }
+
+    // The backend has handed what was presented to the server.
+    void sent()
+    {
+        if (m_happyEndPresented) {
+            happyEndShown = m_clock.now() - m_origin;
+            m_happyEndPresented = false;
+        }
     }
 
     std::vector<Tick> ticks;
@@ -139,17 +159,54 @@ private:
     app::Time m_origin = 0;
     const scene::TLabel* m_happyEnd = nullptr;
     bool m_happyEndPending = false;
+    bool m_happyEndPresented = false;
     app::Time m_handlerReturned = 0;
+};
+
+// The program's backend, telling the measurement when it has sent the
+// presents of a pass to the server: first thing in each wait.
+class SendTimedBackend final : public app::Backend {
+public:
+    explicit SendTimedBackend(Measurement& measurement)
+        : m_measurement(measurement)
+    {
+    }
+
+    const app::Clock& clock() const override { return m_x11.clock(); }
+    int pixelsPerInch() override { return m_x11.pixelsPerInch(); }
+    bool terminationRequested() override { return m_x11.terminationRequested(); }
+    void createWindow(const app::WindowRequest& request) override { m_x11.createWindow(request); }
+    void showWindow() override { m_x11.showWindow(); }
+    void hideWindow() override { m_x11.hideWindow(); }
+    void destroyWindow() override { m_x11.destroyWindow(); }
+    app::WindowEvents pollEvents() override { return m_x11.pollEvents(); }
+    void waitUntil(std::optional<app::Time> deadline) override
+    {
+        m_x11.sendPresents();
+        m_measurement.sent();
+        m_x11.waitUntil(deadline);
+    }
+    void present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects) override
+    {
+        m_x11.present(frame, rects);
+    }
+    void showError(const std::string& title, const std::string& text) override { m_x11.showError(title, text); }
+
+private:
+    platform::X11Backend m_x11;
+    Measurement& m_measurement;
 };
 
 int playMeasured(const Settings& settings, Measurement& measurement, char* executable)
 {
+    app::Program program = program::x11Program();
+    program.openBackend = [&measurement] { return std::make_unique<SendTimedBackend>(measurement); };
     app::ProgramHooks hooks;
     hooks.until = settings.untilMs;
     hooks.observers = {&measurement};
     hooks.started = [&measurement](app::StorySession& session) { measurement.started(session); };
     char* argv[] = {executable, nullptr};
-    return app::runProgram(program::x11Program(), executable ? 1 : 0, argv, hooks);
+    return app::runProgram(program, executable ? 1 : 0, argv, hooks);
 }
 
 void writeTicks(const char* path, const std::vector<Tick>& ticks)
@@ -172,7 +229,7 @@ void printLateness(const Measurement& m)
     bench::printLateness("  after Happy End (batched)", finalState);
     bench::printLateness("redraw after a handler call", m.redrawTimes);
     if (m.happyEndHandled && m.happyEndShown)
-        std::printf("Happy End: handled at %.3f ms (%+.3f), on screen at %.3f ms (%+.3f)\n", *m.happyEndHandled / 1e6,
+        std::printf("Happy End: handled at %.3f ms (%+.3f), sent to the server at %.3f ms (%+.3f)\n", *m.happyEndHandled / 1e6,
             (*m.happyEndHandled - kHappyEnd) / 1e6, *m.happyEndShown / 1e6, (*m.happyEndShown - kHappyEnd) / 1e6);
     else
         std::printf("Happy End: never shown\n");
@@ -207,9 +264,11 @@ int main(int argc, char** argv)
 {
     const std::optional<Settings> settings = parseSettings(argc, argv);
     if (!settings) {
-        std::fprintf(stderr, "usage: prechod-lateness [--final-from MS>=34000] [--until MS] [--ticks FILE]\n");
+        std::fprintf(stderr, "usage: prechod-lateness [--final-from MS>=34000] [--until MS] [--ticks FILE] [--slack NS]\n");
         return 2;
     }
+    if (settings->slackNs > 0 && prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(settings->slackNs), 0, 0, 0) != 0)
+        std::perror("prctl(PR_SET_TIMERSLACK)");
     // The clock's moments are CLOCK_MONOTONIC, the same as the program's.
     const platform::RealClock clock;
     const CpuSample exec = CpuSample::now(clock);

@@ -1,5 +1,7 @@
 #include "platform/x11/X11Backend.h"
 
+#include "platform/x11/MessageText.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -58,8 +60,10 @@ void X11Backend::showWindow()
 
 void X11Backend::hideWindow()
 {
-    if (m_window)
-        m_window->hide();
+    if (!m_window)
+        return;
+    sendPresents();
+    m_window->hide();
 }
 
 void X11Backend::destroyWindow()
@@ -174,6 +178,9 @@ bool X11Backend::onlyCompletionsCame()
 
 void X11Backend::waitUntil(std::optional<Time> deadline)
 {
+    // The redraws since the last wait go to the server together, once the
+    // ticks due by now have all been handled.
+    sendPresents();
     // Events that SDL or Xlib have already read would not wake the wait.
     // Both read and queue them only when called, so without such calls
     // since the last look nothing can be waiting there.
@@ -194,15 +201,29 @@ void X11Backend::waitUntil(std::optional<Time> deadline)
 
 void X11Backend::present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects)
 {
+    // Most presents only copy pixels; one that had to wait for the server
+    // may have read events into Xlib's queue.
     if (m_presenter && m_presenter->present(frame, rects))
-        // A write that had to wait may have read events into Xlib's queue.
+        m_pump.touched();
+}
+
+void X11Backend::sendPresents()
+{
+    // A flush that found the connection full may have read events.
+    if (m_presenter && m_presenter->send())
         m_pump.touched();
 }
 
 void X11Backend::showError(const std::string& title, const std::string& text)
 {
+    // The window behind the box shows what has been drawn.
+    sendPresents();
+    // stderr keeps each line whole, for logs and for grep; the box wraps
+    // them to fit the screen (SDL would make it one line wide).
     std::cerr << title << ": " << text << std::endl;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), m_window ? m_window->sdlWindow() : nullptr);
+    const std::string wrapped = wrapForMessageBox(text);
+    SDL_ShowSimpleMessageBox(
+        SDL_MESSAGEBOX_ERROR, title.c_str(), wrapped.c_str(), m_window ? m_window->sdlWindow() : nullptr);
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <stdexcept>
@@ -140,6 +141,9 @@ bool X11Presenter::makeSharedBuffer(Buffer& b, int width, int height)
 
 void X11Presenter::releaseSharedMemory()
 {
+    // Held rectangles that were not sent are dropped with their buffer.
+    m_held.clear();
+    m_heldBuffer = -1;
     bool attached = false;
     for (const Buffer& b : m_buffers)
         attached = attached || b.segment;
@@ -190,7 +194,9 @@ void X11Presenter::takeCompletions()
         takeEvent(event);
 }
 
-X11Presenter::Buffer& X11Presenter::freeBuffer()
+// A buffer the server is not reading, found by reading the connection or,
+// when both are still being read, by waiting for the server.
+int X11Presenter::freeBuffer()
 {
     if (m_buffers[m_next].busy)
         m_next ^= 1;
@@ -208,9 +214,20 @@ X11Presenter::Buffer& X11Presenter::freeBuffer()
         for (Buffer& b : m_buffers)
             b.busy = false;
     }
-    Buffer& b = m_buffers[m_next];
+    const int free = m_next;
     m_next ^= 1;
-    return b;
+    return free;
+}
+
+// A rectangle inside one already held goes out with it; one that covers
+// held ones takes their place. Either way the buffer holds the newer pixels.
+void X11Presenter::hold(const scene::Rect& r)
+{
+    for (const scene::Rect& held : m_held)
+        if (held.contains(r))
+            return;
+    std::erase_if(m_held, [&r](const scene::Rect& held) { return r.contains(held); });
+    m_held.push_back(r);
 }
 
 void X11Presenter::writeRect(
@@ -243,9 +260,14 @@ bool X11Presenter::present(const scene::FrameBuffer& frame, std::span<const scen
     if (m_clipped.empty())
         return false;
     if (m_transport == Transport::SharedMemory) {
-        if ((frame.width() == m_bufferWidth && frame.height() == m_bufferHeight)
-            || setUpSharedMemory(frame.width(), frame.height()))
+        if (frame.width() == m_bufferWidth && frame.height() == m_bufferHeight)
             return presentShared(frame, m_clipped);
+        // What is held lies in buffers of the old size: it goes first.
+        send();
+        if (setUpSharedMemory(frame.width(), frame.height())) {
+            presentShared(frame, m_clipped);
+            return true;
+        }
         // The server cannot attach the program's memory: copies from now on.
         m_transport = Transport::Copy;
     }
@@ -254,19 +276,52 @@ bool X11Presenter::present(const scene::FrameBuffer& frame, std::span<const scen
 
 bool X11Presenter::presentShared(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects)
 {
-    Buffer& b = freeBuffer();
+    bool calledXlib = false;
+    // A loop that falls far behind presents many times before it waits:
+    // the held puts go out now and then rather than pile up.
+    if (m_held.size() >= kMostHeld) {
+        send();
+        calledXlib = true;
+    }
+    if (m_heldBuffer < 0) {
+        // With both sent and unanswered, finding one reads the connection
+        // and may wait for the server.
+        calledXlib = calledXlib || (m_buffers[0].busy && m_buffers[1].busy);
+        m_heldBuffer = freeBuffer();
+    }
+    Buffer& b = m_buffers[static_cast<std::size_t>(m_heldBuffer)];
+    for (const scene::Rect& r : rects) {
+        writeRect(frame, r, b.memory, b.image->bytes_per_line, static_cast<int>(r.left), static_cast<int>(r.top));
+        hold(r);
+    }
+    return calledXlib;
+}
+
+bool X11Presenter::send()
+{
+    if (!holding())
+        return false;
+    if (!m_held.empty())
+        sendShared();
+    m_unflushed = false;
+    XFlush(m_display);
+    return true;
+}
+
+void X11Presenter::sendShared()
+{
+    Buffer& b = m_buffers[static_cast<std::size_t>(m_heldBuffer)];
     XShmSegmentInfo info{};
     info.shmseg = b.segment;
     info.shmaddr = b.memory;
     b.image->obdata = reinterpret_cast<char*>(&info);
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-        const scene::Rect& r = rects[i];
+    for (std::size_t i = 0; i < m_held.size(); ++i) {
+        const scene::Rect& r = m_held[i];
         const int x = static_cast<int>(r.left);
         const int y = static_cast<int>(r.top);
-        writeRect(frame, r, b.memory, b.image->bytes_per_line, x, y);
         // One completion for the lot: the server handles a connection's
         // requests in order, so the last put done means all of them are.
-        const bool last = i + 1 == rects.size();
+        const bool last = i + 1 == m_held.size();
         if (last)
             b.lastSerial = NextRequest(m_display);
         XShmPutImage(m_display, m_window, m_gc, b.image, x, y, x, y, static_cast<unsigned>(r.width()),
@@ -274,8 +329,8 @@ bool X11Presenter::presentShared(const scene::FrameBuffer& frame, std::span<cons
     }
     b.image->obdata = nullptr;
     b.busy = true;
-    XFlush(m_display);
-    return true;
+    m_held.clear();
+    m_heldBuffer = -1;
 }
 
 bool X11Presenter::presentCopied(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects)
@@ -303,7 +358,9 @@ bool X11Presenter::presentCopied(const scene::FrameBuffer& frame, std::span<cons
         XPutImage(m_display, m_window, m_gc, &image, 0, 0, static_cast<int>(r.left), static_cast<int>(r.top),
             static_cast<unsigned>(w), static_cast<unsigned>(h));
     }
-    XFlush(m_display);
+    // Xlib has copied them into its output buffer (or written them out when
+    // it was full); send() flushes the rest.
+    m_unflushed = true;
     return true;
 }
 

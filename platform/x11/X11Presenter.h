@@ -18,6 +18,13 @@ namespace platform {
 // Copies composed rectangles into an X window without waiting for the
 // server.
 //
+// present() only copies: the rectangles wait in the program until send()
+// hands them to the server. So two redraws due at the same moment (one a
+// tick's) cost the server one request batch and the loop one write, which
+// the backend makes just before it waits; the second redraw overwrites the
+// first one's pixels where they meet, so the window shows, once sent, what
+// presenting each at once would have left.
+//
 // Where the server shares memory with the program (MIT-SHM, a local
 // display), the pixels go through two shared buffers: a rectangle is copied
 // into a free one and sent with XShmPutImage, and that buffer is busy until
@@ -40,10 +47,17 @@ public:
 
     Transport transport() const { return m_transport; }
 
-    // Sends the rectangles of `frame` (clipped to it) to the same place in
-    // the window and flushes; the frame may change as soon as this returns.
-    // Returns whether anything was sent.
+    // Copies the rectangles of `frame` (clipped to it) for the next send(),
+    // which puts them at the same place in the window; the frame may change
+    // as soon as this returns. Returns whether it called Xlib in a way that
+    // may have read events into its queues (a wait for the server, a copy
+    // put, a new buffer), so that the caller looks there before it waits.
     bool present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects);
+    // Hands everything presented since the last send to the server and
+    // flushes the connection. Returns whether there was anything to send.
+    bool send();
+    // Whether present() holds rectangles that send() has yet to hand on.
+    bool holding() const { return !m_held.empty() || m_unflushed; }
 
     // Takes an event that SDL or Xlib handed out: true if it was one of this
     // presenter's completion events, which concern nothing else.
@@ -66,13 +80,18 @@ private:
         unsigned long lastSerial = 0;      // of its latest XShmPutImage
     };
 
+    // Held rectangles beyond which present() sends rather than holds more.
+    static constexpr std::size_t kMostHeld = 32;
+
     bool setUpSharedMemory(int width, int height);
     bool makeSharedBuffer(Buffer& b, int width, int height);
     void releaseSharedMemory();
-    Buffer& freeBuffer();
+    int freeBuffer();
+    void hold(const scene::Rect& r);
     void writeRect(const scene::FrameBuffer& frame, const scene::Rect& r, char* data, int bytesPerLine, int atX, int atY);
     bool presentShared(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects);
     bool presentCopied(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects);
+    void sendShared();
 
     _XDisplay* m_display;
     unsigned long m_window;
@@ -87,6 +106,11 @@ private:
     int m_next = 0;
     std::uint64_t m_waits = 0;
     std::vector<scene::Rect> m_clipped;
+    // Copied into m_buffers[m_heldBuffer] and not yet sent; that buffer is
+    // not busy until they are.
+    std::vector<scene::Rect> m_held;
+    int m_heldBuffer = -1;
+    bool m_unflushed = false; // copy puts made and not yet flushed
     std::vector<std::uint8_t> m_converted; // a rectangle in another layout, for XPutImage
 };
 

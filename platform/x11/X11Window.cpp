@@ -34,6 +34,24 @@ X11Window::X11Window(const app::WindowRequest& request)
     }
     m_display = info.info.x11.display;
     m_xWindow = info.info.x11.window;
+    dropWindowGroup();
+}
+
+// SDL names a window group in WM_HINTS whose leader is no window at all (a
+// number SDL makes from its process id and an address), so a window manager
+// or task bar that looks the leader up finds nothing. The program has one
+// window and no group: the hint goes, the others stay.
+void X11Window::dropWindowGroup()
+{
+    XWMHints* hints = XGetWMHints(m_display, m_xWindow);
+    if (!hints)
+        return;
+    if (hints->flags & WindowGroupHint) {
+        hints->flags &= ~WindowGroupHint;
+        hints->window_group = None;
+        XSetWMHints(m_display, m_xWindow, hints);
+    }
+    XFree(hints);
 }
 
 X11Window::~X11Window()

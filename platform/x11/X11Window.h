@@ -39,6 +39,8 @@ public:
     void hide();
 
 private:
+    void dropWindowGroup();
+
     SDL_Window* m_window = nullptr;
     unsigned m_id = 0;
     _XDisplay* m_display = nullptr;

@@ -256,6 +256,9 @@ TEST_P(BackendConformance, PresentCopiesOnlyTheGivenRectangles)
     paint(frame, 0xC0FFEE);
     const scene::Rect part{10, 20, 50, 40};
     backend->present(frame, std::span(&part, 1));
+    // A backend may hold presents until the loop waits, and must have
+    // handed them on by the time it does.
+    backend->waitUntil(backend->clock().now());
 
     // Probes inside the rectangle and just outside it on every side.
     struct Probe {

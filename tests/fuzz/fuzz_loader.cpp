@@ -5,7 +5,7 @@
 // clock: drawn whole once, then every tick due in the first 40 virtual
 // seconds, each redrawn. Text is measured by fixed numbers, so no font or
 // display is needed.
-#include "prechod/Resources.h"
+#include "FuzzResources.h"
 #include "scene/Error.h"
 #include "story/HeadlessStory.h"
 
@@ -17,15 +17,11 @@
 
 namespace {
 
-// "0" in the stored window font (11 px) is 13 px high, as on the screen
-// the description was made for; other heights scale with the font.
 class FixedTextEngine final : public scene::TextEngine {
 public:
     scene::TextMetrics measure(const scene::FontKey& font, const std::string& utf8) override
     {
-        const int h = font.pixelHeight;
-        const auto width = static_cast<std::int64_t>(utf8.size()) * std::max(1, h / 2);
-        return {static_cast<int>(std::min<std::int64_t>(width, INT32_MAX)), h + 2};
+        return fuzzing::fixedMetrics(font, utf8);
     }
     std::shared_ptr<const scene::TextMask> render(const scene::FontKey& font, const std::string& utf8) override
     {
@@ -39,24 +35,6 @@ public:
             mask->bits[i] = static_cast<std::uint8_t>(i % 3 == 0 ? 255 : 0);
         return mask;
     }
-};
-
-// The input as the description, the embedded pictures beside it.
-class FuzzResources final : public scene::Resources {
-public:
-    explicit FuzzResources(std::span<const std::uint8_t> description)
-        : m_description(description)
-    {
-    }
-    std::optional<std::span<const std::uint8_t>> find(std::string_view name) const override
-    {
-        if (name == "TForm1")
-            return m_description;
-        return prechod::EmbeddedResources().find(name);
-    }
-
-private:
-    std::span<const std::uint8_t> m_description;
 };
 
 // Forty virtual seconds: past the first ticks of every timer that starts at
@@ -77,7 +55,7 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FixedTextEngine text;
-    FuzzResources resources({data, size});
+    fuzzing::FuzzResources resources({data, size});
     std::unique_ptr<story::HeadlessStory> play;
     try {
         // Loads and draws the whole client area once, as the program does.

@@ -10,7 +10,7 @@
 // same bytes each time and nothing the loader does depends on a picture's
 // size; the picture reader has a target of its own, and pictures written
 // into the description itself are still read as they are.
-#include "prechod/Resources.h"
+#include "FuzzResources.h"
 #include "prechod/TForm1.h"
 #include "scene/Error.h"
 
@@ -31,9 +31,7 @@ class MeasuringTextEngine final : public scene::TextEngine {
 public:
     scene::TextMetrics measure(const scene::FontKey& font, const std::string& utf8) override
     {
-        const int h = font.pixelHeight;
-        const auto width = static_cast<std::int64_t>(utf8.size()) * std::max(1, h / 2);
-        return {static_cast<int>(std::min<std::int64_t>(width, INT32_MAX)), h + 2};
+        return fuzzing::fixedMetrics(font, utf8);
     }
     std::shared_ptr<const scene::TextMask> render(const scene::FontKey&, const std::string&) override
     {
@@ -80,33 +78,20 @@ std::vector<std::uint8_t> smallPicture()
 }
 
 // The input as the description; the embedded pictures as one small one.
-class FuzzResources final : public scene::Resources {
-public:
-    explicit FuzzResources(std::span<const std::uint8_t> description)
-        : m_description(description)
-    {
-    }
-    std::optional<std::span<const std::uint8_t>> find(std::string_view name) const override
-    {
-        if (name == "TForm1")
-            return m_description;
-        static const std::vector<std::uint8_t> picture = smallPicture();
-        auto found = m_embedded.find(name);
-        if (found && found->size() >= 2 && (*found)[0] == 'B' && (*found)[1] == 'M')
-            return std::span<const std::uint8_t>(picture);
-        return found;
-    }
-
-private:
-    std::span<const std::uint8_t> m_description;
-    prechod::EmbeddedResources m_embedded;
-};
+fuzzing::FuzzResources resourcesFor(std::span<const std::uint8_t> description)
+{
+    static const std::vector<std::uint8_t> picture = smallPicture();
+    return fuzzing::FuzzResources(description, [](fuzzing::FuzzResources::Bytes embedded) {
+        const bool bitmap = embedded.size() >= 2 && embedded[0] == 'B' && embedded[1] == 'M';
+        return bitmap ? fuzzing::FuzzResources::Bytes(picture) : embedded;
+    });
+}
 
 // Loads `description`; null when the loader refuses it with scene::Error.
 std::unique_ptr<prechod::TForm1> load(std::span<const std::uint8_t> description)
 {
     MeasuringTextEngine text;
-    FuzzResources resources(description);
+    const fuzzing::FuzzResources resources = resourcesFor(description);
     scene::FormServices services;
     services.resources = &resources;
     services.textEngine = &text;

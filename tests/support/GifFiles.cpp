@@ -1,5 +1,8 @@
 #include "GifFiles.h"
 
+#include "codec/DecodeError.h"
+#include "tools/image/WriteError.h"
+
 #include <gif_lib.h>
 
 #include <cerrno>
@@ -8,16 +11,6 @@
 #include <memory>
 
 namespace testing_support {
-
-namespace {
-
-void setError(std::string* error, const std::string& text)
-{
-    if (error)
-        *error = text;
-}
-
-} // namespace
 
 GifCollector::GifCollector(const scene::FrameBuffer& frame, app::Time origin)
     : m_animation{frame.width(), frame.height(), {}}
@@ -31,31 +24,41 @@ Animation GifCollector::finish(app::Time end)
     return std::move(m_animation);
 }
 
-bool writeGif(const Animation& animation, const std::string& path, std::string* error)
+void writeGif(const Animation& animation, const std::string& path)
 {
+    const auto fail = [&path](const std::string& reason) {
+        throw image::WriteError("cannot write " + path + ": " + reason);
+    };
     image::ColourSet colours;
     for (const GifFrame& frame : animation.frames)
         colours.add(frame.pixels);
+    image::GifPalette palette;
+    try {
+        palette = colours.palette();
+    } catch (const image::WriteError& e) {
+        fail(e.what());
+    }
     image::GifWriter writer;
     // Written beside the target and renamed over it only when whole.
     const std::string temporary = path + ".partial";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        setError(error, "cannot write " + path + ": " + std::strerror(errno));
-        return false;
-    }
+    if (!file)
+        fail(std::strerror(errno));
     std::string reason;
-    bool ok = writer.open(file, animation.width, animation.height, colours.colours(), &reason);
-    for (std::size_t i = 0; ok && i < animation.frames.size(); ++i)
-        ok = writer.add(animation.frames[i], &reason);
-    ok = ok && writer.finish(&reason);
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        setError(error, "cannot write " + path + ": " + (reason.empty() ? std::strerror(errno) : reason));
-        return false;
+    try {
+        writer.open(file, animation.width, animation.height, palette);
+        for (const GifFrame& frame : animation.frames)
+            writer.add(frame);
+        writer.finish();
+    } catch (const image::WriteError& e) {
+        reason = e.what();
     }
-    return true;
+    const bool closed = std::fclose(file) == 0;
+    if (!reason.empty() || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int code = errno;
+        std::remove(temporary.c_str());
+        fail(reason.empty() ? std::strerror(code) : reason);
+    }
 }
 
 namespace {
@@ -84,19 +87,20 @@ void fill(scene::FrameBuffer& canvas, const scene::Rect& rect, scene::Pixel p)
 
 using GifFile = std::unique_ptr<GifFileType, GifCloser>;
 
-// The whole file read into memory; null, with the reason, when it cannot be.
-GifFile slurp(const std::string& path, std::string* error)
+[[noreturn]] void unreadable(const std::string& why)
+{
+    throw codec::DecodeError(codec::Fault::Invalid, why);
+}
+
+// The whole file read into memory.
+GifFile slurp(const std::string& path)
 {
     int code = 0;
     GifFile gif(DGifOpenFileName(path.c_str(), &code));
-    if (!gif) {
-        setError(error, "cannot read " + path + ": " + GifErrorString(code));
-        return nullptr;
-    }
-    if (DGifSlurp(gif.get()) != GIF_OK) {
-        setError(error, "cannot read " + path + ": " + GifErrorString(gif->Error));
-        return nullptr;
-    }
+    if (!gif)
+        unreadable("cannot read " + path + ": " + GifErrorString(code));
+    if (DGifSlurp(gif.get()) != GIF_OK)
+        unreadable("cannot read " + path + ": " + GifErrorString(gif->Error));
     return gif;
 }
 
@@ -143,11 +147,9 @@ void dispose(int disposal, const scene::Rect& rect, scene::Pixel background, con
 
 } // namespace
 
-bool readGif(const std::string& path, DecodedGif& result, const GifFrameVisitor& onFrame, std::string* error)
+void readGif(const std::string& path, DecodedGif& result, const GifFrameVisitor& onFrame)
 {
-    const GifFile gif = slurp(path, error);
-    if (!gif)
-        return false;
+    const GifFile gif = slurp(path);
     result = DecodedGif{};
     result.width = gif->SWidth;
     result.height = gif->SHeight;
@@ -162,10 +164,8 @@ bool readGif(const std::string& path, DecodedGif& result, const GifFrameVisitor&
         if (gcb.DisposalMode == DISPOSE_PREVIOUS)
             saved = canvas;
         const std::string problem = drawFrame(image, gif->SColorMap, gcb.TransparentColor, canvas);
-        if (!problem.empty()) {
-            setError(error, path + ": frame " + std::to_string(i) + " " + problem);
-            return false;
-        }
+        if (!problem.empty())
+            unreadable(path + ": frame " + std::to_string(i) + " " + problem);
         const GifImageDesc& desc = image.ImageDesc;
         const scene::Rect rect = scene::Rect::fromBox(desc.Left, desc.Top, desc.Width, desc.Height);
         result.frames.push_back({rect, gcb.DelayTime, gcb.DisposalMode});
@@ -177,7 +177,6 @@ bool readGif(const std::string& path, DecodedGif& result, const GifFrameVisitor&
     }
     if (gif->ImageCount == 0)
         result.last = canvas;
-    return true;
 }
 
 } // namespace testing_support

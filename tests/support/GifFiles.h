@@ -35,9 +35,10 @@ private:
 };
 
 // Writes the whole animation through a GifWriter whose palette holds the
-// colours that occur; fails when there are more than 256 of them, and
-// leaves no file then (an older one stays).
-bool writeGif(const Animation& animation, const std::string& path, std::string* error = nullptr);
+// colours that occur. Throws image::WriteError naming the file when it
+// cannot (more than 256 colours, say), and leaves no file then (an older
+// one stays).
+void writeGif(const Animation& animation, const std::string& path);
 
 // What a GIF holds, frame by frame, as a viewer composes it.
 struct DecodedGif {
@@ -53,9 +54,10 @@ struct DecodedGif {
 };
 
 // Reads a GIF back, composing every frame over the ones before it (honouring
-// transparency and disposal); `onFrame` sees the canvas after each frame.
+// transparency and disposal); `onFrame` sees the canvas after each frame,
+// with `gif` filled so far. Throws codec::DecodeError saying why when the
+// file cannot be read.
 using GifFrameVisitor = std::function<void(std::size_t index, const scene::FrameBuffer& canvas)>;
-bool readGif(const std::string& path, DecodedGif& gif, const GifFrameVisitor& onFrame = {},
-    std::string* error = nullptr);
+void readGif(const std::string& path, DecodedGif& gif, const GifFrameVisitor& onFrame = {});
 
 } // namespace testing_support

@@ -51,8 +51,12 @@ std::string firstDifference(const scene::FrameBuffer& actual, const scene::Frame
     const std::filesystem::path dir = std::filesystem::path(PRECHOD_BINARY_DIR) / "test-frames";
     std::filesystem::create_directories(dir);
     const std::string base = (dir / name).string();
-    writePngFile(actual, base + "-actual.png");
-    writePngFile(expected, base + "-expected.png");
+    try {
+        writePngFile(actual, base + "-actual.png");
+        writePngFile(expected, base + "-expected.png");
+    } catch (const image::WriteError& e) {
+        return ::testing::AssertionFailure() << name << ": " << firstDifference(actual, expected) << " (" << e.what() << ")";
+    }
     return ::testing::AssertionFailure()
         << name << ": " << firstDifference(actual, expected) << " (pictures in " << dir.string() << ")";
 }

@@ -3,6 +3,7 @@
 #include "Frames.h"
 
 #include "GifFiles.h"
+#include "ImageFiles.h"
 #include "tools/image/Gif.h"
 #include "tools/replay/GifRecorder.h"
 
@@ -26,6 +27,7 @@ using image::GifFrame;
 using scene::FrameBuffer;
 using scene::Pixel;
 using scene::Rect;
+using testing_support::refusal;
 using testing_support::sameFrame;
 
 namespace {
@@ -79,14 +81,11 @@ TEST(Gif, FramesReadBackComposedAsWritten)
 {
     const Animation a = threeFrames();
     const fs::path path = scratch("three.gif");
-    std::string error;
-    ASSERT_TRUE(testing_support::writeGif(a, path, &error)) << error;
+    testing_support::writeGif(a, path);
 
     std::vector<FrameBuffer> seen;
     DecodedGif decoded;
-    ASSERT_TRUE(testing_support::readGif(path, decoded, [&](std::size_t, const FrameBuffer& canvas) { seen.push_back(canvas); },
-        &error))
-        << error;
+    testing_support::readGif(path, decoded, [&](std::size_t, const FrameBuffer& canvas) { seen.push_back(canvas); });
     EXPECT_EQ(decoded.width, 12);
     EXPECT_EQ(decoded.height, 8);
     ASSERT_EQ(seen.size(), a.frames.size());
@@ -105,9 +104,9 @@ TEST(Gif, AFrameThatChangesNothingLendsItsTimeToThePreviousOne)
     Animation a = threeFrames();
     a.frames.insert(a.frames.begin() + 2, solid({0, 6, 12, 8}, green, 40)); // green on green
     const fs::path path = scratch("unchanged.gif");
-    ASSERT_TRUE(testing_support::writeGif(a, path));
+    testing_support::writeGif(a, path);
     DecodedGif decoded;
-    ASSERT_TRUE(testing_support::readGif(path, decoded));
+    testing_support::readGif(path, decoded);
     std::vector<int> delays;
     for (const auto& f : decoded.frames)
         delays.push_back(f.delay);
@@ -120,9 +119,9 @@ TEST(Gif, ALongPauseIsSplitWithoutChangingThePicture)
     Animation a = threeFrames();
     a.frames.back().delay = 150'000; // beyond the 16-bit field
     const fs::path path = scratch("long.gif");
-    ASSERT_TRUE(testing_support::writeGif(a, path));
+    testing_support::writeGif(a, path);
     DecodedGif decoded;
-    ASSERT_TRUE(testing_support::readGif(path, decoded));
+    testing_support::readGif(path, decoded);
     long total = 0;
     for (const auto& f : decoded.frames) {
         EXPECT_LE(f.delay, 0xFFFF);
@@ -139,8 +138,7 @@ TEST(Gif, MoreThan256ColoursFailAndLeaveNoFile)
     for (std::size_t i = 0; i < a.frames[0].pixels.size(); ++i)
         a.frames[0].pixels[i] = static_cast<Pixel>(i);
     const fs::path path = scratch("colours.gif");
-    std::string error;
-    EXPECT_FALSE(testing_support::writeGif(a, path, &error));
+    const std::string error = refusal([&] { testing_support::writeGif(a, path); });
     EXPECT_NE(error.find("288 colours"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(path));
 }
@@ -149,21 +147,21 @@ TEST(Gif, AFirstFrameThatDoesNotCoverTheCanvasIsRefused)
 {
     Animation a{12, 8, {solid({0, 0, 12, 7}, green, 10)}};
     const fs::path path = scratch("partial.gif");
-    EXPECT_FALSE(testing_support::writeGif(a, path));
+    EXPECT_THROW(testing_support::writeGif(a, path), image::WriteError);
     EXPECT_FALSE(fs::exists(path));
 }
 
 TEST(Gif, ARefusedAnimationLeavesAnOlderFileIntact)
 {
     const fs::path path = scratch("kept.gif");
-    ASSERT_TRUE(testing_support::writeGif(threeFrames(), path));
+    testing_support::writeGif(threeFrames(), path);
     const auto size = fs::file_size(path);
     Animation tooMany{32, 9, {solid({0, 0, 32, 9}, black, 10)}};
     std::iota(tooMany.frames[0].pixels.begin(), tooMany.frames[0].pixels.end(), Pixel(0));
-    EXPECT_FALSE(testing_support::writeGif(tooMany, path));
+    EXPECT_THROW(testing_support::writeGif(tooMany, path), image::WriteError);
     EXPECT_EQ(fs::file_size(path), size);
     DecodedGif decoded;
-    ASSERT_TRUE(testing_support::readGif(path, decoded));
+    testing_support::readGif(path, decoded);
     EXPECT_TRUE(sameFrame(decoded.last, composed(threeFrames(), 3), "gif-older-file"));
 }
 
@@ -197,16 +195,15 @@ TEST(GifWriter, FramesReachTheFileAsTheyComeAndReadBackAsComposed)
     ASSERT_NE(file, nullptr);
     image::GifWriter writer;
     // A palette fixed in advance may hold colours that never occur.
-    const std::vector<Pixel> palette = {yellow, black, 0x0000FF, red, green, 0xFFFFFF};
-    std::string error;
-    ASSERT_TRUE(writer.open(file, a.width, a.height, palette, &error)) << error;
+    const image::GifPalette palette({yellow, black, 0x0000FF, red, green, 0xFFFFFF});
+    writer.open(file, a.width, a.height, palette);
     std::vector<long> sizes;
     for (const GifFrame& f : a.frames) {
-        ASSERT_TRUE(writer.add(f, &error)) << error;
+        writer.add(f);
         std::fflush(file);
         sizes.push_back(std::ftell(file));
     }
-    ASSERT_TRUE(writer.finish(&error)) << error;
+    writer.finish();
     ASSERT_EQ(std::fclose(file), 0);
     // Only the last frame that changed something waits for its time: the
     // file grows exactly when the next such frame comes.
@@ -222,8 +219,7 @@ TEST(GifWriter, FramesReachTheFileAsTheyComeAndReadBackAsComposed)
 
     std::vector<FrameBuffer> seen;
     DecodedGif decoded;
-    ASSERT_TRUE(testing_support::readGif(path, decoded, [&](std::size_t, const FrameBuffer& c) { seen.push_back(c); }, &error))
-        << error;
+    testing_support::readGif(path, decoded, [&](std::size_t, const FrameBuffer& c) { seen.push_back(c); });
     // Each frame in the file shows the story after one of the frames that
     // changed something, in order, for the time up to the next such frame.
     std::size_t next = 0;
@@ -269,11 +265,11 @@ TEST(GifWriter, ACallThatCannotBeFollowedIsRefusedWithAReason)
         std::FILE* file = std::tmpfile();
         ASSERT_NE(file, nullptr);
         image::GifWriter writer;
-        std::string error;
-        bool ok = writer.open(file, 12, 8, c.palette, &error);
-        for (const GifFrame& f : c.frames)
-            ok = ok && writer.add(f, &error);
-        EXPECT_FALSE(ok) << c.what;
+        const std::string error = refusal([&] {
+            writer.open(file, 12, 8, image::GifPalette(c.palette));
+            for (const GifFrame& f : c.frames)
+                writer.add(f);
+        });
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
         std::fclose(file);
     }
@@ -286,11 +282,13 @@ TEST(GifWriter, AFullDiskIsReported)
         GTEST_SKIP() << "no /dev/full";
     const Animation a = walk(200);
     image::GifWriter writer;
-    std::string error;
-    bool ok = writer.open(file, a.width, a.height, std::vector<Pixel>{red, yellow, black, green}, &error);
-    for (const GifFrame& f : a.frames)
-        ok = ok && writer.add(f, &error);
-    ok = ok && writer.finish(&error);
+    const std::string error = refusal([&] {
+        writer.open(file, a.width, a.height, image::GifPalette({red, yellow, black, green}));
+        for (const GifFrame& f : a.frames)
+            writer.add(f);
+        writer.finish();
+    });
+    const bool ok = error.empty();
     // What the writer did not see fails when the file is flushed.
     const bool flushed = std::fflush(file) == 0;
     std::fclose(file);

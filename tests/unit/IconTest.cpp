@@ -2,6 +2,7 @@
 // choice among several images, and the program's own MAINICON.
 #include "Frames.h"
 
+#include "codec/DecodeError.h"
 #include "codec/Icon.h"
 #include "prechod/Resources.h"
 #include "scene/Resources.h"
@@ -33,19 +34,17 @@ constexpr std::uint32_t kBlack = 0xFF000000, kRed = 0xFFFF0000, kGreen = 0xFF008
 
 TEST(Icon, DecodesColoursRowsAndMask)
 {
-    std::string error;
-    const auto icon = codec::decodeIcon(kIcon, 32, &error);
-    ASSERT_TRUE(icon) << error;
-    EXPECT_EQ(icon->width, 4);
-    EXPECT_EQ(icon->height, 2);
+    const codec::IconImage icon = codec::decodeIcon(kIcon, 32);
+    EXPECT_EQ(icon.width, 4);
+    EXPECT_EQ(icon.height, 2);
     const std::vector<std::uint32_t> expected = {kBlack, kRed, kGreen, 0u, kWhite, kGreen, kRed, kBlack};
-    EXPECT_EQ(icon->pixels, expected);
+    EXPECT_EQ(icon.pixels, expected);
 }
 
 TEST(Icon, EveryShortenedFileFails)
 {
     for (std::size_t n = 0; n < kIcon.size(); ++n)
-        EXPECT_FALSE(codec::decodeIcon(std::span(kIcon.data(), n))) << n << " bytes";
+        EXPECT_THROW(codec::decodeIcon(std::span(kIcon.data(), n)), codec::DecodeError) << n << " bytes";
 }
 
 TEST(Icon, MalformedFieldsFail)
@@ -75,9 +74,12 @@ TEST(Icon, MalformedFieldsFail)
     for (const Case& c : cases) {
         auto bytes = kIcon;
         bytes[c.offset] = c.value;
-        std::string error;
-        EXPECT_FALSE(codec::decodeIcon(bytes, 32, &error)) << c.what;
-        EXPECT_FALSE(error.empty()) << c.what;
+        try {
+            codec::decodeIcon(bytes, 32);
+            ADD_FAILURE() << c.what << ": decoded";
+        } catch (const codec::DecodeError& e) {
+            EXPECT_STRNE(e.what(), "") << c.what;
+        }
     }
 }
 
@@ -103,28 +105,23 @@ TEST(Icon, ChoosesTheWantedSize)
     file.insert(file.end(), small.begin(), small.end());
     ASSERT_EQ(file.size(), 174u);
 
-    const auto two = codec::decodeIcon(file, 2);
-    ASSERT_TRUE(two);
-    EXPECT_EQ(two->width, 2);
-    EXPECT_EQ(two->pixels, (std::vector<std::uint32_t>{0xFF0000FF, 0u, 0xFFFF0000, 0xFF0000FF}));
+    const codec::IconImage two = codec::decodeIcon(file, 2);
+    EXPECT_EQ(two.width, 2);
+    EXPECT_EQ(two.pixels, (std::vector<std::uint32_t>{0xFF0000FF, 0u, 0xFFFF0000, 0xFF0000FF}));
 
-    const auto other = codec::decodeIcon(file, 32);
-    ASSERT_TRUE(other);
-    EXPECT_EQ(other->width, 4);
+    EXPECT_EQ(codec::decodeIcon(file, 32).width, 4);
 }
 
 TEST(Icon, ProgramIconIs32By32In16ColoursWithTransparency)
 {
     const auto bytes = prechod::EmbeddedResources().find("MAINICON");
     ASSERT_TRUE(bytes);
-    std::string error;
-    const auto icon = codec::decodeIcon(*bytes, 32, &error);
-    ASSERT_TRUE(icon) << error;
-    EXPECT_EQ(icon->width, 32);
-    EXPECT_EQ(icon->height, 32);
+    const codec::IconImage icon = codec::decodeIcon(*bytes, 32);
+    EXPECT_EQ(icon.width, 32);
+    EXPECT_EQ(icon.height, 32);
     const auto palette = testing_support::standardPixels();
     int transparent = 0;
-    for (std::uint32_t p : icon->pixels) {
+    for (std::uint32_t p : icon.pixels) {
         if ((p >> 24) == 0) {
             ++transparent;
             continue;

@@ -3,6 +3,7 @@
 // is the program's own icon, pixel for pixel.
 #include "Frames.h"
 
+#include "codec/DecodeError.h"
 #include "codec/Icon.h"
 #include "prechod/Resources.h"
 
@@ -16,23 +17,22 @@
 
 namespace {
 
-// 0xAARRGGBB, as the icon decoder gives it.
-std::optional<codec::IconImage> readThemeIcon(int size, std::string* error)
+// 0xAARRGGBB, as the icon decoder gives it. Throws codec::DecodeError
+// naming the file when it cannot be read.
+codec::IconImage readThemeIcon(int size)
 {
     const std::string path = std::string(PRECHOD_SOURCE_DIR) + "/dist/icons/" + std::to_string(size) + "x"
         + std::to_string(size) + ".png";
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        *error = path + ": " + image.message;
-        return std::nullopt;
-    }
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        throw codec::DecodeError(codec::Fault::Invalid, path + ": " + image.message);
     image.format = PNG_FORMAT_BGRA;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image.width) * image.height);
     if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-        *error = path + ": " + image.message;
+        const std::string message = path + ": " + image.message;
         png_image_free(&image);
-        return std::nullopt;
+        throw codec::DecodeError(codec::Fault::Invalid, message);
     }
     return codec::IconImage{static_cast<int>(image.width), static_cast<int>(image.height), std::move(pixels)};
 }
@@ -42,14 +42,12 @@ class ThemeIcon : public testing::TestWithParam<int> {};
 TEST_P(ThemeIcon, HasItsSizeAndOnly16OpaqueColoursOrTransparency)
 {
     const int size = GetParam();
-    std::string error;
-    const auto icon = readThemeIcon(size, &error);
-    ASSERT_TRUE(icon) << error;
-    EXPECT_EQ(icon->width, size);
-    EXPECT_EQ(icon->height, size);
+    const codec::IconImage icon = readThemeIcon(size);
+    EXPECT_EQ(icon.width, size);
+    EXPECT_EQ(icon.height, size);
     const auto palette = testing_support::standardPixels();
     int transparent = 0;
-    for (std::uint32_t p : icon->pixels) {
+    for (std::uint32_t p : icon.pixels) {
         if ((p >> 24) == 0) {
             ++transparent;
             continue;
@@ -68,15 +66,12 @@ TEST(ThemeIcon, ThirtyTwoPixelsIsTheProgramIcon)
 {
     const auto bytes = prechod::EmbeddedResources().find("MAINICON");
     ASSERT_TRUE(bytes);
-    std::string error;
-    const auto program = codec::decodeIcon(*bytes, 32, &error);
-    ASSERT_TRUE(program) << error;
-    const auto theme = readThemeIcon(32, &error);
-    ASSERT_TRUE(theme) << error;
-    ASSERT_EQ(theme->pixels.size(), program->pixels.size());
-    for (std::size_t i = 0; i < theme->pixels.size(); ++i) {
-        const std::uint32_t a = theme->pixels[i];
-        const std::uint32_t b = program->pixels[i];
+    const codec::IconImage program = codec::decodeIcon(*bytes, 32);
+    const codec::IconImage theme = readThemeIcon(32);
+    ASSERT_EQ(theme.pixels.size(), program.pixels.size());
+    for (std::size_t i = 0; i < theme.pixels.size(); ++i) {
+        const std::uint32_t a = theme.pixels[i];
+        const std::uint32_t b = program.pixels[i];
         // Transparent is transparent, whatever colour lies under the mask.
         if ((a >> 24) == 0 && (b >> 24) == 0)
             continue;

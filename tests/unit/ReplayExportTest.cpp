@@ -88,10 +88,7 @@ double psnr(const FrameBuffer& a, const FrameBuffer& b)
 
 FrameBuffer readFrame(const fs::path& path)
 {
-    FrameBuffer frame;
-    std::string error;
-    EXPECT_TRUE(testing_support::readPng(path.string(), frame, &error)) << error;
-    return frame;
+    return testing_support::readPng(path.string());
 }
 
 std::set<std::string> namesIn(const fs::path& dir)

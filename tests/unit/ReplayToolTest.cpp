@@ -128,10 +128,7 @@ protected:
 
     FrameBuffer readFrame(const std::string& path) const
     {
-        FrameBuffer frame;
-        std::string error;
-        EXPECT_TRUE(testing_support::readPng(path, frame, &error)) << error;
-        return frame;
+        return testing_support::readPng(path);
     }
 
 private:
@@ -268,12 +265,11 @@ TEST_F(ReplayTool, GifPlaysTheStoryFrameByFrameAtItsOwnPace)
         app::Time lastRedraw = 0;
         story.hooks.afterRedraw = [&lastRedraw](app::Time at, auto) { lastRedraw = at; };
         testing_support::DecodedGif gif;
-        std::string error;
-        ASSERT_TRUE(testing_support::readGif(outFile("story.gif"), gif, {}, &error)) << error;
+        testing_support::readGif(outFile("story.gif"), gif);
         const std::size_t count = gif.frames.size();
         long elapsed = 0; // centiseconds
         std::size_t mismatches = 0;
-        const bool read = testing_support::readGif(outFile("story.gif"), gif,
+        testing_support::readGif(outFile("story.gif"), gif,
             [&](std::size_t index, const FrameBuffer& canvas) {
                 const int delay = gif.frames.back().delay;
                 EXPECT_GE(delay, 2) << "frame " << index << " would play as 100 ms";
@@ -284,9 +280,7 @@ TEST_F(ReplayTool, GifPlaysTheStoryFrameByFrameAtItsOwnPace)
                 if (canvas != story.frame && mismatches++ == 0) {
                     EXPECT_TRUE(sameFrame(canvas, story.frame, "replay-gif-frame-" + std::to_string(index)));
                 }
-            },
-            &error);
-        ASSERT_TRUE(read) << error;
+            });
         EXPECT_EQ(mismatches, 0u);
         story.runUntil(c.until);
         EXPECT_TRUE(sameFrame(gif.last, story.frame, "replay-gif-last"));
@@ -311,7 +305,7 @@ TEST_F(ReplayTool, GifEndsOnHappyEnd)
     const ToolRun r = run({"--gif", outFile("story.gif")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     testing_support::DecodedGif gif;
-    ASSERT_TRUE(testing_support::readGif(outFile("story.gif"), gif));
+    testing_support::readGif(outFile("story.gif"), gif);
     Story story;
     story.runUntil(34000);
     ASSERT_TRUE(story.form->Label7->Visible());

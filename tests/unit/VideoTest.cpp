@@ -2,6 +2,7 @@
 // every picture at its moment, and pictures that match what was given,
 // exactly for the lossless kind.
 #include "Commands.h"
+#include "ImageFiles.h"
 
 #include "tools/image/Video.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 using testing_support::commandOutput;
 using testing_support::nonEmptyLines;
+using testing_support::refusal;
 
 fs::path scratch(const std::string& name)
 {
@@ -124,18 +126,22 @@ Story story(int width, int height)
     return s;
 }
 
-bool write(const fs::path& path, VideoFormat format, const Story& s, int width, int height, std::string* error)
+// Writes the story as a video: "" when it went through, else why not.
+std::string write(const fs::path& path, VideoFormat format, const Story& s, int width, int height)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
-        return false;
-    VideoWriter writer;
-    bool ok = writer.open(file, format, width, height, error);
-    for (std::size_t i = 0; ok && i < s.moments.size(); ++i)
-        ok = writer.add(s.pictures[i], s.moments[i], error);
-    ok = ok && writer.finish(s.end, error);
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
+        return "cannot open " + path.string();
+    std::string error = refusal([&] {
+        VideoWriter writer;
+        writer.open(file, format, width, height);
+        for (std::size_t i = 0; i < s.moments.size(); ++i)
+            writer.add(s.pictures[i], s.moments[i]);
+        writer.finish(s.end);
+    });
+    if (std::fclose(file) != 0 && error.empty())
+        error = "cannot close " + path.string();
+    return error;
 }
 
 struct Case {
@@ -163,14 +169,14 @@ TEST(Video, EveryPictureAtItsMomentTheDurationExactAndThePicturesAsGiven)
 {
     for (const Case& c : cases) {
         const std::string label = std::string(c.name) + " " + std::to_string(c.width) + "x" + std::to_string(c.height);
-        std::string error;
-        if (!image::videoFormatAvailable(c.format, &error)) {
-            ADD_FAILURE() << label << ": " << error;
+        if (const std::string missing = refusal([&] { image::requireVideoFormat(c.format); }); !missing.empty()) {
+            ADD_FAILURE() << label << ": " << missing;
             continue;
         }
         const fs::path path = scratch(std::to_string(c.width) + "." + c.name);
         const Story s = story(c.width, c.height);
-        ASSERT_TRUE(write(path, c.format, s, c.width, c.height, &error)) << label << ": " << error;
+        const std::string error = write(path, c.format, s, c.width, c.height);
+        ASSERT_EQ(error, "") << label;
 
         const Probe p = probe(path);
         EXPECT_DOUBLE_EQ(p.duration, 1.0) << label;
@@ -197,25 +203,24 @@ TEST(Video, APictureForTheSameMomentReplacesTheOneBefore)
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     VideoWriter writer;
-    std::string error;
-    ASSERT_TRUE(writer.open(file, VideoFormat::Mkv, 32, 24, &error)) << error;
-    ASSERT_TRUE(writer.add(picture(32, 24, 0), 0, &error));
-    ASSERT_TRUE(writer.add(picture(32, 24, 1), 20, &error));
-    ASSERT_TRUE(writer.add(picture(32, 24, 2), 20, &error)); // the same moment, later state
+    writer.open(file, VideoFormat::Mkv, 32, 24);
+    writer.add(picture(32, 24, 0), 0);
+    writer.add(picture(32, 24, 1), 20);
+    writer.add(picture(32, 24, 2), 20); // the same moment, later state
     // Going back, or ending before the last picture, is refused.
-    EXPECT_FALSE(writer.add(picture(32, 24, 3), 10, &error));
-    EXPECT_FALSE(writer.add(picture(16, 24, 3), 30, &error));
-    EXPECT_NE(error.find("16 × 24"), std::string::npos) << error;
-    EXPECT_FALSE(writer.finish(19, &error));
-    ASSERT_TRUE(writer.finish(20, &error)) << error; // a picture at the end itself is left out
+    EXPECT_NE(refusal([&] { writer.add(picture(32, 24, 3), 10); }).find("comes after a later one"), std::string::npos);
+    const std::string wrongSize = refusal([&] { writer.add(picture(16, 24, 3), 30); });
+    EXPECT_NE(wrongSize.find("16 × 24"), std::string::npos) << wrongSize;
+    EXPECT_NE(refusal([&] { writer.finish(19); }).find("before its last picture"), std::string::npos);
+    writer.finish(20); // a picture at the end itself is left out
     std::fclose(file);
     const Probe p = probe(path);
     EXPECT_EQ(p.framesMs, (std::vector<long>{0}));
     EXPECT_DOUBLE_EQ(p.duration, 0.02);
 
-    ASSERT_TRUE(write(path, VideoFormat::Mkv, Story{{0, 20, 20}, {picture(32, 24, 0), picture(32, 24, 1), picture(32, 24, 2)}, 40},
-        32, 24, &error))
-        << error;
+    ASSERT_EQ(write(path, VideoFormat::Mkv,
+                  Story{{0, 20, 20}, {picture(32, 24, 0), picture(32, 24, 1), picture(32, 24, 2)}, 40}, 32, 24),
+        "");
     const Probe q = probe(path);
     EXPECT_EQ(q.framesMs, (std::vector<long>{0, 20}));
     const std::vector<FrameBuffer> decoded = decode(path, q, 32, 24);
@@ -230,14 +235,15 @@ TEST(Video, APipeGetsAStreamableFile)
         std::FILE* pipe = ::popen(("cat > '" + path.string() + "'").c_str(), "w");
         ASSERT_NE(pipe, nullptr);
         const Story s = story(c.width, c.height);
-        VideoWriter writer;
-        std::string error;
-        bool ok = writer.open(pipe, c.format, c.width, c.height, &error);
-        for (std::size_t i = 0; ok && i < s.moments.size(); ++i)
-            ok = writer.add(s.pictures[i], s.moments[i], &error);
-        ok = ok && writer.finish(s.end, &error);
+        const std::string error = refusal([&] {
+            VideoWriter writer;
+            writer.open(pipe, c.format, c.width, c.height);
+            for (std::size_t i = 0; i < s.moments.size(); ++i)
+                writer.add(s.pictures[i], s.moments[i]);
+            writer.finish(s.end);
+        });
         EXPECT_EQ(::pclose(pipe), 0);
-        ASSERT_TRUE(ok) << c.name << ": " << error;
+        ASSERT_EQ(error, "") << c.name;
         EXPECT_EQ(probe(path).framesMs, s.moments) << c.name;
     }
 }
@@ -248,11 +254,13 @@ TEST(Video, AFullDiskIsReported)
     if (!file)
         GTEST_SKIP() << "no /dev/full";
     VideoWriter writer;
-    std::string error;
-    bool ok = writer.open(file, VideoFormat::Mkv, 64, 48, &error);
-    for (int i = 0; ok && i < 50; ++i)
-        ok = writer.add(picture(64, 48, i), 10 * i, &error);
-    ok = ok && writer.finish(1000, &error);
+    const std::string error = refusal([&] {
+        writer.open(file, VideoFormat::Mkv, 64, 48);
+        for (int i = 0; i < 50; ++i)
+            writer.add(picture(64, 48, i), 10 * i);
+        writer.finish(1000);
+    });
+    const bool ok = error.empty();
     const bool flushed = std::fflush(file) == 0;
     std::fclose(file);
     EXPECT_FALSE(ok && flushed);

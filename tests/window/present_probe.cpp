@@ -75,6 +75,7 @@ int main(int argc, char** argv)
     // Buffers are set up on the first present; so that the grab holds the
     // first shared put of A, not their set-up, one present goes before.
     presenter.present(c, std::span(&all, 1));
+    presenter.send();
     XSync(display, False);
 
     const Pixmap snapshot = XCreatePixmap(display, window, kWidth, kHeight, DefaultDepth(display, screen));
@@ -90,10 +91,13 @@ int main(int argc, char** argv)
         XFlush(holder);
     });
     presenter.present(a, std::span(&all, 1));
+    presenter.send();
     XCopyArea(display, window, snapshot, gc, 0, 0, kWidth, kHeight, 0, 0);
     presenter.present(b, std::span(&part, 1));
+    presenter.send();
     const auto before = std::chrono::steady_clock::now();
     presenter.present(c, std::span(&all, 1));
+    presenter.send();
     const auto took = std::chrono::steady_clock::now() - before;
     XSync(display, False);
     release.join();

@@ -44,9 +44,10 @@ int main(int argc, char** argv)
     if (size)
         story.backend.pending().resized = size;
     story.runUntil(at);
-    std::string error;
-    if (!testing_support::writePngFile(story.frame, argv[1], &error)) {
-        std::cerr << "render_frame: " << error << "\n";
+    try {
+        testing_support::writePngFile(story.frame, argv[1]);
+    } catch (const image::WriteError& e) {
+        std::cerr << "render_frame: " << e.what() << "\n";
         return 1;
     }
     std::printf("%d %d\n", story.frame.width(), story.frame.height());

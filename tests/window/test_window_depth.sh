@@ -8,9 +8,18 @@ TEST_NAME=depth
 source "$(dirname "$0")/lib.sh"
 
 # --- 8 bits per pixel
+# The reason is one long line; the box wraps it to fit the screen, whose
+# width is the narrowest a desktop has today.
 start_xvfb 800x600x8
 start_app
-"$XCLOSE" --id-only "Application Error" 10 >/dev/null || fail "no error box on an 8-bit display: $(cat "$OUT/app.err")"
+box=$("$XCLOSE" --id-only "Application Error" 10) || fail "no error box on an 8-bit display: $(cat "$OUT/app.err")"
+for _ in $(seq 100); do xwininfo -id "$box" | grep -q IsViewable && break; sleep 0.02; done
+info=$(xwininfo -id "$box")
+box_x=$(sed -n 's/.*Absolute upper-left X: *\(-\?[0-9]*\)$/\1/p' <<<"$info")
+box_width=$(sed -n 's/.*Width: \([0-9]*\)$/\1/p' <<<"$info")
+[ "$box_x" -ge 0 ] && [ $(( box_x + box_width )) -le 800 ] \
+  || fail "the error box, $box_width px wide at x = $box_x, does not fit the 800-pixel screen"
+echo "8 bits: the error box is $box_width px wide at x = $box_x on an 800-pixel screen"
 expect_startup_error '[A-Za-z]+' '8-bit.*\.$' "8 bits"
 stop_private_xvfb
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The window's place, size, title, class hint and icon, as a desktop sees
-# them; the class hint follows the executable's name, the title does not.
+# them (WM_HINTS with it); the class hint follows the executable's name, the title does not.
 TEST_NAME=place
 source "$(dirname "$0")/lib.sh"
 
@@ -9,7 +9,7 @@ start_xvfb
 # Properties of the Form1 window of a program started as $1; checks that
 # its class hint is $2.
 check_window() {
-  local exe=$1 class=$2 id info props
+  local exe=$1 class=$2 id info props hints leader
   start_app "$exe"
   id=$(window_id)
   info=$(xwininfo -id "$id")
@@ -26,6 +26,15 @@ check_window() {
   grep -q "^WM_CLASS(STRING) = \"$class\", \"$class\"$" <<<"$props" \
     || fail "class hint is not $class: $(grep WM_CLASS <<<"$props")"
   grep -q '^_NET_WM_ICON(CARDINAL) =[[:space:]]*Icon (32 x 32):' <<<"$props" || fail "no 32 x 32 icon"
+  # A window group, if WM_HINTS names one, is led by a window that exists;
+  # the input hint stays.
+  hints=$(xprop -id "$id" WM_HINTS)
+  echo "$hints" >>"$OUT/xprop.txt"
+  grep -q "Client accepts input or input focus: True" <<<"$hints" || fail "WM_HINTS without the input hint: $hints"
+  leader=$(sed -n 's/.*window id # of group leader: \(0x[0-9a-fA-F]*\).*/\1/p' <<<"$hints")
+  if [ -n "$leader" ]; then
+    xwininfo -id "$leader" >/dev/null 2>&1 || fail "WM_HINTS names $leader as the group leader, and no such window exists"
+  fi
   # Resizable: the size hints set no fixed size.
   if grep -q "program specified minimum size: 536 by 403" <<<"$props" \
      && grep -q "program specified maximum size: 536 by 403" <<<"$props"; then

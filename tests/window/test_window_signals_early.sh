@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SIGTERM and SIGINT in the program's first milliseconds: 1, 5, 10, 20 and
-# 50 ms after its exec. From the first statement of main they are blocked
-# and end the program as a close does: exit code 0, nothing on stderr, and
-# no window left; "main" sends one as soon as main has blocked them. Before that the dynamic loader is still mapping the
-# libraries, and a signal then ends the program by its default action; the
+# 50 ms after its exec. From the executable's pre-initialiser on (once the
+# dynamic loader has mapped and relocated the libraries, before their
+# constructors and main) they are blocked and end the program as a close
+# does: exit code 0, nothing on stderr, and no window left; "main" sends one
+# as soon as the program has blocked them. Before that the loader is still
+# at work, and a signal then ends the program by its default action; the
 # test says how many came that early (a loaded machine makes it more).
 TEST_NAME=signals_early
 source "$(dirname "$0")/lib.sh"

@@ -1,5 +1,7 @@
 #include "tools/image/Gif.h"
 
+#include "tools/image/WriteError.h"
+
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -15,12 +17,6 @@ namespace {
 
 constexpr int maxDelay = 0xFFFF; // the field is 16 bits of centiseconds
 constexpr std::size_t colourCount = std::size_t(1) << 24;
-
-void setError(std::string* error, const std::string& text)
-{
-    if (error)
-        *error = text;
-}
 
 std::string tooManyColours(std::size_t count)
 {
@@ -59,6 +55,20 @@ std::vector<scene::Pixel> ColourSet::colours() const
             result.push_back(static_cast<scene::Pixel>(w * 64 + std::countr_zero(word)));
     }
     return result;
+}
+
+GifPalette ColourSet::palette() const
+{
+    return GifPalette(colours());
+}
+
+GifPalette::GifPalette(std::vector<scene::Pixel> colours)
+    : m_colours(std::move(colours))
+{
+    std::sort(m_colours.begin(), m_colours.end());
+    m_colours.erase(std::unique(m_colours.begin(), m_colours.end()), m_colours.end());
+    if (m_colours.size() > maxColours)
+        throw WriteError(tooManyColours(m_colours.size()));
 }
 
 struct GifWriter::State {
@@ -176,23 +186,13 @@ std::size_t GifWriter::framesWritten() const
     return m->written;
 }
 
-bool GifWriter::open(std::FILE* file, int width, int height, std::span<const scene::Pixel> colours, std::string* error)
+void GifWriter::open(std::FILE* file, int width, int height, const GifPalette& palette)
 {
-    if (m->gif || !file) {
-        setError(error, "the GIF writer is already open");
-        return false;
-    }
-    if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) {
-        setError(error, "a GIF canvas is 1 to 65535 pixels wide and high");
-        return false;
-    }
-    m->colours.assign(colours.begin(), colours.end());
-    std::sort(m->colours.begin(), m->colours.end());
-    m->colours.erase(std::unique(m->colours.begin(), m->colours.end()), m->colours.end());
-    if (m->colours.size() > 256) {
-        setError(error, tooManyColours(m->colours.size()));
-        return false;
-    }
+    if (m->gif || !file)
+        throw WriteError("the GIF writer is already open");
+    if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)
+        throw WriteError("a GIF canvas is 1 to 65535 pixels wide and high");
+    m->colours.assign(palette.colours().begin(), palette.colours().end());
     std::vector<GifColorType> entries;
     for (scene::Pixel p : m->colours)
         entries.push_back(
@@ -211,19 +211,14 @@ bool GifWriter::open(std::FILE* file, int width, int height, std::span<const sce
     m->height = height;
     int code = 0;
     m->gif = EGifOpen(m.get(), output, &code);
-    if (!m->gif) {
-        setError(error, std::string("cannot start the GIF: ") + GifErrorString(code));
-        return false;
-    }
+    if (!m->gif)
+        throw WriteError(std::string("cannot start the GIF: ") + GifErrorString(code));
     std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> map(
         GifMakeMapObject(static_cast<int>(entries.size()), entries.data()), GifFreeMapObject);
     EGifSetGifVersion(m->gif, true);
-    if (!map || EGifPutScreenDesc(m->gif, width, height, 8, 0, map.get()) != GIF_OK || !loopForEver(m->gif)) {
-        setError(error, writeError(*m));
-        return false;
-    }
+    if (!map || EGifPutScreenDesc(m->gif, width, height, 8, 0, map.get()) != GIF_OK || !loopForEver(m->gif))
+        throw WriteError(writeError(*m));
     m->canvas.assign(static_cast<std::size_t>(width) * height, 0);
-    return true;
 }
 namespace {
 
@@ -319,65 +314,49 @@ bool writeHeld(GifWriter::State& state)
 
 } // namespace
 
-bool GifWriter::add(const GifFrame& frame, std::string* error)
+void GifWriter::add(const GifFrame& frame)
 {
-    if (!m->gif) {
-        setError(error, "the GIF writer is not open");
-        return false;
-    }
+    if (!m->gif)
+        throw WriteError("the GIF writer is not open");
     const scene::Rect canvas{0, 0, m->width, m->height};
     const bool first = m->written == 0 && !m->pending;
     if (frame.rect.empty() || !canvas.contains(frame.rect)
         || frame.pixels.size() != static_cast<std::size_t>(frame.rect.width() * frame.rect.height())
         || frame.delay < 0) {
-        setError(error, "a frame lies outside the canvas or has no pixels");
-        return false;
+        throw WriteError("a frame lies outside the canvas or has no pixels");
     }
-    if (first && frame.rect != canvas) {
-        setError(error, "the first frame must cover the whole canvas");
-        return false;
-    }
+    if (first && frame.rect != canvas)
+        throw WriteError("the first frame must cover the whole canvas");
     scene::Rect changed = frame.rect;
-    if (!first && !changedPart(*m, frame, changed)) {
-        setError(error, "a frame has a colour that is not in the palette");
-        return false;
-    }
-    if (first && std::any_of(frame.pixels.begin(), frame.pixels.end(), [this](scene::Pixel p) { return m->indexOf(p) < 0; })) {
-        setError(error, "a frame has a colour that is not in the palette");
-        return false;
-    }
+    if (!first && !changedPart(*m, frame, changed))
+        throw WriteError("a frame has a colour that is not in the palette");
+    if (first && std::any_of(frame.pixels.begin(), frame.pixels.end(), [this](scene::Pixel p) { return m->indexOf(p) < 0; }))
+        throw WriteError("a frame has a colour that is not in the palette");
     if (changed.empty()) {
         m->heldDelay += frame.delay;
-        return true;
+        return;
     }
-    if (!writeHeld(*m) || !compress(*m, frame, changed, !first && m->transparent != NO_TRANSPARENT_COLOR)) {
-        setError(error, writeError(*m));
-        return false;
-    }
+    if (!writeHeld(*m) || !compress(*m, frame, changed, !first && m->transparent != NO_TRANSPARENT_COLOR))
+        throw WriteError(writeError(*m));
     m->heldDelay = frame.delay;
-    return true;
 }
 
-bool GifWriter::finish(std::string* error)
+void GifWriter::finish()
 {
-    if (!m->gif) {
-        setError(error, "the GIF writer is not open");
-        return false;
-    }
-    bool ok = m->pending || m->written > 0;
-    if (!ok)
-        setError(error, "a GIF needs at least one frame");
-    else if (!writeHeld(*m)) {
-        ok = false;
-        setError(error, writeError(*m));
-    }
+    if (!m->gif)
+        throw WriteError("the GIF writer is not open");
+    // The file is closed whatever happened; the first failure is the reason.
+    std::string failure;
+    if (!m->pending && m->written == 0)
+        failure = "a GIF needs at least one frame";
+    else if (!writeHeld(*m))
+        failure = writeError(*m);
     int code = 0;
-    if (EGifCloseFile(m->gif, &code) != GIF_OK && ok) {
-        ok = false;
-        setError(error, m->writeErrno ? std::strerror(m->writeErrno) : GifErrorString(code));
-    }
+    if (EGifCloseFile(m->gif, &code) != GIF_OK && failure.empty())
+        failure = m->writeErrno ? std::strerror(m->writeErrno) : GifErrorString(code);
     m->gif = nullptr;
-    return ok;
+    if (!failure.empty())
+        throw WriteError(failure);
 }
 
 } // namespace image

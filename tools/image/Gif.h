@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/FrameBuffer.h"
+#include "tools/image/WriteError.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,13 +22,30 @@ struct GifFrame {
 };
 
 
-// The colours that occur in an animation's frames, for a palette that must
-// be known before the first frame is written.
+// A GIF's global palette: each colour once, in increasing order, at most
+// 256. It must be known before the first frame is written, so it is chosen
+// once, from every frame's colours, and handed to the writer.
+class GifPalette {
+public:
+    static constexpr std::size_t maxColours = 256;
+
+    GifPalette() = default;
+    // Throws WriteError when there are more colours than a GIF holds.
+    explicit GifPalette(std::vector<scene::Pixel> colours);
+    std::span<const scene::Pixel> colours() const { return m_colours; }
+
+private:
+    std::vector<scene::Pixel> m_colours;
+};
+
+// The colours that occur in an animation's frames, gathered for its palette.
 class ColourSet {
 public:
     void add(std::span<const scene::Pixel> pixels);
     std::size_t size() const { return m_count; }
     std::vector<scene::Pixel> colours() const; // in increasing order
+    // Throws WriteError when there are more than 256.
+    GifPalette palette() const;
 
 private:
     std::vector<std::uint64_t> m_bits; // one bit for each 24-bit colour, made on first use
@@ -49,15 +67,15 @@ public:
     GifWriter& operator=(const GifWriter&) = delete;
 
     // Starts a GIF of width × height on `file`, which stays the caller's to
-    // close. Fails when there are more than 256 colours.
-    bool open(std::FILE* file, int width, int height, std::span<const scene::Pixel> colours,
-        std::string* error = nullptr);
+    // close. Each of these throws WriteError with the reason when the call
+    // cannot be followed or the file cannot be written.
+    void open(std::FILE* file, int width, int height, const GifPalette& palette);
     // The first frame covers the whole canvas; every pixel's colour must be
     // one of the palette's.
-    bool add(const GifFrame& frame, std::string* error = nullptr);
+    void add(const GifFrame& frame);
     // Writes the last frame and the trailer. The file is complete once the
     // caller has flushed it.
-    bool finish(std::string* error = nullptr);
+    void finish();
 
     // Frames in the file so far, the one still held back not counted.
     std::size_t framesWritten() const;

@@ -3,17 +3,12 @@
 #include <png.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace image {
 
 namespace {
-
-void setError(std::string* error, const std::string& text)
-{
-    if (error)
-        *error = text;
-}
 
 // libpng's complaint is kept for the message instead of going to stderr.
 [[noreturn]] void keepPngError(png_structp png, png_const_charp message)
@@ -26,21 +21,19 @@ void ignorePngWarning(png_structp, png_const_charp) {}
 
 } // namespace
 
-bool writePng(const scene::FrameBuffer& frame, std::FILE* file, std::string* error)
+void writePng(const scene::FrameBuffer& frame, std::FILE* file)
 {
     std::string reason = "write error";
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, keepPngError, ignorePngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, &info);
-        setError(error, "out of memory");
-        return false;
+        throw WriteError("out of memory");
     }
     std::vector<png_byte> row(static_cast<std::size_t>(frame.width()) * 3);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        setError(error, reason);
-        return false;
+        throw WriteError(reason);
     }
     png_init_io(png, file);
     png_set_IHDR(png, info, frame.width(), frame.height(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -57,7 +50,6 @@ bool writePng(const scene::FrameBuffer& frame, std::FILE* file, std::string* err
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return true;
 }
 
 } // namespace image

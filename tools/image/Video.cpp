@@ -1,5 +1,7 @@
 #include "tools/image/Video.h"
 
+#include "tools/image/WriteError.h"
+
 #include "scene/Limits.h"
 
 extern "C" {
@@ -27,12 +29,6 @@ constexpr std::size_t lookAheadBudget = 16u << 20;
 // Pictures larger than this are encoded on one thread: every further thread
 // holds pictures of its own.
 constexpr std::size_t threadedPictureLimit = 4u << 20;
-
-void setError(std::string* error, const std::string& text)
-{
-    if (error)
-        *error = text;
-}
 
 std::string avError(int code)
 {
@@ -97,18 +93,13 @@ std::string describe(VideoFormat format)
     return "Matroska (PNG, lossless)";
 }
 
-bool videoFormatAvailable(VideoFormat format, std::string* error)
+void requireVideoFormat(VideoFormat format)
 {
     const Choice choice = choiceFor(format);
-    if (!av_guess_format(choice.muxer, nullptr, nullptr)) {
-        setError(error, describe(format) + ": this system's FFmpeg has no " + choice.muxer + " muxer");
-        return false;
-    }
-    if (!avcodec_find_encoder_by_name(choice.encoder)) {
-        setError(error, describe(format) + ": this system's FFmpeg has no " + choice.encoder + " encoder");
-        return false;
-    }
-    return true;
+    if (!av_guess_format(choice.muxer, nullptr, nullptr))
+        throw WriteError(describe(format) + ": this system's FFmpeg has no " + choice.muxer + " muxer");
+    if (!avcodec_find_encoder_by_name(choice.encoder))
+        throw WriteError(describe(format) + ": this system's FFmpeg has no " + choice.encoder + " encoder");
 }
 
 struct VideoWriter::State {
@@ -233,14 +224,12 @@ void configure(VideoWriter::State& s, AVDictionary** options)
     s.encoder->thread_count = pictureBytes > threadedPictureLimit ? 1 : 2;
 }
 
-bool openEncoder(VideoWriter::State& s, const Choice& choice, std::string* error)
+void openEncoder(VideoWriter::State& s, const Choice& choice)
 {
     const AVCodec* codec = avcodec_find_encoder_by_name(choice.encoder);
     s.encoder = avcodec_alloc_context3(codec);
-    if (!s.encoder) {
-        setError(error, "out of memory");
-        return false;
-    }
+    if (!s.encoder)
+        throw WriteError("out of memory");
     const bool evenSides = s.format == VideoFormat::Mp4;
     s.encoder->width = evenSides ? (s.width + 1) & ~1 : s.width;
     s.encoder->height = evenSides ? (s.height + 1) & ~1 : s.height;
@@ -260,49 +249,37 @@ bool openEncoder(VideoWriter::State& s, const Choice& choice, std::string* error
     configure(s, &options);
     const int code = avcodec_open2(s.encoder, codec, &options);
     av_dict_free(&options);
-    if (code < 0) {
-        setError(error, std::string("cannot start the ") + choice.encoder + " encoder: " + avError(code));
-        return false;
-    }
-    return true;
+    if (code < 0)
+        throw WriteError(std::string("cannot start the ") + choice.encoder + " encoder: " + avError(code));
 }
 
-bool openConversion(VideoWriter::State& s, const Choice& choice, std::string* error)
+void openConversion(VideoWriter::State& s, const Choice& choice)
 {
     s.picture = av_frame_alloc();
     s.packet = av_packet_alloc();
-    if (!s.picture || !s.packet) {
-        setError(error, "out of memory");
-        return false;
-    }
+    if (!s.picture || !s.packet)
+        throw WriteError("out of memory");
     s.picture->format = choice.pixels;
     s.picture->width = s.encoder->width;
     s.picture->height = s.encoder->height;
-    if (av_frame_get_buffer(s.picture, 0) < 0) {
-        setError(error, "out of memory for a picture of " + std::to_string(s.width) + " × " + std::to_string(s.height));
-        return false;
-    }
+    if (av_frame_get_buffer(s.picture, 0) < 0)
+        throw WriteError("out of memory for a picture of " + std::to_string(s.width) + " × " + std::to_string(s.height));
     if (choice.pixels == AV_PIX_FMT_RGB24)
-        return true; // copied byte by byte in take()
+        return; // copied byte by byte in take()
     s.convert = sws_getContext(s.width, s.height, AV_PIX_FMT_BGR0, s.width, s.height, choice.pixels,
         SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
-    if (!s.convert) {
-        setError(error, "cannot convert pictures to the encoder's format");
-        return false;
-    }
+    if (!s.convert)
+        throw WriteError("cannot convert pictures to the encoder's format");
     // Full-range RGB in, limited-range BT.709 out, as the stream is tagged.
     const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(s.convert, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
-    return true;
 }
 
-bool openMuxer(VideoWriter::State& s, const Choice& choice, std::string* error)
+void openMuxer(VideoWriter::State& s, const Choice& choice)
 {
     int code = avformat_alloc_output_context2(&s.muxer, nullptr, choice.muxer, nullptr);
-    if (code < 0 || !s.muxer) {
-        setError(error, std::string("no ") + choice.muxer + " muxer: " + avError(code));
-        return false;
-    }
+    if (code < 0 || !s.muxer)
+        throw WriteError(std::string("no ") + choice.muxer + " muxer: " + avError(code));
     const bool canSeek = seekable(s.file);
     constexpr int bufferSize = 1 << 16;
     auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize));
@@ -310,22 +287,18 @@ bool openMuxer(VideoWriter::State& s, const Choice& choice, std::string* error)
                   : nullptr;
     if (!s.io) {
         av_free(buffer);
-        setError(error, "out of memory");
-        return false;
+        throw WriteError("out of memory");
     }
     s.io->seekable = canSeek ? AVIO_SEEKABLE_NORMAL : 0;
     s.muxer->pb = s.io;
     s.muxer->flags |= AVFMT_FLAG_CUSTOM_IO;
-    return true;
 }
 
-bool writeHeader(VideoWriter::State& s, std::string* error)
+void writeHeader(VideoWriter::State& s)
 {
     s.stream = avformat_new_stream(s.muxer, nullptr);
-    if (!s.stream) {
-        setError(error, "out of memory");
-        return false;
-    }
+    if (!s.stream)
+        throw WriteError("out of memory");
     s.stream->time_base = millisecond;
     int code = avcodec_parameters_from_context(s.stream->codecpar, s.encoder);
     AVDictionary* options = nullptr;
@@ -335,25 +308,20 @@ bool writeHeader(VideoWriter::State& s, std::string* error)
     if (code >= 0)
         code = avformat_write_header(s.muxer, &options);
     av_dict_free(&options);
-    if (code < 0) {
-        setError(error, "cannot start the video: " + reason(s, code));
-        return false;
-    }
+    if (code < 0)
+        throw WriteError("cannot start the video: " + reason(s, code));
     s.headerWritten = true;
-    return true;
 }
 
 // Moves what the encoder has finished into the file.
-bool drain(VideoWriter::State& s, std::string* error)
+void drain(VideoWriter::State& s)
 {
     for (;;) {
         int code = avcodec_receive_packet(s.encoder, s.packet);
         if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
-            return true;
-        if (code < 0) {
-            setError(error, "cannot encode: " + avError(code));
-            return false;
-        }
+            return;
+        if (code < 0)
+            throw WriteError("cannot encode: " + avError(code));
         if (const auto it = s.durations.find(s.packet->pts); it != s.durations.end()) {
             s.packet->duration = it->second;
             s.durations.erase(it);
@@ -361,37 +329,31 @@ bool drain(VideoWriter::State& s, std::string* error)
         av_packet_rescale_ts(s.packet, s.encoder->time_base, s.stream->time_base);
         s.packet->stream_index = s.stream->index;
         code = av_interleaved_write_frame(s.muxer, s.packet);
-        if (code < 0) {
-            setError(error, "cannot write the video: " + reason(s, code));
-            return false;
-        }
+        if (code < 0)
+            throw WriteError("cannot write the video: " + reason(s, code));
     }
 }
 
 // Gives the waiting picture to the encoder, lasting until `untilMs`.
-bool send(VideoWriter::State& s, std::int64_t untilMs, std::string* error)
+void send(VideoWriter::State& s, std::int64_t untilMs)
 {
     s.waiting = false;
     s.picture->pts = s.waitingSince;
     s.durations[s.waitingSince] = untilMs - s.waitingSince;
     const int code = avcodec_send_frame(s.encoder, s.picture);
-    if (code < 0) {
-        setError(error, "cannot encode: " + avError(code));
-        return false;
-    }
+    if (code < 0)
+        throw WriteError("cannot encode: " + avError(code));
     s.lastSent = s.waitingSince;
     ++s.sent;
-    return drain(s, error);
+    drain(s);
 }
 
 // Copies (and converts) `frame` into the waiting picture.
-bool take(VideoWriter::State& s, const scene::FrameBuffer& frame, std::string* error)
+void take(VideoWriter::State& s, const scene::FrameBuffer& frame)
 {
     // The encoder may still hold the last picture's buffer.
-    if (av_frame_make_writable(s.picture) < 0) {
-        setError(error, "out of memory");
-        return false;
-    }
+    if (av_frame_make_writable(s.picture) < 0)
+        throw WriteError("out of memory");
     AVFrame* p = s.picture;
     const auto* source = reinterpret_cast<const std::uint8_t*>(frame.pixels().data());
     const int stride = s.width * 4;
@@ -406,7 +368,7 @@ bool take(VideoWriter::State& s, const scene::FrameBuffer& frame, std::string* e
                 to[2] = static_cast<std::uint8_t>(*from);
             }
         }
-        return true;
+        return;
     }
     sws_scale(s.convert, &source, &stride, 0, s.height, p->data, p->linesize);
     // Padding to even sides repeats the last row and column.
@@ -416,7 +378,6 @@ bool take(VideoWriter::State& s, const scene::FrameBuffer& frame, std::string* e
         for (int y = 0; y < p->height; ++y)
             p->data[0][y * p->linesize[0] + s.width] = p->data[0][y * p->linesize[0] + s.width - 1];
     }
-    return true;
 }
 
 } // namespace
@@ -433,94 +394,70 @@ std::size_t VideoWriter::framesWritten() const
     return m->sent;
 }
 
-bool VideoWriter::open(std::FILE* file, VideoFormat format, int width, int height, std::string* error)
+void VideoWriter::open(std::FILE* file, VideoFormat format, int width, int height)
 {
-    if (m->muxer || !file) {
-        setError(error, "the video writer is already open");
-        return false;
-    }
-    if (width <= 0 || height <= 0 || width > scene::kMaxClientSide || height > scene::kMaxClientSide) {
-        setError(error, "a video is 1 to " + std::to_string(scene::kMaxClientSide) + " pixels wide and high");
-        return false;
-    }
-    if (!videoFormatAvailable(format, error))
-        return false;
+    if (m->muxer || !file)
+        throw WriteError("the video writer is already open");
+    if (width <= 0 || height <= 0 || width > scene::kMaxClientSide || height > scene::kMaxClientSide)
+        throw WriteError("a video is 1 to " + std::to_string(scene::kMaxClientSide) + " pixels wide and high");
+    requireVideoFormat(format);
     av_log_set_level(AV_LOG_ERROR);
     m->file = file;
     m->format = format;
     m->width = width;
     m->height = height;
     const Choice choice = choiceFor(format);
-    if (!openMuxer(*m, choice, error) || !openEncoder(*m, choice, error) || !openConversion(*m, choice, error)
-        || !writeHeader(*m, error)) {
+    try {
+        openMuxer(*m, choice);
+        openEncoder(*m, choice);
+        openConversion(*m, choice);
+        writeHeader(*m);
+    } catch (const WriteError&) {
         m = std::make_unique<State>();
-        return false;
+        throw;
     }
-    return true;
 }
 
-bool VideoWriter::add(const scene::FrameBuffer& frame, std::int64_t atMs, std::string* error)
+void VideoWriter::add(const scene::FrameBuffer& frame, std::int64_t atMs)
 {
-    if (!m->headerWritten) {
-        setError(error, "the video writer is not open");
-        return false;
-    }
-    if (frame.width() != m->width || frame.height() != m->height) {
-        setError(error, "a picture of " + std::to_string(frame.width()) + " × " + std::to_string(frame.height())
+    if (!m->headerWritten)
+        throw WriteError("the video writer is not open");
+    if (frame.width() != m->width || frame.height() != m->height)
+        throw WriteError("a picture of " + std::to_string(frame.width()) + " × " + std::to_string(frame.height())
                 + " in a video of " + std::to_string(m->width) + " × " + std::to_string(m->height));
-        return false;
-    }
-    if (atMs < 0 || (m->waiting && atMs < m->waitingSince) || atMs <= m->lastSent) {
-        setError(error, "a picture at " + std::to_string(atMs) + " ms comes after a later one");
-        return false;
-    }
-    if (m->waiting && atMs > m->waitingSince && !send(*m, atMs, error))
-        return false;
-    if (!take(*m, frame, error))
-        return false;
+    if (atMs < 0 || (m->waiting && atMs < m->waitingSince) || atMs <= m->lastSent)
+        throw WriteError("a picture at " + std::to_string(atMs) + " ms comes after a later one");
+    if (m->waiting && atMs > m->waitingSince)
+        send(*m, atMs);
+    take(*m, frame);
     m->waiting = true;
     m->waitingSince = atMs;
-    return true;
 }
 
-bool VideoWriter::finish(std::int64_t endMs, std::string* error)
+void VideoWriter::finish(std::int64_t endMs)
 {
-    if (!m->headerWritten) {
-        setError(error, "the video writer is not open");
-        return false;
-    }
-    if (m->waiting && endMs < m->waitingSince) {
-        setError(error, "the video cannot end at " + std::to_string(endMs) + " ms, before its last picture");
-        return false;
-    }
+    if (!m->headerWritten)
+        throw WriteError("the video writer is not open");
+    if (m->waiting && endMs < m->waitingSince)
+        throw WriteError("the video cannot end at " + std::to_string(endMs) + " ms, before its last picture");
     if (m->waiting) {
-        if (endMs > m->waitingSince) {
-            if (!send(*m, endMs, error))
-                return false;
-        } else if (m->sent == 0) {
-            if (!send(*m, m->waitingSince + 1, error))
-                return false;
-        }
+        if (endMs > m->waitingSince)
+            send(*m, endMs);
+        else if (m->sent == 0)
+            send(*m, m->waitingSince + 1);
         m->waiting = false;
     }
-    if (m->sent == 0) {
-        setError(error, "a video needs at least one picture");
-        return false;
-    }
+    if (m->sent == 0)
+        throw WriteError("a video needs at least one picture");
     int code = avcodec_send_frame(m->encoder, nullptr);
-    if (code < 0 || !drain(*m, error)) {
-        if (code < 0)
-            setError(error, "cannot encode: " + avError(code));
-        return false;
-    }
+    if (code < 0)
+        throw WriteError("cannot encode: " + avError(code));
+    drain(*m);
     code = av_write_trailer(m->muxer);
     m->headerWritten = false;
     avio_flush(m->io);
-    if (code < 0 || m->io->error < 0 || m->writeErrno) {
-        setError(error, "cannot write the video: " + reason(*m, code < 0 ? code : m->io->error));
-        return false;
-    }
-    return true;
+    if (code < 0 || m->io->error < 0 || m->writeErrno)
+        throw WriteError("cannot write the video: " + reason(*m, code < 0 ? code : m->io->error));
 }
 
 } // namespace image

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/FrameBuffer.h"
+#include "tools/image/WriteError.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -21,9 +22,9 @@ enum class VideoFormat {
 std::optional<VideoFormat> videoFormatFor(const std::string& path);
 // "WebM (VP9)", and so on, for messages.
 std::string describe(VideoFormat format);
-// Whether this system's FFmpeg libraries can make `format`; `error` says
-// what is missing otherwise.
-bool videoFormatAvailable(VideoFormat format, std::string* error = nullptr);
+// Throws WriteError saying what is missing when this system's FFmpeg
+// libraries cannot make `format`.
+void requireVideoFormat(VideoFormat format);
 
 // Encodes pictures into a video as they come, with FFmpeg's libraries.
 // Timestamps are milliseconds, the streams' time base 1/1000: a frame
@@ -44,15 +45,17 @@ public:
 
     // Starts a video of width × height on `file`, which stays the caller's
     // to close. When the file cannot seek (a pipe), MP4 is written
-    // fragmented and WebM/Matroska without its index and duration.
-    bool open(std::FILE* file, VideoFormat format, int width, int height, std::string* error = nullptr);
+    // fragmented and WebM/Matroska without its index and duration. Each of
+    // these throws WriteError with the reason when the call cannot be
+    // followed or the video cannot be made or written.
+    void open(std::FILE* file, VideoFormat format, int width, int height);
     // `frame` is shown from `atMs` on. Moments never go back; a picture for
     // the same moment as the one before replaces it.
-    bool add(const scene::FrameBuffer& frame, std::int64_t atMs, std::string* error = nullptr);
+    void add(const scene::FrameBuffer& frame, std::int64_t atMs);
     // Shows the last picture until `endMs` and completes the file. A picture
     // that would start at `endMs` itself is left out, unless it is the only
     // one (then it lasts 1 ms).
-    bool finish(std::int64_t endMs, std::string* error = nullptr);
+    void finish(std::int64_t endMs);
 
     // Pictures given to the encoder so far.
     std::size_t framesWritten() const;

@@ -62,10 +62,22 @@ struct Play {
     app::Time origin = headless.origin();
 };
 
-// The colours of the GIF's frames from --from to --until, which its palette
-// must hold before the first frame is written: a first play, recorded the
-// same way, into a set of colours.
-std::vector<scene::Pixel> gifColours(const Options& options, scene::TextEngine& text, Progress& progress)
+// Runs one call of an image writer, its reason turned into the tool's
+// message naming the file.
+template <class Call>
+void writing(const std::string& shownName, Call&& call)
+{
+    try {
+        call();
+    } catch (const image::WriteError& e) {
+        throw std::runtime_error("cannot write " + shownName + ": " + e.what());
+    }
+}
+
+// The GIF's palette, chosen once: the colours of its frames from --from to
+// --until, which it must hold before the first frame is written, from a
+// first play recorded the same way.
+image::GifPalette gifPalette(const Options& options, scene::TextEngine& text, Progress& progress)
 {
     progress.setStage("colours");
     Play play(options, text);
@@ -80,16 +92,18 @@ std::vector<scene::Pixel> gifColours(const Options& options, scene::TextEngine& 
     play.runTo(options.until);
     recorder.finish(play.origin + options.until);
     progress.setStage({});
-    return colours.colours();
+    image::GifPalette palette;
+    writing(shownPath(*options.gif), [&] { palette = colours.palette(); });
+    return palette;
 }
 
 // The GIF and the video, recorded from --from to --until.
 class Exports {
 public:
-    Exports(const Options& options, OutputFiles& outputs, std::vector<scene::Pixel> gifColours)
+    Exports(const Options& options, OutputFiles& outputs, image::GifPalette gifPalette)
         : m_options(options)
         , m_outputs(outputs)
-        , m_gifColours(std::move(gifColours))
+        , m_gifPalette(std::move(gifPalette))
     {
     }
 
@@ -98,23 +112,20 @@ public:
         const scene::FrameBuffer& frame = play.story.frame();
         const app::Time start = play.origin + m_options.from;
         if (m_options.gif) {
-            std::string error;
-            if (!m_gifWriter.open(m_outputs.openStream(*m_options.gif), frame.width(), frame.height(), m_gifColours, &error))
-                throw std::runtime_error("cannot write " + shownPath(*m_options.gif) + ": " + error);
+            std::FILE* stream = m_outputs.openStream(*m_options.gif);
+            writing(shownPath(*m_options.gif),
+                [&] { m_gifWriter.open(stream, frame.width(), frame.height(), m_gifPalette); });
             m_gif.emplace(frame, start, [this](image::GifFrame&& f) {
-                std::string error;
-                if (!m_gifWriter.add(f, &error))
-                    throw std::runtime_error("cannot write " + shownPath(*m_options.gif) + ": " + error);
+                writing(shownPath(*m_options.gif), [&] { m_gifWriter.add(f); });
             });
             play.story.loop().addObserver(*m_gif);
         }
         if (m_options.video) {
             const std::string& path = *m_options.video;
             const image::VideoFormat format = path == "-" ? image::VideoFormat::WebM : *image::videoFormatFor(path);
-            std::string error;
             const std::string stream = isStandardOutputVideo(path) ? "-" : path;
-            if (!m_videoWriter.open(m_outputs.openStream(stream), format, frame.width(), frame.height(), &error))
-                throw std::runtime_error("cannot write " + shownPath(stream) + ": " + error);
+            std::FILE* file = m_outputs.openStream(stream);
+            writing(shownPath(stream), [&] { m_videoWriter.open(file, format, frame.width(), frame.height()); });
             m_video.emplace(frame, start, m_videoWriter, shownPath(stream));
             play.story.loop().addObserver(*m_video);
         }
@@ -126,9 +137,7 @@ public:
         if (m_gif) {
             play.story.loop().removeObserver(*m_gif);
             m_gif->finish(end);
-            std::string error;
-            if (!m_gifWriter.finish(&error))
-                throw std::runtime_error("cannot write " + shownPath(*m_options.gif) + ": " + error);
+            writing(shownPath(*m_options.gif), [&] { m_gifWriter.finish(); });
             m_gif.reset();
         }
         if (m_video) {
@@ -143,7 +152,7 @@ public:
 private:
     const Options& m_options;
     OutputFiles& m_outputs;
-    std::vector<scene::Pixel> m_gifColours;
+    image::GifPalette m_gifPalette;
     image::GifWriter m_gifWriter;
     image::VideoWriter m_videoWriter;
     std::optional<GifRecorder> m_gif;
@@ -157,7 +166,14 @@ void writePicture(const scene::FrameBuffer& frame, const std::string& path, Outp
     std::FILE* file = console ? stdout : std::fopen(staged.c_str(), "wb");
     std::string error;
     errno = 0;
-    bool ok = file && image::writePng(frame, file, &error);
+    bool ok = file != nullptr;
+    if (ok) {
+        try {
+            image::writePng(frame, file);
+        } catch (const image::WriteError& e) {
+            ok = false, error = e.what();
+        }
+    }
     if (ok && (std::fflush(file) != 0 || std::ferror(file)))
         ok = false, error = std::strerror(errno ? errno : EIO);
     if (!file)
@@ -232,12 +248,12 @@ void playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs)
     Progress progress(
         stderr, wholeMs(options.until), exporting && Progress::forTerminal(stderr, options.quiet));
     scene::TextEngine& text = ::story::sharedTextEngine();
-    const std::vector<scene::Pixel> colours = options.gif ? gifColours(options, text, progress) : std::vector<scene::Pixel>{};
+    image::GifPalette palette = options.gif ? gifPalette(options, text, progress) : image::GifPalette{};
 
     bool tracing = options.trace;
     app::TraceRecorder trace = traceTo(out, tracing);
     Play play(options, text, &trace);
-    Exports exports(options, outputs, colours);
+    Exports exports(options, outputs, std::move(palette));
     std::size_t pictures = 0;
     Watch watch(play.origin, progress, [&] { return exports.framesWritten() + pictures; });
     play.story.loop().addObserver(trace);

@@ -20,23 +20,23 @@ std::int64_t VideoRecorder::millisecondsBetween(app::Time from, app::Time to)
     return static_cast<std::int64_t>((to - from + ms / 2) / ms);
 }
 
-void VideoRecorder::check(bool ok, const std::string& error) const
-{
-    if (!ok)
-        throw std::runtime_error("cannot write " + m_name + ": " + error);
-}
-
 void VideoRecorder::add(app::Time at)
 {
-    std::string error;
-    check(m_writer.add(m_frame, millisecondsBetween(m_start, at), &error), error);
+    try {
+        m_writer.add(m_frame, millisecondsBetween(m_start, at));
+    } catch (const image::WriteError& e) {
+        throw std::runtime_error("cannot write " + m_name + ": " + e.what());
+    }
 }
 
 void VideoRecorder::finish(app::Time end)
 {
     captureLast();
-    std::string error;
-    check(m_writer.finish(millisecondsBetween(m_start, end), &error), error);
+    try {
+        m_writer.finish(millisecondsBetween(m_start, end));
+    } catch (const image::WriteError& e) {
+        throw std::runtime_error("cannot write " + m_name + ": " + e.what());
+    }
 }
 
 } // namespace replay

@@ -29,7 +29,6 @@ private:
     void redrawnAt(app::Time, const scene::Rect&) override {}
     void capture(app::Time at) override { add(at); }
     void add(app::Time at);
-    void check(bool ok, const std::string& error) const;
 
     app::Time m_start;
     image::VideoWriter& m_writer;
