@@ -5,6 +5,7 @@
 // milliseconds has been handled and drawn.
 #include "app/MainSequence.h"
 #include "app/Trace.h"
+#include "codec/DecodeError.h"
 #include "codec/Icon.h"
 #include "platform/web/BakedText.h"
 #include "platform/web/WebBackend.h"
@@ -62,13 +63,17 @@ const prechod::EmbeddedResources g_resources;
 std::optional<app::WindowIcon> icon()
 {
     const auto bytes = g_resources.find("MAINICON");
-    std::string error = "resource not found";
-    std::optional<codec::IconImage> decoded = bytes ? codec::decodeIcon(*bytes, 32, &error) : std::nullopt;
-    if (!decoded) {
-        std::cerr << "MAINICON: " << error << "; the page keeps the default icon" << std::endl;
+    if (!bytes) {
+        std::cerr << "MAINICON: resource not found; the page keeps the default icon" << std::endl;
         return std::nullopt;
     }
-    return app::WindowIcon{decoded->width, decoded->height, std::move(decoded->pixels)};
+    try {
+        codec::IconImage decoded = codec::decodeIcon(*bytes, 32);
+        return app::WindowIcon{decoded.width, decoded.height, std::move(decoded.pixels)};
+    } catch (const codec::DecodeError& e) {
+        std::cerr << "MAINICON: " << e.what() << "; the page keeps the default icon" << std::endl;
+        return std::nullopt;
+    }
 }
 
 std::span<const std::uint8_t> bakedCaptions()
