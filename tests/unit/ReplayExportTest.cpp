@@ -123,8 +123,8 @@ protected:
     std::string outFile(const std::string& name) const { return (out() / name).string(); }
 
     // Starts the tool; standard output goes to `stdoutPath` (a file of the
-    // test's own unless given).
-    pid_t start(const std::vector<std::string>& args, const std::string& stdoutPath = {}) const
+    // test's own unless given), or to the descriptor `stdoutFd`.
+    pid_t start(const std::vector<std::string>& args, const std::string& stdoutPath = {}, int stdoutFd = -1) const
     {
         std::vector<char*> argv{const_cast<char*>(tool.c_str())};
         for (const std::string& a : args)
@@ -134,7 +134,10 @@ protected:
         const std::string errPath = (m_dir / "stderr.txt").string();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (stdoutFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+        else
+            posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         // The test may run with signals blocked or ignored; the tool starts with the defaults.
         posix_spawnattr_t attributes;
@@ -435,6 +438,43 @@ TEST_F(ReplayExport, AFailedWriteEndsTheRunWithItsReasonAndLeavesNothing)
         EXPECT_EQ(r.exitCode, 1) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         expectUntouched(out(), c.message);
+    }
+}
+
+TEST_F(ReplayExport, AReaderThatGoesAwayEndsTheRunQuietlyBySigpipeAndLeavesNothing)
+{
+    std::ofstream(outFile("old.gif")) << "an older file";
+    struct Case {
+        std::vector<std::string> args;
+        std::size_t readFirst; // bytes the reader takes before it goes
+    };
+    const std::vector<Case> cases{
+        {{"--trace"}, 0},
+        {{"--trace"}, 40}, // `| head -1`
+        {{"--trace", "--gif", outFile("old.gif"), "--frames-every", "1000=" + outFile("seq"), "--frame",
+             "100=" + outFile("a.png")},
+            100},
+        {{"--until", "3000", "--gif", "-", "--frame", "100=" + outFile("a.png")}, 0},
+        {{"--until", "3000", "--video", "-", "--frames-every", "500=" + outFile("seq")}, 10},
+        {{"--frame", "100=-"}, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.args[0] + " " + c.args.back() + ", reader takes " + std::to_string(c.readFirst);
+        int fds[2];
+        ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+        const pid_t pid = start(c.args, {}, fds[1]);
+        ::close(fds[1]);
+        std::string taken(c.readFirst, '\0');
+        for (std::size_t got = 0; got < c.readFirst;) {
+            const ssize_t n = ::read(fds[0], taken.data() + got, c.readFirst - got);
+            ASSERT_GT(n, 0) << what;
+            got += static_cast<std::size_t>(n);
+        }
+        ::close(fds[0]);
+        const ToolRun r = finish(pid);
+        EXPECT_EQ(r.exitCode, -SIGPIPE) << what << ": " << r.err;
+        EXPECT_EQ(r.err, "") << what;
+        expectUntouched(out(), what);
     }
 }
 

@@ -9,7 +9,6 @@
 #include "tools/replay/Paths.h"
 #include "tools/replay/RealtimeReplay.h"
 
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -62,8 +61,6 @@ int play(const replay::Options& options, const char* executable)
     try {
         if (options.realtime)
             return replay::playRealtime(options, executable, stdout);
-        // A closed pipe is a failed write.
-        std::signal(SIGPIPE, SIG_IGN);
         replay::playHeadless(options, stdout, outputs);
         if (std::fflush(stdout) != 0 || std::ferror(stdout))
             return failure("cannot write the trace");
