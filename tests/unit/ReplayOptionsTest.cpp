@@ -72,6 +72,34 @@ TEST(ReplayOptions, DefaultsAreTheNominalStoryUpTo34000)
     EXPECT_FALSE(o.realtime);
 }
 
+TEST(ReplayOptions, TheStorysEndIsTakenOnlyWithoutUntilAndChecksWhatDependsOnIt)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::int64_t endMs; // where the story ends at the options' density
+        std::optional<std::int64_t> untilMs; // nullopt: refused
+    };
+    const std::vector<Case> cases{
+        {{}, 38240, 38240},
+        {{"--until", "5000"}, 38240, 5000},
+        {{"--until", "5000", "--dpi", "192"}, 38240, 5000},
+        {{"--from", "36000", "--gif", "a.gif"}, 34000, std::nullopt},
+        {{"--from", "36000", "--gif", "a.gif"}, 38240, 38240},
+        {{"--frames-every", "0.1=dir"}, 34000, std::nullopt},
+        {{"--frames-every", "1=dir"}, 34000, 34000},
+    };
+    for (const Case& c : cases) {
+        Options o = parse(c.args);
+        const std::string what = ::testing::PrintToString(c.args) + " ending at " + std::to_string(c.endMs);
+        if (!c.untilMs) {
+            EXPECT_THROW(replay::endAt(o, app::milliseconds(c.endMs)), UsageError) << what;
+            continue;
+        }
+        EXPECT_NO_THROW(replay::endAt(o, app::milliseconds(c.endMs))) << what;
+        EXPECT_EQ(o.until, app::milliseconds(*c.untilMs)) << what;
+    }
+}
+
 TEST(ReplayOptions, EveryFlagTakesItsValue)
 {
     const Options o = parse({"--trace", "--until", "36000.5", "--granularity=15.625", "--dpi", "120", "--frame",

@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <variant>
 
 namespace replay {
 
@@ -224,7 +225,46 @@ void playThroughStops(const Options& options, Play& play, Exports& exports, bool
     }
 }
 
+// Hears the story until "Happy End" (Label7) becomes visible, and when.
+class HappyEndWatch final : public app::LoopObserver, public scene::ChangeObserver {
+public:
+    void tickBegins(const app::Tick& tick) override { m_due = tick.due - tick.origin; }
+    void propertyChanged(const scene::TComponent& component, const scene::PropertyChange& change) override
+    {
+        const bool* visible = std::get_if<bool>(&change.value);
+        if (!m_shownAt && change.prop == scene::Prop::Visible && visible && *visible && component.Name() == "Label7")
+            m_shownAt = m_due;
+    }
+    void counterChanged(std::string_view, std::int32_t) override {}
+
+    std::optional<app::Time> shownAt() const { return m_shownAt; }
+
+private:
+    app::Time m_due = 0;
+    std::optional<app::Time> m_shownAt;
+};
+
 } // namespace
+
+app::Time storyEnd(const Options& options)
+{
+    // The story's pace is the nominal clock's: a coarse platform timer moves
+    // its ticks, not where the story ends.
+    Options nominal = options;
+    nominal.granularity = 0;
+    HappyEndWatch watch;
+    Play play(nominal, ::story::sharedTextEngine(), &watch);
+    play.story.loop().addObserver(watch);
+    // Far beyond the end at any density the scene takes.
+    constexpr app::Time longest = app::milliseconds(3'600'000);
+    constexpr app::Duration step = app::milliseconds(1000);
+    for (app::Time t = step; !watch.shownAt() && t <= longest; t += step)
+        play.runTo(t);
+    if (!watch.shownAt())
+        throw std::runtime_error("\"Happy End\" never shows at " + std::to_string(options.pixelsPerInch)
+            + " dpi; give --until");
+    return *watch.shownAt() + afterHappyEnd;
+}
 
 void playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs)
 {

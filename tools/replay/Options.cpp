@@ -260,7 +260,11 @@ const std::map<std::string, FlagRule>& flagRules()
         {"--help", set(&Options::help)},
         {"-h", set(&Options::help)},
         {"--version", set(&Options::version)},
-        {"--until", [](Options& o, Arguments& a) { o.until = parseMoment(a.flag(), a.value()); }},
+        {"--until",
+            [](Options& o, Arguments& a) {
+                o.until = parseMoment(a.flag(), a.value());
+                o.untilGiven = true;
+            }},
         {"--from", [](Options& o, Arguments& a) { o.from = parseMoment(a.flag(), a.value()); }},
         {"--granularity",
             [](Options& o, Arguments& a) { o.granularity = parseInterval(a.flag(), a.value(), 1'000'000'000); }},
@@ -286,6 +290,11 @@ void checkCombination(const Options& o)
         throw UsageError("--realtime takes only --trace and --until");
     if (o.from && !exports(o))
         throw UsageError("--from: starts --gif, --video or --frames-every, and none was given");
+}
+
+// What depends on --until, checked once it is known.
+void checkAgainstUntil(const Options& o)
+{
     if (o.from > o.until)
         throw UsageError("--from: " + app::formatMs(o.from) + " ms comes after --until " + app::formatMs(o.until) + " ms");
     if (o.sequence) {
@@ -340,8 +349,18 @@ Options parseOptions(const std::vector<std::string>& args)
         rule->second(options, arguments);
     }
     checkCombination(options);
+    if (options.untilGiven || options.realtime)
+        checkAgainstUntil(options);
     checkDistinctOutputs(options);
     return options;
+}
+
+void endAt(Options& options, app::Time until)
+{
+    if (options.untilGiven)
+        return;
+    options.until = until;
+    checkAgainstUntil(options);
 }
 
 std::vector<app::Time> sequenceMoments(const Options& options)
@@ -370,7 +389,8 @@ std::string usageText()
            "       prechod-replay --realtime [--trace] [--until T]\n"
            "       prechod-replay --version | --help\n"
            "  --trace             print one line per handled tick with its changes\n"
-           "  --until T           handle every tick due at or before T ms (default 34000)\n"
+           "  --until T           handle every tick due at or before T ms (default: 180 ms after\n"
+           "                      \"Happy End\" shows at the chosen density; 34000 at 96 dpi)\n"
            "  --granularity G     round every timer interval up to a multiple of G ms (e.g. 15.625)\n"
            "  --dpi P             play on a screen of P pixels per inch (default 96)\n"
            "  --frame T=FILE      write the client area as drawn at T ms as a PNG (repeatable)\n"

@@ -29,7 +29,10 @@ struct FrameSequence {
 
 struct Options {
     bool trace = false;
+    // Without --until, the story's end at the chosen density (see endAt);
+    // 34 000 ms until then, the end at 96 dpi.
     app::Time until = app::milliseconds(34000);
+    bool untilGiven = false;
     app::Duration granularity = 0; // 0: the exact nominal clock
     int pixelsPerInch = 96;
     std::vector<FrameRequest> frames; // in command-line order
@@ -61,6 +64,10 @@ std::optional<ParsedTime> parseMilliseconds(std::string_view text);
 // Throws UsageError for anything it does not understand, and for output
 // files that cannot all be written as asked (the same one twice, say).
 Options parseOptions(const std::vector<std::string>& args);
+
+// Sets --until to `until` when it was not given, and checks what depends
+// on it, as parseOptions does when it was; throws UsageError.
+void endAt(Options& options, app::Time until);
 
 // The moments of a frame sequence: from, from + every, … up to until.
 std::vector<app::Time> sequenceMoments(const Options& options);

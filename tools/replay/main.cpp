@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,13 +49,33 @@ bool checkOutputs(const replay::Options& options, replay::OutputFiles& outputs, 
     return !options.sequence || outputs.prepareFolder(options.sequence->folder, error);
 }
 
-int play(const replay::Options& options, const char* executable)
+// Without --until, the run ends where the story does at its density: found
+// by a short first play, before any output is checked or written.
+std::optional<int> settleEnd(replay::Options& options)
+{
+    if (options.untilGiven || options.realtime)
+        return std::nullopt;
+    try {
+        replay::endAt(options, replay::storyEnd(options));
+    } catch (const replay::UsageError& e) {
+        return usageError(e.what());
+    } catch (const scene::Error& e) {
+        return failure(e.kind() + ": " + e.what());
+    } catch (const std::exception& e) {
+        return failure(e.what());
+    }
+    return std::nullopt;
+}
+
+int play(replay::Options& options, const char* executable)
 {
     // The real window takes SIGINT and SIGTERM as a close request, through
     // its backend; headless, a signal takes away what was written so far
     // and ends the run at once (see Interruption.h).
     if (!options.realtime)
         replay::removeTemporariesOnSignals();
+    if (const std::optional<int> refused = settleEnd(options))
+        return *refused;
     replay::OutputFiles outputs;
     if (std::string error; !checkOutputs(options, outputs, &error))
         return usageError("cannot write " + error);
