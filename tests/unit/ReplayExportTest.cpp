@@ -401,7 +401,98 @@ TEST_F(ReplayExport, AFrameSequenceHasOneFileForEveryStepFromFromToUntil)
     // Moments as the trace writes them, and the last one at or before --until.
     const ToolRun fractional = run({"--until", "40", "--frames-every", "15.625=" + outFile("fine")});
     ASSERT_EQ(fractional.exitCode, 0) << fractional.err;
-    EXPECT_EQ(namesIn(outFile("fine")), (std::set<std::string>{"0.png", "15.625.png", "31.25.png"}));
+    EXPECT_EQ(namesIn(outFile("fine")), (std::set<std::string>{"00.png", "15.625.png", "31.25.png"}));
+}
+
+TEST_F(ReplayExport, SequenceNamesSortAsTheirMomentsDo)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::size_t files;
+    };
+    const std::vector<Case> cases{
+        {{"--frames-every", "2500"}, 14},
+        {{"--until", "1000", "--frames-every", "15.625"}, 65},
+        {{"--from", "990", "--until", "1010", "--frames-every", "5"}, 5},
+        {{"--until", "12000", "--frames-every", "999.5"}, 13},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.back() += "=" + outFile("seq");
+        const ToolRun r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::set<std::string> names = namesIn(outFile("seq"));
+        EXPECT_EQ(names.size(), c.files) << c.args.back();
+        // By name (a set sorts as `ls` and `*.png` do) the moments rise.
+        double previous = -1;
+        for (const std::string& name : names) {
+            const double moment = std::stod(name.substr(0, name.size() - 4));
+            EXPECT_GT(moment, previous) << name;
+            previous = moment;
+        }
+        fs::remove_all(outFile("seq"));
+    }
+}
+
+TEST_F(ReplayExport, ASequenceReplacesThePreviousOneAsAWhole)
+{
+    // A later sequence into the same folder, with fewer or other moments:
+    // only its own frames are left, whatever the earlier names were.
+    struct Case {
+        std::vector<std::string> before; // files there already (an earlier sequence)
+        std::vector<std::string> args;
+        std::set<std::string> after;
+    };
+    const std::vector<Case> cases{
+        {{}, {"--until", "1000", "--frames-every", "500"}, {"0000.png", "0500.png", "1000.png"}},
+        {{"0.png", "500.png", "1000.png", "1500.png", "15.625.png"}, {"--until", "1000", "--frames-every", "500"},
+            {"0000.png", "0500.png", "1000.png"}},
+        {{"0000.png", "0500.png", "1000.png"}, {"--until", "600", "--frames-every", "300"}, {"000.png", "300.png", "600.png"}},
+    };
+    for (const Case& c : cases) {
+        fs::create_directories(outFile("seq"));
+        for (const std::string& name : c.before)
+            std::ofstream(outFile("seq/" + name)) << "an older frame";
+        std::vector<std::string> args = c.args;
+        args.back() += "=" + outFile("seq");
+        const ToolRun r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(namesIn(outFile("seq")), c.after) << c.args.back();
+        for (const std::string& name : c.after)
+            EXPECT_NE(fileText(outFile("seq/" + name)), "an older frame") << name;
+        fs::remove_all(outFile("seq"));
+    }
+}
+
+TEST_F(ReplayExport, AFolderThatHoldsOtherFilesIsRefusedAndLeftAsItWas)
+{
+    struct Case {
+        std::string other; // besides frames of an earlier sequence
+        bool folder;
+    };
+    const std::vector<Case> cases{
+        {"notes.txt", false},
+        {"cover.png", false},
+        {".hidden", false},
+        {"1000.png.bak", false},
+        {"2500.png", true}, // a folder with a frame's name
+        {"sub", true},
+    };
+    for (const Case& c : cases) {
+        fs::create_directories(outFile("seq"));
+        std::ofstream(outFile("seq/0500.png")) << "an older frame";
+        if (c.folder)
+            fs::create_directories(outFile("seq/" + c.other));
+        else
+            std::ofstream(outFile("seq/" + c.other)) << "kept";
+        const std::set<std::string> before = namesIn(outFile("seq"));
+        const ToolRun r = run({"--until", "1000", "--frames-every", "500=" + outFile("seq")});
+        EXPECT_EQ(r.exitCode, 2) << c.other;
+        EXPECT_NE(r.err.find("holds " + c.other + ", which is not a frame"), std::string::npos) << r.err;
+        EXPECT_EQ(namesIn(outFile("seq")), before) << c.other;
+        EXPECT_EQ(fileText(outFile("seq/0500.png")), "an older frame") << c.other;
+        fs::remove_all(outFile("seq"));
+    }
 }
 
 // --- No partial files -------------------------------------------------------------------

@@ -219,7 +219,7 @@ void playThroughStops(const Options& options, Play& play, Exports& exports, bool
                 ++pictures;
             }
         if (std::binary_search(sequence.begin(), sequence.end(), stop)) {
-            writePicture(play.story.frame(), sequencePath(*options.sequence, stop), outputs);
+            writePicture(play.story.frame(), sequencePath(options, stop), outputs);
             ++pictures;
         }
     }

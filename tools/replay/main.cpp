@@ -46,7 +46,7 @@ bool checkOutputs(const replay::Options& options, replay::OutputFiles& outputs, 
     for (const std::string& path : paths)
         if (!replay::OutputFiles::writable(path, error))
             return false;
-    return !options.sequence || outputs.prepareFolder(options.sequence->folder, error);
+    return !options.sequence || outputs.prepareFolder(options.sequence->folder, error, replay::isSequenceName);
 }
 
 // Without --until, the run ends where the story does at its density: found
