@@ -599,6 +599,12 @@ TEST_F(ReplayExport, ProgressShowsOnATerminalOnlyAndNotWhenQuiet)
     const std::string video = outFile("story.webm");
     const std::string shown = commandOutput("script -qec \"" + tool + " --video " + video + "\" /dev/null");
     EXPECT_NE(shown.find(" s of 34.000 s, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("%, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" elapsed, about "), std::string::npos) << shown;
+    // The progress line is cleared, and one line says what was written.
+    const std::string last = shown.substr(shown.rfind('\r', shown.size() - 3) + 1);
+    EXPECT_NE(last.find("wrote " + video + " ("), std::string::npos) << last;
+    EXPECT_NE(last.find(" kB, 34.000 s, "), std::string::npos) << last;
     const std::string quiet = commandOutput("script -qec \"" + tool + " --quiet --video " + video + "\" /dev/null");
     EXPECT_EQ(quiet, "");
     // Not a terminal: silent.

@@ -69,6 +69,7 @@ struct Play {
 std::vector<scene::Pixel> gifColours(const Options& options, scene::TextEngine& text, Progress& progress)
 {
     progress.setStage("colours");
+    progress.setPass(0, 2);
     Play play(options, text);
     Watch watch(play.origin, progress, {});
     play.story.loop().addObserver(watch);
@@ -81,6 +82,7 @@ std::vector<scene::Pixel> gifColours(const Options& options, scene::TextEngine& 
     play.runTo(options.until);
     recorder.finish(play.origin + options.until);
     progress.setStage({});
+    progress.setPass(1, 2);
     return colours.colours();
 }
 
@@ -140,6 +142,8 @@ public:
     }
 
     std::size_t framesWritten() const { return m_gifWriter.framesWritten() + m_videoWriter.framesWritten(); }
+    std::size_t gifFrames() const { return m_gifWriter.framesWritten(); }
+    std::size_t videoFrames() const { return m_videoWriter.framesWritten(); }
 
 private:
     const Options& m_options;
@@ -266,7 +270,7 @@ app::Time storyEnd(const Options& options)
     return *watch.shownAt() + afterHappyEnd;
 }
 
-void playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs)
+std::vector<WrittenOutput> playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs)
 {
     const bool exporting = options.gif || options.video || options.sequence || !options.frames.empty();
     Progress progress(
@@ -288,6 +292,21 @@ void playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs)
     // What the program would have shown in error boxes while it played.
     for (const std::string& error : play.backend.errors())
         std::fprintf(stderr, "prechod-replay: %s\n", error.c_str());
+
+    // What went to files, without their sizes: they are known once in place.
+    std::vector<WrittenOutput> written;
+    const std::int64_t length = wholeMs(options.until - options.from);
+    for (const FrameRequest& request : options.frames)
+        if (!isStandardOutput(request.path))
+            written.push_back({.path = request.path, .frames = 1});
+    if (options.gif && !isStandardOutput(*options.gif))
+        written.push_back({.path = *options.gif, .frames = exports.gifFrames(), .durationMs = length});
+    if (options.video && !isStandardOutputVideo(*options.video))
+        written.push_back({.path = *options.video, .frames = exports.videoFrames(), .durationMs = length});
+    if (options.sequence)
+        written.push_back({.path = options.sequence->folder, .frames = sequenceMoments(options).size(),
+            .durationMs = length, .folder = true});
+    return written;
 }
 
 } // namespace replay

@@ -2,8 +2,10 @@
 
 #include "tools/replay/Options.h"
 #include "tools/replay/OutputFiles.h"
+#include "tools/replay/Progress.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace replay {
 
@@ -19,6 +21,7 @@ namespace replay {
 inline constexpr app::Duration afterHappyEnd = app::milliseconds(180);
 app::Time storyEnd(const Options& options);
 
-void playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs);
+// Returns what it wrote to files (their sizes left to the caller).
+std::vector<WrittenOutput> playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs);
 
 } // namespace replay
