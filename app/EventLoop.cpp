@@ -153,6 +153,16 @@ void EventLoop::showError(const std::string& text)
 
 bool EventLoop::run(std::optional<Time> limit)
 {
+    for (;;) {
+        const Idle idle = runDue(limit);
+        if (idle.reason != Idle::Reason::Waiting)
+            return idle.reason == Idle::Reason::LimitReached;
+        m_backend.waitUntil(idle.wakeAt);
+    }
+}
+
+EventLoop::Idle EventLoop::runDue(std::optional<Time> limit)
+{
     while (!m_closed) {
         serveWindowEvents();
         if (m_closed)
@@ -179,13 +189,13 @@ bool EventLoop::run(std::optional<Time> limit)
         if (limit && (!next || *next > *limit)) {
             if (now >= *limit) {
                 redraw();
-                return true;
+                return {Idle::Reason::LimitReached, std::nullopt};
             }
             next = *limit;
         }
-        m_backend.waitUntil(next);
+        return {Idle::Reason::Waiting, next};
     }
-    return false;
+    return {Idle::Reason::Closed, std::nullopt};
 }
 
 std::string withClosingPeriod(const std::string& text)

@@ -50,6 +50,20 @@ public:
     // on later). Returns false once the window has been closed.
     bool run(std::optional<Time> limit = std::nullopt);
 
+    // Why runDue() returned, and until when the loop has nothing to do.
+    struct Idle {
+        enum class Reason { Waiting, LimitReached, Closed };
+        Reason reason = Reason::Waiting;
+        // While waiting: the moment to come back at; nothing means not
+        // before a window event.
+        std::optional<Time> wakeAt;
+    };
+    // What run() does between two waits, without waiting: serves the
+    // window's events, handles every tick due by now and draws. run() is
+    // this and the backend's wait in turn; a system that cannot block (a
+    // browser page) calls it from its own timers instead.
+    Idle runDue(std::optional<Time> limit = std::nullopt);
+
     // The longest the loop sleeps while nothing it does can be seen.
     static constexpr Duration kBatchPeriod = milliseconds(1000);
     // Batching is on from the start; off, every tick is handled when it

@@ -91,12 +91,67 @@ Running startUp(const Program& program, Backend& backend, const std::string& tit
     return running;
 }
 
-// Runs the loop until the window is closed or `until` is reached.
-void play(StorySession& session, const std::string& title, std::optional<Time> until)
+// The loop's limit: `until` after t = 0.
+std::optional<Time> limitOf(StorySession& session, std::optional<Time> until)
 {
-    std::optional<Time> limit;
     if (until && session.loop().origin())
-        limit = *session.loop().origin() + milliseconds(*until);
+        return *session.loop().origin() + milliseconds(*until);
+    return std::nullopt;
+}
+
+} // namespace
+
+struct ProgramRun::State {
+    std::string module;
+    std::string title;
+    std::optional<Time> until;
+    std::unique_ptr<Backend> backend;
+    Running running;
+    std::optional<int> failed; // the exit code when start-up failed
+};
+
+ProgramRun::ProgramRun(const Program& program, int argc, char** argv, const ProgramHooks& hooks)
+    : m_state(std::make_unique<State>())
+{
+    State& s = *m_state;
+    const std::string executable = executablePath(program, argc, argv);
+    s.module = moduleFileName(executable);
+    s.title = applicationTitle(executable);
+    s.until = hooks.until;
+
+    try {
+        s.backend = program.openBackend();
+    } catch (const BackendUnavailable& e) {
+        std::cerr << s.module << ": " << e.what() << std::endl;
+        s.failed = 1;
+        return;
+    }
+
+    try {
+        s.running = startUp(program, *s.backend, s.title, hooks);
+    } catch (const scene::Error& e) {
+        reportStartupError(program, *s.backend, s.module, e.kind(), e.address(), e.what());
+        s.failed = 1;
+    } catch (const std::bad_alloc& e) {
+        reportStartupError(program, *s.backend, s.module, "EOutOfMemory", nullptr, "Out of memory");
+        s.failed = 1;
+    } catch (const std::exception& e) {
+        reportStartupError(program, *s.backend, s.module, "Exception", nullptr, e.what());
+        s.failed = 1;
+    }
+}
+
+ProgramRun::~ProgramRun() = default;
+
+bool ProgramRun::playing() const
+{
+    return !m_state->failed && m_state->running.shown;
+}
+
+void ProgramRun::play()
+{
+    StorySession& session = *m_state->running.session;
+    const std::optional<Time> limit = limitOf(session, m_state->until);
     for (;;) {
         try {
             session.loop().run(limit);
@@ -104,46 +159,37 @@ void play(StorySession& session, const std::string& title, std::optional<Time> u
         } catch (const std::exception& e) {
             // Whatever escapes the loop is shown like a handler's error, and
             // the loop goes on.
-            session.backend().showError(title, withClosingPeriod(e.what()));
+            session.backend().showError(m_state->title, withClosingPeriod(e.what()));
         }
     }
 }
 
-} // namespace
+EventLoop::Idle ProgramRun::playDue()
+{
+    StorySession& session = *m_state->running.session;
+    try {
+        return session.loop().runDue(limitOf(session, m_state->until));
+    } catch (const std::exception& e) {
+        session.backend().showError(m_state->title, withClosingPeriod(e.what()));
+        return {EventLoop::Idle::Reason::Waiting, session.backend().clock().now()};
+    }
+}
+
+int ProgramRun::finish()
+{
+    if (m_state->failed)
+        return *m_state->failed;
+    m_state->backend->hideWindow();
+    m_state->backend->destroyWindow();
+    return 0;
+}
 
 int runProgram(const Program& program, int argc, char** argv, const ProgramHooks& hooks)
 {
-    const std::string executable = executablePath(program, argc, argv);
-    const std::string module = moduleFileName(executable);
-    const std::string title = applicationTitle(executable);
-
-    std::unique_ptr<Backend> backend;
-    try {
-        backend = program.openBackend();
-    } catch (const BackendUnavailable& e) {
-        std::cerr << module << ": " << e.what() << std::endl;
-        return 1;
-    }
-
-    Running running;
-    try {
-        running = startUp(program, *backend, title, hooks);
-    } catch (const scene::Error& e) {
-        reportStartupError(program, *backend, module, e.kind(), e.address(), e.what());
-        return 1;
-    } catch (const std::bad_alloc& e) {
-        reportStartupError(program, *backend, module, "EOutOfMemory", nullptr, "Out of memory");
-        return 1;
-    } catch (const std::exception& e) {
-        reportStartupError(program, *backend, module, "Exception", nullptr, e.what());
-        return 1;
-    }
-
-    if (running.shown)
-        play(*running.session, title, hooks.until);
-    backend->hideWindow();
-    backend->destroyWindow();
-    return 0;
+    ProgramRun run(program, argc, argv, hooks);
+    if (run.playing())
+        run.play();
+    return run.finish();
 }
 
 } // namespace app

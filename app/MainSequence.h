@@ -2,6 +2,7 @@
 
 #include "app/Backend.h"
 #include "app/Clock.h"
+#include "app/EventLoop.h"
 #include "app/LoopObserver.h"
 #include "scene/FormFactory.h"
 #include "scene/Resources.h"
@@ -53,5 +54,35 @@ struct ProgramHooks {
 // The whole program: start-up, the window, the loop, and the exit. Returns
 // the exit code: 0 after a close (or `until`), 1 after a start-up error.
 int runProgram(const Program& program, int argc, char** argv, const ProgramHooks& hooks = {});
+
+// The same program in its three steps, for a system whose loop cannot block
+// (a browser page): it starts the program, plays it pass by pass from its
+// own timers, and finishes it once the loop has ended. runProgram() is
+// these steps with play() in the middle.
+class ProgramRun {
+public:
+    // Start-up: opens the backend, puts the story together and shows its
+    // window. A start-up error is reported here (the "Application Error"
+    // box) and leaves nothing to play.
+    ProgramRun(const Program& program, int argc, char** argv, const ProgramHooks& hooks = {});
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    // Whether the loop is to run: the window was shown.
+    bool playing() const;
+    // Runs the loop until the window is closed or `until` is reached.
+    void play();
+    // One pass of the loop without waiting (EventLoop::runDue); an error that
+    // escapes it is shown like a handler's error, and the loop is due again.
+    EventLoop::Idle playDue();
+    // Hides and destroys the window; returns the exit code: 0 after a close
+    // (or `until`), 1 after a start-up error.
+    int finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 } // namespace app

@@ -9,7 +9,7 @@ std::optional<std::span<const std::uint8_t>> EmbeddedResources::find(std::string
 {
     // Resource names are matched without regard to case.
     auto same = [](std::string_view a, std::string_view b) {
-        return std::ranges::equal(a, b, [](char x, char y) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
             return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
         });
     };

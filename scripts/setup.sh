@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that prechod needs:
 #   setup.sh program   what building and running the program needs
-#   setup.sh all       that, and what the tools, tests and packaging need (the default)
+#   setup.sh web       what building the web page and testing it in a browser needs
+#   setup.sh all       all of these, and what the tools, tests and packaging need (the default)
 # Idempotent: does nothing when all of them are already installed.
 set -euo pipefail
 
@@ -26,10 +27,20 @@ tools_and_tests=(
   git  # the packages' time stamp: the last commit's date
 )
 
+# The web page: Debian's emscripten (its optimiser runs on node and needs
+# node-acorn); the browser tests drive Debian's Chromium from python3 and
+# compare pictures with ImageMagick. The captions are baked with the
+# program's own text engine, so the web build needs the program's set too.
+web=(
+  emscripten node-acorn
+  chromium python3 imagemagick
+)
+
 case "${1:-all}" in
   program) packages=("${program[@]}") ;;
-  all) packages=("${program[@]}" "${tools_and_tests[@]}") ;;
-  *) echo "usage: setup.sh [program|all]" >&2; exit 2 ;;
+  web) packages=("${program[@]}" "${web[@]}") ;;
+  all) packages=("${program[@]}" "${tools_and_tests[@]}" "${web[@]}") ;;
+  *) echo "usage: setup.sh [program|web|all]" >&2; exit 2 ;;
 esac
 
 missing=()

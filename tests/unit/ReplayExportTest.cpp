@@ -120,8 +120,8 @@ protected:
     std::string outFile(const std::string& name) const { return (out() / name).string(); }
 
     // Starts the tool; standard output goes to `stdoutPath` (a file of the
-    // test's own unless given).
-    pid_t start(const std::vector<std::string>& args, const std::string& stdoutPath = {}) const
+    // test's own unless given), or to the descriptor `stdoutFd`.
+    pid_t start(const std::vector<std::string>& args, const std::string& stdoutPath = {}, int stdoutFd = -1) const
     {
         std::vector<char*> argv{const_cast<char*>(tool.c_str())};
         for (const std::string& a : args)
@@ -131,7 +131,10 @@ protected:
         const std::string errPath = (m_dir / "stderr.txt").string();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (stdoutFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+        else
+            posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         // The test may run with signals blocked or ignored; the tool starts with the defaults.
         posix_spawnattr_t attributes;
@@ -395,7 +398,98 @@ TEST_F(ReplayExport, AFrameSequenceHasOneFileForEveryStepFromFromToUntil)
     // Moments as the trace writes them, and the last one at or before --until.
     const ToolRun fractional = run({"--until", "40", "--frames-every", "15.625=" + outFile("fine")});
     ASSERT_EQ(fractional.exitCode, 0) << fractional.err;
-    EXPECT_EQ(namesIn(outFile("fine")), (std::set<std::string>{"0.png", "15.625.png", "31.25.png"}));
+    EXPECT_EQ(namesIn(outFile("fine")), (std::set<std::string>{"00.png", "15.625.png", "31.25.png"}));
+}
+
+TEST_F(ReplayExport, SequenceNamesSortAsTheirMomentsDo)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::size_t files;
+    };
+    const std::vector<Case> cases{
+        {{"--frames-every", "2500"}, 14},
+        {{"--until", "1000", "--frames-every", "15.625"}, 65},
+        {{"--from", "990", "--until", "1010", "--frames-every", "5"}, 5},
+        {{"--until", "12000", "--frames-every", "999.5"}, 13},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.back() += "=" + outFile("seq");
+        const ToolRun r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::set<std::string> names = namesIn(outFile("seq"));
+        EXPECT_EQ(names.size(), c.files) << c.args.back();
+        // By name (a set sorts as `ls` and `*.png` do) the moments rise.
+        double previous = -1;
+        for (const std::string& name : names) {
+            const double moment = std::stod(name.substr(0, name.size() - 4));
+            EXPECT_GT(moment, previous) << name;
+            previous = moment;
+        }
+        fs::remove_all(outFile("seq"));
+    }
+}
+
+TEST_F(ReplayExport, ASequenceReplacesThePreviousOneAsAWhole)
+{
+    // A later sequence into the same folder, with fewer or other moments:
+    // only its own frames are left, whatever the earlier names were.
+    struct Case {
+        std::vector<std::string> before; // files there already (an earlier sequence)
+        std::vector<std::string> args;
+        std::set<std::string> after;
+    };
+    const std::vector<Case> cases{
+        {{}, {"--until", "1000", "--frames-every", "500"}, {"0000.png", "0500.png", "1000.png"}},
+        {{"0.png", "500.png", "1000.png", "1500.png", "15.625.png"}, {"--until", "1000", "--frames-every", "500"},
+            {"0000.png", "0500.png", "1000.png"}},
+        {{"0000.png", "0500.png", "1000.png"}, {"--until", "600", "--frames-every", "300"}, {"000.png", "300.png", "600.png"}},
+    };
+    for (const Case& c : cases) {
+        fs::create_directories(outFile("seq"));
+        for (const std::string& name : c.before)
+            std::ofstream(outFile("seq/" + name)) << "an older frame";
+        std::vector<std::string> args = c.args;
+        args.back() += "=" + outFile("seq");
+        const ToolRun r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(namesIn(outFile("seq")), c.after) << c.args.back();
+        for (const std::string& name : c.after)
+            EXPECT_NE(fileText(outFile("seq/" + name)), "an older frame") << name;
+        fs::remove_all(outFile("seq"));
+    }
+}
+
+TEST_F(ReplayExport, AFolderThatHoldsOtherFilesIsRefusedAndLeftAsItWas)
+{
+    struct Case {
+        std::string other; // besides frames of an earlier sequence
+        bool folder;
+    };
+    const std::vector<Case> cases{
+        {"notes.txt", false},
+        {"cover.png", false},
+        {".hidden", false},
+        {"1000.png.bak", false},
+        {"2500.png", true}, // a folder with a frame's name
+        {"sub", true},
+    };
+    for (const Case& c : cases) {
+        fs::create_directories(outFile("seq"));
+        std::ofstream(outFile("seq/0500.png")) << "an older frame";
+        if (c.folder)
+            fs::create_directories(outFile("seq/" + c.other));
+        else
+            std::ofstream(outFile("seq/" + c.other)) << "kept";
+        const std::set<std::string> before = namesIn(outFile("seq"));
+        const ToolRun r = run({"--until", "1000", "--frames-every", "500=" + outFile("seq")});
+        EXPECT_EQ(r.exitCode, 2) << c.other;
+        EXPECT_NE(r.err.find("holds " + c.other + ", which is not a frame"), std::string::npos) << r.err;
+        EXPECT_EQ(namesIn(outFile("seq")), before) << c.other;
+        EXPECT_EQ(fileText(outFile("seq/0500.png")), "an older frame") << c.other;
+        fs::remove_all(outFile("seq"));
+    }
 }
 
 // --- No partial files -------------------------------------------------------------------
@@ -435,6 +529,43 @@ TEST_F(ReplayExport, AFailedWriteEndsTheRunWithItsReasonAndLeavesNothing)
     }
 }
 
+TEST_F(ReplayExport, AReaderThatGoesAwayEndsTheRunQuietlyBySigpipeAndLeavesNothing)
+{
+    std::ofstream(outFile("old.gif")) << "an older file";
+    struct Case {
+        std::vector<std::string> args;
+        std::size_t readFirst; // bytes the reader takes before it goes
+    };
+    const std::vector<Case> cases{
+        {{"--trace"}, 0},
+        {{"--trace"}, 40}, // `| head -1`
+        {{"--trace", "--gif", outFile("old.gif"), "--frames-every", "1000=" + outFile("seq"), "--frame",
+             "100=" + outFile("a.png")},
+            100},
+        {{"--until", "3000", "--gif", "-", "--frame", "100=" + outFile("a.png")}, 0},
+        {{"--until", "3000", "--video", "-", "--frames-every", "500=" + outFile("seq")}, 10},
+        {{"--frame", "100=-"}, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.args[0] + " " + c.args.back() + ", reader takes " + std::to_string(c.readFirst);
+        int fds[2];
+        ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+        const pid_t pid = start(c.args, {}, fds[1]);
+        ::close(fds[1]);
+        std::string taken(c.readFirst, '\0');
+        for (std::size_t got = 0; got < c.readFirst;) {
+            const ssize_t n = ::read(fds[0], taken.data() + got, c.readFirst - got);
+            ASSERT_GT(n, 0) << what;
+            got += static_cast<std::size_t>(n);
+        }
+        ::close(fds[0]);
+        const ToolRun r = finish(pid);
+        EXPECT_EQ(r.exitCode, -SIGPIPE) << what << ": " << r.err;
+        EXPECT_EQ(r.err, "") << what;
+        expectUntouched(out(), what);
+    }
+}
+
 TEST_F(ReplayExport, ASignalEndsTheRunAsItWouldAndLeavesNothing)
 {
     std::ofstream(outFile("old.gif")) << "an older file";
@@ -465,6 +596,12 @@ TEST_F(ReplayExport, ProgressShowsOnATerminalOnlyAndNotWhenQuiet)
     const std::string video = outFile("story.webm");
     const std::string shown = commandOutput("script -qec \"" + tool + " --video " + video + "\" /dev/null");
     EXPECT_NE(shown.find(" s of 34.000 s, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("%, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" elapsed, about "), std::string::npos) << shown;
+    // The progress line is cleared, and one line says what was written.
+    const std::string last = shown.substr(shown.rfind('\r', shown.size() - 3) + 1);
+    EXPECT_NE(last.find("wrote " + video + " ("), std::string::npos) << last;
+    EXPECT_NE(last.find(" kB, 34.000 s, "), std::string::npos) << last;
     const std::string quiet = commandOutput("script -qec \"" + tool + " --quiet --video " + video + "\" /dev/null");
     EXPECT_EQ(quiet, "");
     // Not a terminal: silent.

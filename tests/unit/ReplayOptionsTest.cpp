@@ -72,6 +72,76 @@ TEST(ReplayOptions, DefaultsAreTheNominalStoryUpTo34000)
     EXPECT_FALSE(o.realtime);
 }
 
+TEST(ReplayOptions, TheStorysEndIsTakenOnlyWithoutUntilAndChecksWhatDependsOnIt)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::int64_t endMs; // where the story ends at the options' density
+        std::optional<std::int64_t> untilMs; // nullopt: refused
+    };
+    const std::vector<Case> cases{
+        {{}, 38240, 38240},
+        {{"--until", "5000"}, 38240, 5000},
+        {{"--until", "5000", "--dpi", "192"}, 38240, 5000},
+        {{"--from", "36000", "--gif", "a.gif"}, 34000, std::nullopt},
+        {{"--from", "36000", "--gif", "a.gif"}, 38240, 38240},
+        {{"--frames-every", "0.1=dir"}, 34000, std::nullopt},
+        {{"--frames-every", "1=dir"}, 34000, 34000},
+    };
+    for (const Case& c : cases) {
+        Options o = parse(c.args);
+        const std::string what = ::testing::PrintToString(c.args) + " ending at " + std::to_string(c.endMs);
+        if (!c.untilMs) {
+            EXPECT_THROW(replay::endAt(o, app::milliseconds(c.endMs)), UsageError) << what;
+            continue;
+        }
+        EXPECT_NO_THROW(replay::endAt(o, app::milliseconds(c.endMs))) << what;
+        EXPECT_EQ(o.until, app::milliseconds(*c.untilMs)) << what;
+    }
+}
+
+TEST(ReplayOptions, SequenceNamesArePaddedToTheLastMomentsWidthAndKeepTheirFraction)
+{
+    struct Case {
+        std::vector<std::string> args; // the sequence goes to "d"
+        std::int64_t atNs;
+        std::string path;
+    };
+    const std::vector<Case> cases{
+        {{"--frames-every", "2500=d"}, 0, "d/00000.png"},
+        {{"--frames-every", "2500=d/"}, app::milliseconds(2500), "d/02500.png"},
+        {{"--frames-every", "2500=d"}, app::milliseconds(32500), "d/32500.png"},
+        {{"--until", "34000", "--frames-every", "1000=d"}, app::milliseconds(34000), "d/34000.png"},
+        {{"--until", "40", "--frames-every", "15.625=d"}, 0, "d/00.png"},
+        {{"--until", "40", "--frames-every", "15.625=d"}, 15'625'000, "d/15.625.png"},
+        {{"--until", "1000", "--frames-every", "0.5=d"}, 500'000, "d/0000.5.png"},
+        {{"--until", "99999", "--frames-every", "1000=d"}, app::milliseconds(5000), "d/05000.png"},
+        {{"--until", "100000", "--frames-every", "1000=d"}, app::milliseconds(5000), "d/005000.png"},
+    };
+    for (const Case& c : cases) {
+        Options o = parse(c.args);
+        replay::endAt(o, app::milliseconds(34000));
+        EXPECT_EQ(replay::sequencePath(o, c.atNs), c.path) << ::testing::PrintToString(c.args);
+        EXPECT_TRUE(replay::isSequenceName(c.path.substr(2))) << c.path;
+    }
+}
+
+TEST(ReplayOptions, OnlyTheNamesOfFramesCountAsASequences)
+{
+    struct Case {
+        const char* name;
+        bool frame;
+    };
+    const std::vector<Case> cases{
+        {"0.png", true}, {"02500.png", true}, {"15.625.png", true}, {"34000.png", true},
+        {".png", false}, {"a.png", false}, {"1.png.bak", false}, {"1..png", false}, {"1.5.5.png", false},
+        {".1.png", false}, {"1.png/", false}, {"1.PNG", false}, {"-1.png", false}, {"1e3.png", false}, {"", false},
+        {"00.", false}, {".prechod-replay.abc123", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(replay::isSequenceName(c.name), c.frame) << "'" << c.name << "'";
+}
+
 TEST(ReplayOptions, EveryFlagTakesItsValue)
 {
     const Options o = parse({"--trace", "--until", "36000.5", "--granularity=15.625", "--dpi", "120", "--frame",

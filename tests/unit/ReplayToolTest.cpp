@@ -8,6 +8,7 @@
 #include "GifFiles.h"
 #include "ImageFiles.h"
 #include "tools/replay/GifRecorder.h"
+#include "tools/replay/HeadlessReplay.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,33 @@ TEST_F(ReplayTool, UntilIncludesTheTicksDueAtIt)
         const ToolRun r = run({"--trace", "--until", c.until});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(splitLines(r.out), Lines(nominal.begin(), nominal.begin() + c.lines)) << "--until " << c.until;
+    }
+}
+
+// Without --until the trace ends a fixed while after "Happy End" shows,
+// wherever the density puts it; at 96 dpi that is 34 000 ms, as always.
+TEST_F(ReplayTool, WithoutUntilTheTraceEndsAFixedWhileAfterHappyEndAtEveryDensity)
+{
+    for (const std::string dpi : {"96", "72", "120", "144", "192"}) {
+        const ToolRun longer = run({"--trace", "--dpi", dpi, "--until", "60000"});
+        ASSERT_EQ(longer.exitCode, 0) << longer.err;
+        const Lines trace = splitLines(longer.out);
+        const auto happyEnd = std::find_if(trace.begin(), trace.end(),
+            [](const std::string& line) { return line.find(" Label7.Visible=True") != std::string::npos; });
+        ASSERT_NE(happyEnd, trace.end()) << dpi << " dpi";
+        const double shownAt = std::stod(happyEnd->substr(0, happyEnd->find(' ')));
+        const double end = shownAt + replay::afterHappyEnd / 1e6;
+        if (dpi == "96") {
+            EXPECT_EQ(end, 34000);
+        }
+        const ToolRun whole = run({"--trace", "--dpi", dpi});
+        ASSERT_EQ(whole.exitCode, 0) << whole.err;
+        EXPECT_EQ(splitLines(whole.out), upTo(trace, end)) << dpi << " dpi, Happy End at " << shownAt;
+        // A coarse platform timer moves the ticks, not the end.
+        const ToolRun coarse = run({"--trace", "--dpi", dpi, "--granularity", "15.625"});
+        const ToolRun coarseLonger = run({"--trace", "--dpi", dpi, "--granularity", "15.625", "--until", "60000"});
+        ASSERT_EQ(coarse.exitCode, 0) << coarse.err;
+        EXPECT_EQ(splitLines(coarse.out), upTo(splitLines(coarseLonger.out), end)) << dpi << " dpi, 15.625";
     }
 }
 

@@ -383,7 +383,7 @@ void take(VideoWriter::State& s, const scene::FrameBuffer& frame)
 } // namespace
 
 VideoWriter::VideoWriter()
-    : m(std::make_unique<State>())
+    : m_ffmpeg(std::make_unique<State>())
 {
 }
 
@@ -391,73 +391,73 @@ VideoWriter::~VideoWriter() = default;
 
 std::size_t VideoWriter::framesWritten() const
 {
-    return m->sent;
+    return m_ffmpeg->sent;
 }
 
 void VideoWriter::open(std::FILE* file, VideoFormat format, int width, int height)
 {
-    if (m->muxer || !file)
+    if (m_ffmpeg->muxer || !file)
         throw WriteError("the video writer is already open");
     if (width <= 0 || height <= 0 || width > scene::kMaxClientSide || height > scene::kMaxClientSide)
         throw WriteError("a video is 1 to " + std::to_string(scene::kMaxClientSide) + " pixels wide and high");
     requireVideoFormat(format);
     av_log_set_level(AV_LOG_ERROR);
-    m->file = file;
-    m->format = format;
-    m->width = width;
-    m->height = height;
+    m_ffmpeg->file = file;
+    m_ffmpeg->format = format;
+    m_ffmpeg->width = width;
+    m_ffmpeg->height = height;
     const Choice choice = choiceFor(format);
     try {
-        openMuxer(*m, choice);
-        openEncoder(*m, choice);
-        openConversion(*m, choice);
-        writeHeader(*m);
+        openMuxer(*m_ffmpeg, choice);
+        openEncoder(*m_ffmpeg, choice);
+        openConversion(*m_ffmpeg, choice);
+        writeHeader(*m_ffmpeg);
     } catch (const WriteError&) {
-        m = std::make_unique<State>();
+        m_ffmpeg = std::make_unique<State>();
         throw;
     }
 }
 
 void VideoWriter::add(const scene::FrameBuffer& frame, std::int64_t atMs)
 {
-    if (!m->headerWritten)
+    if (!m_ffmpeg->headerWritten)
         throw WriteError("the video writer is not open");
-    if (frame.width() != m->width || frame.height() != m->height)
+    if (frame.width() != m_ffmpeg->width || frame.height() != m_ffmpeg->height)
         throw WriteError("a picture of " + std::to_string(frame.width()) + " × " + std::to_string(frame.height())
-                + " in a video of " + std::to_string(m->width) + " × " + std::to_string(m->height));
-    if (atMs < 0 || (m->waiting && atMs < m->waitingSince) || atMs <= m->lastSent)
+                + " in a video of " + std::to_string(m_ffmpeg->width) + " × " + std::to_string(m_ffmpeg->height));
+    if (atMs < 0 || (m_ffmpeg->waiting && atMs < m_ffmpeg->waitingSince) || atMs <= m_ffmpeg->lastSent)
         throw WriteError("a picture at " + std::to_string(atMs) + " ms comes after a later one");
-    if (m->waiting && atMs > m->waitingSince)
-        send(*m, atMs);
-    take(*m, frame);
-    m->waiting = true;
-    m->waitingSince = atMs;
+    if (m_ffmpeg->waiting && atMs > m_ffmpeg->waitingSince)
+        send(*m_ffmpeg, atMs);
+    take(*m_ffmpeg, frame);
+    m_ffmpeg->waiting = true;
+    m_ffmpeg->waitingSince = atMs;
 }
 
 void VideoWriter::finish(std::int64_t endMs)
 {
-    if (!m->headerWritten)
+    if (!m_ffmpeg->headerWritten)
         throw WriteError("the video writer is not open");
-    if (m->waiting && endMs < m->waitingSince)
+    if (m_ffmpeg->waiting && endMs < m_ffmpeg->waitingSince)
         throw WriteError("the video cannot end at " + std::to_string(endMs) + " ms, before its last picture");
-    if (m->waiting) {
-        if (endMs > m->waitingSince)
-            send(*m, endMs);
-        else if (m->sent == 0)
-            send(*m, m->waitingSince + 1);
-        m->waiting = false;
+    if (m_ffmpeg->waiting) {
+        if (endMs > m_ffmpeg->waitingSince)
+            send(*m_ffmpeg, endMs);
+        else if (m_ffmpeg->sent == 0)
+            send(*m_ffmpeg, m_ffmpeg->waitingSince + 1);
+        m_ffmpeg->waiting = false;
     }
-    if (m->sent == 0)
+    if (m_ffmpeg->sent == 0)
         throw WriteError("a video needs at least one picture");
-    int code = avcodec_send_frame(m->encoder, nullptr);
+    int code = avcodec_send_frame(m_ffmpeg->encoder, nullptr);
     if (code < 0)
         throw WriteError("cannot encode: " + avError(code));
-    drain(*m);
-    code = av_write_trailer(m->muxer);
-    m->headerWritten = false;
-    avio_flush(m->io);
-    if (code < 0 || m->io->error < 0 || m->writeErrno)
-        throw WriteError("cannot write the video: " + reason(*m, code < 0 ? code : m->io->error));
+    drain(*m_ffmpeg);
+    code = av_write_trailer(m_ffmpeg->muxer);
+    m_ffmpeg->headerWritten = false;
+    avio_flush(m_ffmpeg->io);
+    if (code < 0 || m_ffmpeg->io->error < 0 || m_ffmpeg->writeErrno)
+        throw WriteError("cannot write the video: " + reason(*m_ffmpeg, code < 0 ? code : m_ffmpeg->io->error));
 }
 
 } // namespace image

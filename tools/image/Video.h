@@ -63,7 +63,7 @@ public:
     struct State; // what FFmpeg's output callbacks see
 
 private:
-    std::unique_ptr<State> m;
+    std::unique_ptr<State> m_ffmpeg;
 };
 
 } // namespace image

@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <variant>
 
 namespace replay {
 
@@ -80,6 +81,7 @@ void writing(const std::string& shownName, Call&& call)
 image::GifPalette gifPalette(const Options& options, scene::TextEngine& text, Progress& progress)
 {
     progress.setStage("colours");
+    progress.setPass(0, 2);
     Play play(options, text);
     Watch watch(play.origin, progress, {});
     play.story.loop().addObserver(watch);
@@ -92,6 +94,7 @@ image::GifPalette gifPalette(const Options& options, scene::TextEngine& text, Pr
     play.runTo(options.until);
     recorder.finish(play.origin + options.until);
     progress.setStage({});
+    progress.setPass(1, 2);
     image::GifPalette palette;
     writing(shownPath(*options.gif), [&] { palette = colours.palette(); });
     return palette;
@@ -148,6 +151,8 @@ public:
     }
 
     std::size_t framesWritten() const { return m_gifWriter.framesWritten() + m_videoWriter.framesWritten(); }
+    std::size_t gifFrames() const { return m_gifWriter.framesWritten(); }
+    std::size_t videoFrames() const { return m_videoWriter.framesWritten(); }
 
 private:
     const Options& m_options;
@@ -234,15 +239,54 @@ void playThroughStops(const Options& options, Play& play, Exports& exports, bool
                 ++pictures;
             }
         if (std::binary_search(sequence.begin(), sequence.end(), stop)) {
-            writePicture(play.story.frame(), sequencePath(*options.sequence, stop), outputs);
+            writePicture(play.story.frame(), sequencePath(options, stop), outputs);
             ++pictures;
         }
     }
 }
 
+// Hears the story until "Happy End" (Label7) becomes visible, and when.
+class HappyEndWatch final : public app::LoopObserver, public scene::ChangeObserver {
+public:
+    void tickBegins(const app::Tick& tick) override { m_due = tick.due - tick.origin; }
+    void propertyChanged(const scene::TComponent& component, const scene::PropertyChange& change) override
+    {
+        const bool* visible = std::get_if<bool>(&change.value);
+        if (!m_shownAt && change.prop == scene::Prop::Visible && visible && *visible && component.Name() == "Label7")
+            m_shownAt = m_due;
+    }
+    void counterChanged(std::string_view, std::int32_t) override {}
+
+    std::optional<app::Time> shownAt() const { return m_shownAt; }
+
+private:
+    app::Time m_due = 0;
+    std::optional<app::Time> m_shownAt;
+};
+
 } // namespace
 
-void playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs)
+app::Time storyEnd(const Options& options)
+{
+    // The story's pace is the nominal clock's: a coarse platform timer moves
+    // its ticks, not where the story ends.
+    Options nominal = options;
+    nominal.granularity = 0;
+    HappyEndWatch watch;
+    Play play(nominal, ::story::sharedTextEngine(), &watch);
+    play.story.loop().addObserver(watch);
+    // Far beyond the end at any density the scene takes.
+    constexpr app::Time longest = app::milliseconds(3'600'000);
+    constexpr app::Duration step = app::milliseconds(1000);
+    for (app::Time t = step; !watch.shownAt() && t <= longest; t += step)
+        play.runTo(t);
+    if (!watch.shownAt())
+        throw std::runtime_error("\"Happy End\" never shows at " + std::to_string(options.pixelsPerInch)
+            + " dpi; give --until");
+    return *watch.shownAt() + afterHappyEnd;
+}
+
+std::vector<WrittenOutput> playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs)
 {
     const bool exporting = options.gif || options.video || options.sequence || !options.frames.empty();
     Progress progress(
@@ -264,6 +308,21 @@ void playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs)
     // What the program would have shown in error boxes while it played.
     for (const std::string& error : play.backend.errors())
         std::fprintf(stderr, "prechod-replay: %s\n", error.c_str());
+
+    // What went to files, without their sizes: they are known once in place.
+    std::vector<WrittenOutput> written;
+    const std::int64_t length = wholeMs(options.until - options.from);
+    for (const FrameRequest& request : options.frames)
+        if (!isStandardOutput(request.path))
+            written.push_back({.path = request.path, .frames = 1});
+    if (options.gif && !isStandardOutput(*options.gif))
+        written.push_back({.path = *options.gif, .frames = exports.gifFrames(), .durationMs = length});
+    if (options.video && !isStandardOutputVideo(*options.video))
+        written.push_back({.path = *options.video, .frames = exports.videoFrames(), .durationMs = length});
+    if (options.sequence)
+        written.push_back({.path = options.sequence->folder, .frames = sequenceMoments(options).size(),
+            .durationMs = length, .folder = true});
+    return written;
 }
 
 } // namespace replay

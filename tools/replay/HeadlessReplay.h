@@ -2,8 +2,10 @@
 
 #include "tools/replay/Options.h"
 #include "tools/replay/OutputFiles.h"
+#include "tools/replay/Progress.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace replay {
 
@@ -13,6 +15,13 @@ namespace replay {
 // video the options ask for through `outputs` (the caller commits them).
 // Shows progress on stderr when it belongs there. Throws (scene::Error,
 // std::runtime_error, Interrupted) when something cannot be done.
-void playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs);
+// How long the whole story lasts at the options' density: "Happy End"
+// shows, then stays a while (34 000 ms at 96 dpi). Found by playing on the
+// nominal clock; throws std::runtime_error if it never shows.
+inline constexpr app::Duration afterHappyEnd = app::milliseconds(180);
+app::Time storyEnd(const Options& options);
+
+// Returns what it wrote to files (their sizes left to the caller).
+std::vector<WrittenOutput> playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs);
 
 } // namespace replay

@@ -14,7 +14,10 @@ namespace replay {
 
 namespace {
 
-constexpr int handledSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGPIPE too: a reader that goes away (`| head -1`) ends the run quietly,
+// by that signal, as it ends any tool that writes to a pipe; what was
+// written to files is taken away as for the others.
+constexpr int handledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 // A slot holds a string allocated with strdup (nullptr when free) and what
 // to do with it. The handler only reads slots and calls async-signal-safe

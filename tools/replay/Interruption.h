@@ -5,12 +5,13 @@
 
 namespace replay {
 
-// The tool's one answer to SIGINT, SIGTERM and SIGHUP while it plays
+// The tool's one answer to SIGINT, SIGTERM, SIGHUP and SIGPIPE while it plays
 // headless: a single process-wide handler that takes away every temporary
 // file and folder registered below, then ends the process as the signal
 // would have ended it. Nothing waits for the work in hand to reach a check,
 // so an export stops at once whatever the density, and nothing is left
-// behind. An ignored signal (nohup) stays ignored.
+// behind. An ignored signal (nohup) stays ignored; an ignored SIGPIPE makes
+// a closed pipe a failed write, as it does for other tools.
 //
 // The real-time mode does not install it: the window's backend takes these
 // signals as a close request.
@@ -28,7 +29,7 @@ enum class Temporary {
 int registerTemporary(Temporary kind, const std::string& path);
 void unregisterTemporary(int slot);
 
-// Keeps the three signals from this thread while it lives, and holds a
+// Keeps these signals from this thread while it lives, and holds a
 // handler that runs on another thread until it ends: creating a file and
 // registering it happen together or not at all.
 class SignalBlock {

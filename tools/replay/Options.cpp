@@ -260,7 +260,11 @@ const std::map<std::string, FlagRule>& flagRules()
         {"--help", set(&Options::help)},
         {"-h", set(&Options::help)},
         {"--version", set(&Options::version)},
-        {"--until", [](Options& o, Arguments& a) { o.until = parseMoment(a.flag(), a.value()); }},
+        {"--until",
+            [](Options& o, Arguments& a) {
+                o.until = parseMoment(a.flag(), a.value());
+                o.untilGiven = true;
+            }},
         {"--from", [](Options& o, Arguments& a) { o.from = parseMoment(a.flag(), a.value()); }},
         {"--granularity",
             [](Options& o, Arguments& a) { o.granularity = parseInterval(a.flag(), a.value(), 1'000'000'000); }},
@@ -286,6 +290,11 @@ void checkCombination(const Options& o)
         throw UsageError("--realtime takes only --trace and --until");
     if (o.from && !exports(o))
         throw UsageError("--from: starts --gif, --video or --frames-every, and none was given");
+}
+
+// What depends on --until, checked once it is known.
+void checkAgainstUntil(const Options& o)
+{
     if (o.from > o.until)
         throw UsageError("--from: " + app::formatMs(o.from) + " ms comes after --until " + app::formatMs(o.until) + " ms");
     if (o.sequence) {
@@ -298,7 +307,7 @@ void checkCombination(const Options& o)
 
 // Two outputs naming one file would overwrite each other; two going to
 // standard output would be mixed up.
-void checkDistinctOutputs(const Options& o)
+void checkDistinctOutputs(const Options& o, bool withSequence)
 {
     std::vector<std::pair<std::string, std::string>> outputs; // flag, path
     if (o.trace)
@@ -309,9 +318,9 @@ void checkDistinctOutputs(const Options& o)
         outputs.emplace_back("--gif", *o.gif);
     if (o.video)
         outputs.emplace_back("--video", *o.video);
-    if (o.sequence)
+    if (o.sequence && withSequence)
         for (app::Time t : sequenceMoments(o))
-            outputs.emplace_back("--frames-every", sequencePath(*o.sequence, t));
+            outputs.emplace_back("--frames-every", sequencePath(o, t));
 
     std::map<std::string, std::string> seen; // where a file is, by whom it was named
     for (const auto& [flag, path] : outputs) {
@@ -340,8 +349,21 @@ Options parseOptions(const std::vector<std::string>& args)
         rule->second(options, arguments);
     }
     checkCombination(options);
-    checkDistinctOutputs(options);
+    // The sequence's names wait for its end; the rest is checked now.
+    const bool untilKnown = options.untilGiven || options.realtime;
+    if (untilKnown)
+        checkAgainstUntil(options);
+    checkDistinctOutputs(options, untilKnown);
     return options;
+}
+
+void endAt(Options& options, app::Time until)
+{
+    if (options.untilGiven)
+        return;
+    options.until = until;
+    checkAgainstUntil(options);
+    checkDistinctOutputs(options, true);
 }
 
 std::vector<app::Time> sequenceMoments(const Options& options)
@@ -354,12 +376,44 @@ std::vector<app::Time> sequenceMoments(const Options& options)
     return moments;
 }
 
-std::string sequencePath(const FrameSequence& sequence, app::Time at)
+std::string sequencePath(const Options& options, app::Time at)
 {
-    std::string folder = sequence.folder;
+    std::string folder = options.sequence->folder;
     if (!folder.ends_with('/'))
         folder += '/';
-    return folder + app::formatMs(at) + ".png";
+    // Whole milliseconds padded to the width of the last moment's, so that
+    // the names sort as the moments do.
+    const app::Duration every = options.sequence->every;
+    const app::Time last = options.from + (options.until - options.from) / every * every;
+    const std::string lastName = app::formatMs(last);
+    const std::size_t width = lastName.find('.') == std::string::npos ? lastName.size() : lastName.find('.');
+    std::string name = app::formatMs(at);
+    const std::size_t whole = name.find('.') == std::string::npos ? name.size() : name.find('.');
+    if (whole < width)
+        name.insert(0, width - whole, '0');
+    return folder + name + ".png";
+}
+
+bool isSequenceName(std::string_view name)
+{
+    if (!name.ends_with(".png"))
+        return false;
+    name.remove_suffix(4);
+    auto digits = [&name] {
+        std::size_t n = 0;
+        while (n < name.size() && name[n] >= '0' && name[n] <= '9')
+            ++n;
+        name.remove_prefix(n);
+        return n > 0;
+    };
+    if (!digits())
+        return false;
+    if (name.empty())
+        return true;
+    if (name.front() != '.')
+        return false;
+    name.remove_prefix(1);
+    return digits() && name.empty();
 }
 
 std::string usageText()
@@ -370,7 +424,8 @@ std::string usageText()
            "       prechod-replay --realtime [--trace] [--until T]\n"
            "       prechod-replay --version | --help\n"
            "  --trace             print one line per handled tick with its changes\n"
-           "  --until T           handle every tick due at or before T ms (default 34000)\n"
+           "  --until T           handle every tick due at or before T ms (default: 180 ms after\n"
+           "                      \"Happy End\" shows at the chosen density; 34000 at 96 dpi)\n"
            "  --granularity G     round every timer interval up to a multiple of G ms (e.g. 15.625)\n"
            "  --dpi P             play on a screen of P pixels per inch (default 96)\n"
            "  --frame T=FILE      write the client area as drawn at T ms as a PNG (repeatable)\n"

@@ -29,7 +29,10 @@ struct FrameSequence {
 
 struct Options {
     bool trace = false;
+    // Without --until, the story's end at the chosen density (see endAt);
+    // 34 000 ms until then, the end at 96 dpi.
     app::Time until = app::milliseconds(34000);
+    bool untilGiven = false;
     app::Duration granularity = 0; // 0: the exact nominal clock
     int pixelsPerInch = 96;
     std::vector<FrameRequest> frames; // in command-line order
@@ -62,10 +65,18 @@ std::optional<ParsedTime> parseMilliseconds(std::string_view text);
 // files that cannot all be written as asked (the same one twice, say).
 Options parseOptions(const std::vector<std::string>& args);
 
+// Sets --until to `until` when it was not given, and checks what depends
+// on it, as parseOptions does when it was; throws UsageError.
+void endAt(Options& options, app::Time until);
+
 // The moments of a frame sequence: from, from + every, … up to until.
 std::vector<app::Time> sequenceMoments(const Options& options);
-// Where the sequence's frame of moment `at` goes: "DIR/2500.png".
-std::string sequencePath(const FrameSequence& sequence, app::Time at);
+// Where the sequence's frame of moment `at` goes: "DIR/02500.png", the
+// whole milliseconds padded to the width of the last moment's so that the
+// names sort as the moments do; a fraction is kept ("DIR/15.625.png").
+std::string sequencePath(const Options& options, app::Time at);
+// Whether a file name is one that sequencePath gives (or gave, unpadded).
+bool isSequenceName(std::string_view name);
 
 std::string usageText();
 std::string versionText();

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,7 +49,7 @@ bool OutputFiles::writable(const std::string& path, std::string* error)
     return true;
 }
 
-bool OutputFiles::prepareFolder(const std::string& path, std::string* error)
+bool OutputFiles::prepareFolder(const std::string& path, std::string* error, NameTest ours)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {
@@ -59,8 +61,26 @@ bool OutputFiles::prepareFolder(const std::string& path, std::string* error)
             *error = systemError(path, errno);
             return false;
         }
+        if (ours) {
+            std::error_code code;
+            for (std::filesystem::directory_iterator it(path, code), end; !code && it != end; it.increment(code)) {
+                const std::string name = it->path().filename().string();
+                if (!ours(name) || !it->is_regular_file(code)) {
+                    *error = shownPath(path) + ": holds " + shownPath(name)
+                        + ", which is not a frame of a sequence; give an empty or new folder";
+                    return false;
+                }
+            }
+            if (code) {
+                *error = systemError(path, code.value());
+                return false;
+            }
+            m_sequences.push_back({path, std::move(ours)});
+        }
         return true;
     }
+    if (ours)
+        m_sequences.push_back({path, std::move(ours)});
     SignalBlock block;
     if (::mkdir(path.c_str(), 0777) != 0) {
         *error = systemError(path, errno);
@@ -127,6 +147,7 @@ void OutputFiles::commit()
             throw std::runtime_error(message);
         }
     }
+    removeStale(m_staged);
     m_staged.clear();
     SignalBlock block;
     for (const auto& [target, staging] : m_stagingFolders) {
@@ -137,6 +158,28 @@ void OutputFiles::commit()
     for (const Folder& made : m_madeFolders)
         unregisterTemporary(made.slot);
     m_madeFolders.clear();
+}
+
+// The frames of a previous sequence that this one did not write again: a
+// sequence replaces the one before as a whole, so none of them is left
+// among the new.
+void OutputFiles::removeStale(const std::vector<Staged>& written)
+{
+    std::set<std::string> kept;
+    for (const Staged& file : written)
+        kept.insert(resolvedPath(file.target)); // in place now: the same spelling as the folder's
+    for (const Sequence& sequence : m_sequences) {
+        std::vector<std::string> stale;
+        std::error_code code;
+        for (std::filesystem::directory_iterator it(sequence.path, code), end; !code && it != end; it.increment(code)) {
+            const std::string name = it->path().filename().string();
+            if (sequence.ours(name) && !kept.contains(resolvedPath(sequence.path + "/" + name)))
+                stale.push_back(it->path().string());
+        }
+        for (const std::string& path : stale)
+            ::unlink(path.c_str());
+    }
+    m_sequences.clear();
 }
 
 void OutputFiles::discard()

@@ -2,9 +2,11 @@
 
 #include "tools/replay/AtomicOutput.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace replay {
@@ -29,7 +31,12 @@ public:
 
     // A folder for a frame sequence: made when it does not exist (its
     // parent must), and removed again if the run fails while it is empty.
-    bool prepareFolder(const std::string& path, std::string* error);
+    // A folder that exists may hold only files whose names are `ours` (a
+    // previous sequence), which commit() replaces as a whole: the ones this
+    // run did not write again are removed. Anything else there is refused,
+    // since it is not ours to delete and would be mixed with the frames.
+    using NameTest = std::function<bool(std::string_view)>;
+    bool prepareFolder(const std::string& path, std::string* error, NameTest ours = {});
 
     // A stream for `path`; throws std::runtime_error when it cannot be made.
     std::FILE* openStream(const std::string& path);
@@ -56,6 +63,12 @@ private:
     std::map<std::string, Folder> m_stagingFolders; // by target folder
     std::vector<Staged> m_staged;
     std::vector<Folder> m_madeFolders;
+    struct Sequence {
+        std::string path;
+        NameTest ours;
+    };
+    std::vector<Sequence> m_sequences;
+    void removeStale(const std::vector<Staged>& written);
 };
 
 } // namespace replay

@@ -7,11 +7,13 @@
 #include "tools/replay/Options.h"
 #include "tools/replay/OutputFiles.h"
 #include "tools/replay/Paths.h"
+#include "tools/replay/Progress.h"
 #include "tools/replay/RealtimeReplay.h"
 
-#include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,28 +48,67 @@ bool checkOutputs(const replay::Options& options, replay::OutputFiles& outputs, 
     for (const std::string& path : paths)
         if (!replay::OutputFiles::writable(path, error))
             return false;
-    return !options.sequence || outputs.prepareFolder(options.sequence->folder, error);
+    return !options.sequence || outputs.prepareFolder(options.sequence->folder, error, replay::isSequenceName);
 }
 
-int play(const replay::Options& options, const char* executable)
+// The sizes of the files in place: a sequence's, all its frames together.
+std::vector<replay::WrittenOutput> withSizes(std::vector<replay::WrittenOutput> written, const replay::Options& options)
+{
+    auto bytes = [](const std::string& path) -> std::uintmax_t {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        return error ? 0 : size;
+    };
+    for (replay::WrittenOutput& output : written) {
+        if (!output.folder) {
+            output.bytes = bytes(output.path);
+            continue;
+        }
+        for (app::Time t : replay::sequenceMoments(options))
+            output.bytes += bytes(replay::sequencePath(options, t));
+    }
+    return written;
+}
+
+// Without --until, the run ends where the story does at its density: found
+// by a short first play, before any output is checked or written.
+std::optional<int> settleEnd(replay::Options& options)
+{
+    if (options.untilGiven || options.realtime)
+        return std::nullopt;
+    try {
+        replay::endAt(options, replay::storyEnd(options));
+    } catch (const replay::UsageError& e) {
+        return usageError(e.what());
+    } catch (const scene::Error& e) {
+        return failure(e.kind() + ": " + e.what());
+    } catch (const std::exception& e) {
+        return failure(e.what());
+    }
+    return std::nullopt;
+}
+
+int play(replay::Options& options, const char* executable)
 {
     // The real window takes SIGINT and SIGTERM as a close request, through
     // its backend; headless, a signal takes away what was written so far
     // and ends the run at once (see Interruption.h).
     if (!options.realtime)
         replay::removeTemporariesOnSignals();
+    if (const std::optional<int> refused = settleEnd(options))
+        return *refused;
     replay::OutputFiles outputs;
     if (std::string error; !checkOutputs(options, outputs, &error))
         return usageError("cannot write " + error);
     try {
         if (options.realtime)
             return replay::playRealtime(options, executable, stdout);
-        // A closed pipe is a failed write.
-        std::signal(SIGPIPE, SIG_IGN);
-        replay::playHeadless(options, stdout, outputs);
+        std::vector<replay::WrittenOutput> written = replay::playHeadless(options, stdout, outputs);
         if (std::fflush(stdout) != 0 || std::ferror(stdout))
             return failure("cannot write the trace");
         outputs.commit();
+        if (!written.empty() && replay::Progress::forTerminal(stderr, options.quiet))
+            std::fprintf(stderr, "%s\n", replay::describeWritten(withSizes(std::move(written), options)).c_str());
     } catch (const scene::Error& e) {
         return failure(e.kind() + ": " + e.what());
     } catch (const std::exception& e) {

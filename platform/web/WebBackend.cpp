@@ -1,0 +1,204 @@
+#include "platform/web/WebBackend.h"
+
+#include <emscripten.h>
+#include <emscripten/eventloop.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+// The page's side lives in WebBackend.js; these are its entry points.
+EM_JS(int, prechod_page_create, (const char* caption, const char* title, int width, int height,
+                                 const std::uint8_t* icon, int iconWidth, int iconHeight), {
+    return PrechodPage.createWindow(UTF8ToString(caption), UTF8ToString(title), width, height,
+        icon ? HEAPU8.slice(icon, icon + iconWidth * iconHeight * 4) : null, iconWidth, iconHeight) ? 1 : 0;
+});
+EM_JS(void, prechod_page_show, (int shown), { PrechodPage.showWindow(shown != 0); });
+EM_JS(void, prechod_page_destroy, (), { PrechodPage.destroyWindow(); });
+EM_JS(void, prechod_page_put, (const std::uint8_t* rgba, int x, int y, int width, int height), {
+    PrechodPage.put(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), x, y, width, height);
+});
+EM_JS(void, prechod_page_error, (const char* title, const char* text), {
+    PrechodPage.showError(UTF8ToString(title), UTF8ToString(text));
+});
+EM_JS(int, prechod_page_listen, (), { return PrechodPage.listen() ? 1 : 0; });
+EM_JS(void, prechod_page_forget, (), { PrechodPage.forget(); });
+
+namespace platform {
+
+namespace {
+
+WebBackend* g_backend = nullptr; // the page has one window
+
+} // namespace
+
+app::Time PageClock::read()
+{
+    // Never backwards, whatever the browser's clamping of the clock does.
+    m_now = std::max(m_now, static_cast<app::Time>(std::llround(emscripten_get_now() * 1e6)));
+    return m_now;
+}
+
+WebBackend::WebBackend()
+{
+    g_backend = this;
+    // A page opened in a background tab starts out unseen.
+    if (!prechod_page_listen())
+        m_pending.visible = false;
+}
+
+WebBackend::~WebBackend()
+{
+    if (m_timer)
+        emscripten_clear_timeout(m_timer);
+    prechod_page_forget();
+    g_backend = nullptr;
+}
+
+void WebBackend::createWindow(const app::WindowRequest& request)
+{
+    // The page shows one image: the first the program hands in.
+    const app::WindowIcon* image = request.icons.empty() ? nullptr : &request.icons.front();
+    std::vector<std::uint8_t> icon;
+    if (image) {
+        icon.reserve(image->pixels.size() * 4);
+        for (std::uint32_t argb : image->pixels) {
+            icon.push_back(static_cast<std::uint8_t>(argb >> 16));
+            icon.push_back(static_cast<std::uint8_t>(argb >> 8));
+            icon.push_back(static_cast<std::uint8_t>(argb));
+            icon.push_back(static_cast<std::uint8_t>(argb >> 24));
+        }
+    }
+    if (!prechod_page_create(request.caption.c_str(), request.applicationTitle.c_str(), request.clientWidth, request.clientHeight,
+            icon.empty() ? nullptr : icon.data(), image ? image->width : 0, image ? image->height : 0))
+        throw std::runtime_error("The page gives no 2-D canvas to draw in");
+}
+
+void WebBackend::showWindow()
+{
+    prechod_page_show(1);
+}
+
+void WebBackend::hideWindow()
+{
+    prechod_page_show(0);
+}
+
+void WebBackend::destroyWindow()
+{
+    prechod_page_destroy();
+}
+
+app::WindowEvents WebBackend::pollEvents()
+{
+    app::WindowEvents events = m_pending;
+    m_pending = {};
+    return events;
+}
+
+void WebBackend::waitUntil(std::optional<app::Time>)
+{
+    throw std::logic_error("a page cannot wait: its loop runs from the browser's timers");
+}
+
+void WebBackend::present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects)
+{
+    for (const scene::Rect& r : rects) {
+        const scene::Rect rect = r.intersected(frame.bounds());
+        if (rect.empty())
+            continue;
+        const int left = static_cast<int>(rect.left);
+        const int top = static_cast<int>(rect.top);
+        const int width = static_cast<int>(rect.width());
+        const int height = static_cast<int>(rect.height());
+        m_rgba.resize(static_cast<std::size_t>(width) * height * 4);
+        std::uint8_t* out = m_rgba.data();
+        for (int y = top; y < top + height; ++y) {
+            const scene::Pixel* row = frame.row(y) + left;
+            for (int x = 0; x < width; ++x) {
+                *out++ = static_cast<std::uint8_t>(row[x] >> 16);
+                *out++ = static_cast<std::uint8_t>(row[x] >> 8);
+                *out++ = static_cast<std::uint8_t>(row[x]);
+                *out++ = 255;
+            }
+        }
+        prechod_page_put(m_rgba.data(), left, top, width, height);
+    }
+}
+
+void WebBackend::showError(const std::string& title, const std::string& text)
+{
+    prechod_page_error(title.c_str(), text.c_str());
+}
+
+void WebBackend::drive(Pass pass, std::function<void(app::EventLoop::Idle::Reason)> ended)
+{
+    m_pass = std::move(pass);
+    m_ended = std::move(ended);
+    m_driving = true;
+    runPass();
+}
+
+void WebBackend::runPass()
+{
+    m_clock.read();
+    if (m_timer) {
+        emscripten_clear_timeout(m_timer);
+        m_timer = 0;
+    }
+    const app::EventLoop::Idle idle = m_pass();
+    if (idle.reason == app::EventLoop::Idle::Reason::Waiting) {
+        arm(idle.wakeAt);
+        return;
+    }
+    m_driving = false;
+    if (m_ended)
+        std::exchange(m_ended, nullptr)(idle.reason);
+}
+
+void WebBackend::arm(std::optional<app::Time> wakeAt)
+{
+    // Nothing due: no timer at all; an event brings the loop back.
+    if (!wakeAt)
+        return;
+    // Whole milliseconds, rounded up: the browser truncates a fraction, and
+    // a timer that fires early only costs a pass that finds nothing due.
+    // From the clock as it reads now, not as the pass began.
+    const double ms = std::ceil(static_cast<double>(*wakeAt - PageClock().now()) / 1e6);
+    m_timer = emscripten_set_timeout(&WebBackend::onTimer, ms > 0 ? ms : 0, this);
+}
+
+void WebBackend::onTimer(void* self)
+{
+    auto* backend = static_cast<WebBackend*>(self);
+    backend->m_timer = 0;
+    backend->runPass();
+}
+
+void WebBackend::pageEvent(PageEvent event, bool value)
+{
+    switch (event) {
+    case PageEvent::Visibility:
+        m_pending.visible = value;
+        break;
+    case PageEvent::Close:
+        m_terminated = true;
+        m_pending.closeRequested = true;
+        break;
+    case PageEvent::Restored:
+        m_pending.exposed = true;
+        break;
+    }
+    if (m_driving)
+        runPass();
+}
+
+} // namespace platform
+
+// Called by the page's listeners.
+extern "C" EMSCRIPTEN_KEEPALIVE void prechod_page_event(int event, int value)
+{
+    if (platform::g_backend)
+        platform::g_backend->pageEvent(static_cast<platform::WebBackend::PageEvent>(event), value != 0);
+}

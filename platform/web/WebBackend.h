@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/Backend.h"
+#include "app/EventLoop.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+// The page's monotonic clock (performance.now()), read once when the
+// browser hands the page a task (start-up, a timer, an event), as libuv
+// reads its clock once per pass: what one task does happens at one moment,
+// so the timers the form starts together start at the same moment.
+class PageClock final : public app::Clock {
+public:
+    PageClock() { read(); }
+    app::Time now() const override { return m_now; }
+    // Reads the page's clock afresh; returns the moment read.
+    app::Time read();
+
+private:
+    app::Time m_now = 0;
+};
+
+// A browser page as the program's window: the client area is a canvas of
+// its size, in a plain frame with the form's caption and icon; the page's
+// title is the program's name. A hidden tab cannot be seen; the page going
+// away is the close. Keyboard and mouse do nothing, as on the desktop.
+//
+// A page cannot block: instead of waitUntil(), drive() runs the loop's
+// passes from the browser's own timers and events. A timer is armed only
+// for the moment the loop has something due, and none while nothing is.
+class WebBackend final : public app::Backend {
+public:
+    WebBackend();
+    ~WebBackend() override;
+    WebBackend(const WebBackend&) = delete;
+    WebBackend& operator=(const WebBackend&) = delete;
+
+    const app::Clock& clock() const override { return m_clock; }
+    // Captions are baked at 96 pixels per inch; the page scales the whole
+    // picture by whole device pixels instead.
+    int pixelsPerInch() override { return 96; }
+    // The page going away is the request to end; it stays so.
+    bool terminationRequested() override { return m_terminated; }
+
+    // Throws std::runtime_error when the page gives no 2-D canvas.
+    void createWindow(const app::WindowRequest& request) override;
+    void showWindow() override;
+    void hideWindow() override;
+    void destroyWindow() override;
+
+    app::WindowEvents pollEvents() override;
+    // Never called on a page: drive() stands for it.
+    void waitUntil(std::optional<app::Time> deadline) override;
+    void present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects) override;
+    // A box in the page, and the same text on the console. A page cannot
+    // block until it is closed: the box stays until its OK is pressed, and
+    // the program goes on meanwhile.
+    void showError(const std::string& title, const std::string& text) override;
+
+    // Runs `pass` now and then whenever what it last returned falls due or
+    // the page tells of an event, until it reports the limit or the close;
+    // then calls `ended` once.
+    using Pass = std::function<app::EventLoop::Idle()>;
+    void drive(Pass pass, std::function<void(app::EventLoop::Idle::Reason)> ended);
+
+    // What the page's listeners report (see WebBackend.js).
+    enum class PageEvent { Visibility = 1, Close = 2, Restored = 3 };
+    void pageEvent(PageEvent event, bool value);
+
+private:
+    void runPass();
+    void arm(std::optional<app::Time> wakeAt);
+    static void onTimer(void* self);
+
+    PageClock m_clock;
+    app::WindowEvents m_pending;
+    std::vector<std::uint8_t> m_rgba; // one rectangle's pixels as the canvas takes them
+    Pass m_pass;
+    std::function<void(app::EventLoop::Idle::Reason)> m_ended;
+    long m_timer = 0; // the armed browser timer, 0 for none
+    bool m_driving = false;
+    bool m_terminated = false;
+};
+
+} // namespace platform

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the web page into build-web/web/, ready to upload or to open:
+#   scripts/build-web.sh [WORK_DIR]      (default: build-web; the page goes to WORK_DIR/web)
+# The native tools that carry the pictures and bake the captions are built
+# first in WORK_DIR/host/ (or taken from PRECHOD_HOST_TOOLS, a native build
+# folder that has them), then the page by emscripten in WORK_DIR/wasm/.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+work="$(mkdir -p "${1:-$root/build-web}" && cd "${1:-$root/build-web}" && pwd)"
+out="$work/web"
+host="${PRECHOD_HOST_TOOLS:-$work/host}"
+
+for tool in emcc emcmake node; do
+  command -v "$tool" >/dev/null || { echo "build-web: $tool is missing (scripts/setup.sh web installs it)" >&2; exit 1; }
+done
+# Debian's emscripten runs its optimiser on node and needs node-acorn, which
+# a node from outside Debian finds only here.
+export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+jobs="${JOBS:-$(nproc)}"
+
+if [ -z "${PRECHOD_HOST_TOOLS:-}" ]; then
+  cmake -S "$root" -B "$host" -DCMAKE_BUILD_TYPE=Release -DPRECHOD_TOOLS=OFF -DBUILD_TESTING=OFF >/dev/null
+  cmake --build "$host" -j"$jobs" --target prechod-embed prechod-bake-captions
+fi
+
+emcmake cmake -S "$root" -B "$work/wasm" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DPRECHOD_HOST_TOOLS="$host" >/dev/null
+cmake --build "$work/wasm" -j"$jobs" --target prechod prechod-inline
+
+mkdir -p "$out"
+cp "$work/wasm/web/prechod.js" "$work/wasm/web/prechod.wasm" "$work/wasm/web/prechod-inline.js" \
+  "$root/web/index.html" "$root/web/style.css" "$out/"
+echo "build-web: the page is in $out (open $out/index.html, or: python3 -m http.server -d $out)"

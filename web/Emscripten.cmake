@@ -1,0 +1,28 @@
+# The web build's settings, read by the top-level CMakeLists.txt under
+# emscripten. The embedding tool and the caption baker are native programs:
+# scripts/build-web.sh builds them first and names their folder here.
+set(PRECHOD_HOST_TOOLS "" CACHE PATH "Folder of the native prechod-embed and prechod-bake-captions")
+foreach(tool prechod-embed prechod-bake-captions)
+  if(NOT EXISTS ${PRECHOD_HOST_TOOLS}/${tool})
+    message(FATAL_ERROR "The web build needs the native ${tool} in PRECHOD_HOST_TOOLS (scripts/build-web.sh builds it)")
+  endif()
+endforeach()
+set(PRECHOD_EMBED ${PRECHOD_HOST_TOOLS}/prechod-embed)
+
+# The captions as the desktop draws them at 96 dpi, carried like the pictures.
+set(captions ${CMAKE_BINARY_DIR}/generated/captions.bin)
+add_custom_command(
+  OUTPUT ${captions}
+  COMMAND ${PRECHOD_HOST_TOOLS}/prechod-bake-captions ${captions}
+  DEPENDS ${PRECHOD_HOST_TOOLS}/prechod-bake-captions ${CMAKE_SOURCE_DIR}/prechod/prechod.dfm
+  COMMENT "Baking the captions with the desktop's text engine")
+set(PRECHOD_EXTRA_RESOURCES CAPTIONS=${captions})
+
+# The program's errors are exceptions, caught where the desktop catches them.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# Smaller code is less for the browser to compile on a first visit, and the
+# story needs no more speed than -Os gives.
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+add_link_options($<$<CONFIG:Release>:-Os>)

@@ -1,0 +1,133 @@
+// prechod in a browser page: the story of Form1 on the web backend, with the
+// captions the desktop's text engine baked at build time. The page passes
+// its query as arguments: `?trace` prints the trace on the console, one line
+// a tick, and `?until=T` stops the story once every tick due at or before T
+// milliseconds has been handled and drawn.
+#include "app/MainSequence.h"
+#include "app/Trace.h"
+#include "codec/DecodeError.h"
+#include "codec/Icon.h"
+#include "platform/web/BakedText.h"
+#include "platform/web/WebBackend.h"
+#include "prechod/Resources.h"
+#include "prechod/TForm1.h"
+#include "scene/Error.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+struct PageOptions {
+    bool trace = false;
+    std::optional<app::Time> until; // milliseconds after t = 0
+};
+
+// A day: later moments are surely a typing error.
+constexpr long long kMaxUntil = 86'400'000;
+
+// Options the page does not know are reported on the console and left out:
+// the story plays as it would without them.
+PageOptions readOptions(int argc, char** argv)
+{
+    PageOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--trace") {
+            options.trace = true;
+        } else if (arg == "--until" && i + 1 < argc) {
+            const char* text = argv[++i];
+            char* end = nullptr;
+            errno = 0;
+            const long long ms = std::strtoll(text, &end, 10);
+            if (end != text && *end == '\0' && errno == 0 && ms >= 0 && ms <= kMaxUntil)
+                options.until = ms;
+            else
+                std::cerr << "prechod: until=" << text << " is no whole number of milliseconds up to " << kMaxUntil
+                          << "; the story plays on" << std::endl;
+        } else {
+            std::cerr << "prechod: " << arg << " is not understood and is left out" << std::endl;
+        }
+    }
+    return options;
+}
+
+const prechod::EmbeddedResources g_resources;
+
+// The window's icon, decoded from the resources at 32 px as on the desktop;
+// none keeps the page's default, and the console says why.
+std::optional<app::WindowIcon> icon()
+{
+    const auto bytes = g_resources.find("MAINICON");
+    if (!bytes) {
+        std::cerr << "MAINICON: resource not found; the page keeps the default icon" << std::endl;
+        return std::nullopt;
+    }
+    try {
+        codec::IconImage decoded = codec::decodeIcon(*bytes, 32);
+        return app::WindowIcon{decoded.width, decoded.height, std::move(decoded.pixels)};
+    } catch (const codec::DecodeError& e) {
+        std::cerr << "MAINICON: " << e.what() << "; the page keeps the default icon" << std::endl;
+        return std::nullopt;
+    }
+}
+
+std::span<const std::uint8_t> bakedCaptions()
+{
+    const auto bytes = g_resources.find("CAPTIONS");
+    if (!bytes)
+        throw scene::Error("EFontError", "The page carries no captions");
+    return *bytes;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const PageOptions options = readOptions(argc, argv);
+    // What follows lives as long as the page: the loop runs after main returns.
+    platform::WebBackend* backend = nullptr;
+    const app::Program program{
+        .openBackend =
+            [&backend] {
+                auto made = std::make_unique<platform::WebBackend>();
+                backend = made.get();
+                return made;
+            },
+        .makeTextEngine = [] { return std::make_unique<platform::BakedTextEngine>(bakedCaptions()); },
+        .createForm = prechod::createForm1,
+        .loadIcons =
+            [] {
+                std::vector<app::WindowIcon> icons;
+                if (std::optional<app::WindowIcon> one = icon())
+                    icons.push_back(std::move(*one));
+                return icons;
+            },
+    };
+    static app::TraceRecorder trace(app::formatMs, [](const std::string& line) { std::puts(line.c_str()); },
+        app::TraceRecorder::Moment::Due);
+    app::ProgramHooks hooks;
+    hooks.until = options.until;
+    if (options.trace) {
+        hooks.observers.push_back(&trace);
+        hooks.changes = &trace;
+    }
+    auto* run = new app::ProgramRun(program, argc, argv, hooks);
+    if (!run->playing()) {
+        const int code = run->finish();
+        delete run;
+        return code;
+    }
+    backend->drive([run] { return run->playDue(); },
+        [run](app::EventLoop::Idle::Reason reason) {
+            // At the limit the last picture stays; a page that goes away
+            // ends as a closed window does (its memory goes with the page).
+            if (reason == app::EventLoop::Idle::Reason::Closed)
+                run->finish();
+        });
+    return 0;
+}
