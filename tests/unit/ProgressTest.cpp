@@ -103,11 +103,14 @@ TEST(Progress, PassesShareTheWorkAndTheTimeLeftIsTheTimeSoFarStretched)
         std::FILE* out = std::tmpfile();
         ASSERT_NE(out, nullptr);
         FakeClock clock;
-        Progress progress(out, 34000, true, clock.function());
-        progress.setPass(c.pass, c.passes);
-        clock.now += c.elapsed;
-        progress.update(c.atMs, 7);
-        EXPECT_EQ(written(out), "\r" + c.line);
+        {
+            // Gone before the file is closed: finishing writes to it.
+            Progress progress(out, 34000, true, clock.function());
+            progress.setPass(c.pass, c.passes);
+            clock.now += c.elapsed;
+            progress.update(c.atMs, 7);
+            EXPECT_EQ(written(out), "\r" + c.line);
+        }
         std::fclose(out);
     }
 }
