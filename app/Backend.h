@@ -78,11 +78,13 @@ public:
 //   sure nothing is lost before that.
 // - Presenting. present() copies exactly the given rectangles (clipped to
 //   the frame) to the same place in the window, and nothing else: what lies
-//   outside them stays as it was. It does not wait for the screen, and the
-//   frame may change as soon as it returns. It may hold the pixels until the
-//   next waitUntil() (or showError(), hideWindow()), which hands on every
-//   present before then, in order, so that redraws due at the same moment
-//   reach the window system together.
+//   outside them stays as it was. It does not wait for the screen. It may
+//   hold the rectangles until the next waitUntil() (or showError(),
+//   hideWindow()), which hands on every present before then, in order, so
+//   that redraws due at the same moment reach the window system together;
+//   it may read their pixels as late as that, so the frame lives until
+//   then, and the loop draws into it in between only what it presents
+//   next.
 // - Errors. showError() shows a modal box with an OK button, owned by the
 //   window while there is one, and returns once it is closed; a backend
 //   with a screen also writes the text to stderr, for logs and for where

@@ -16,6 +16,7 @@ done
 # Each component alone: exactly its own files, which the packages hold.
 component_prechod=(
   bin/prechod
+  libexec/prechod/prechod
   "share/applications/$id.desktop"
   "share/metainfo/$id.metainfo.xml"
   share/man/man6/prechod.6.gz
@@ -54,7 +55,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 expected=("${component_prechod[@]}" "${component_replay[@]}")
 [ "$(installed_files "$prefix")" = "$(printf '%s\n' "${expected[@]}" | sort)" ] \
   || fail "cmake --install installs other files than its two components: $(installed_files "$prefix")"
-for f in bin/prechod bin/prechod-replay; do
+for f in bin/prechod libexec/prechod/prechod bin/prechod-replay; do
   [ -x "$prefix/$f" ] || fail "$f is not executable"
 done
 

@@ -36,6 +36,7 @@ for size in 16 32 48 64 128 256; do
 done
 expected_prechod=(
   "-rwxr-xr-x /usr/bin/prechod"
+  "-rwxr-xr-x /usr/libexec/prechod/prechod"
   "-rw-r--r-- /usr/share/applications/$id.desktop"
   "-rw-r--r-- /usr/share/metainfo/$id.metainfo.xml"
   "-rw-r--r-- /usr/share/man/man6/prechod.6.gz"
@@ -113,7 +114,9 @@ $(diff <(echo "$wanted") <(echo "$files") || true)"
   printf 'Source: %s\n\nPackage: %s\nArchitecture: any\n' "$name" "$name" >"$work/shlibs/debian/control"
   local binaries=()
   local f
-  for f in "$work"/root/usr/bin/*; do binaries+=("$f"); done
+  for f in "$work"/root/usr/bin/* "$work"/root/usr/libexec/*/*; do
+    if [ -f "$f" ]; then binaries+=("$f"); fi
+  done
   local shlibs
   shlibs=$(cd "$work/shlibs" && dpkg-shlibdeps -O "${binaries[@]}" 2>"$work/shlibdeps.log" | sed -n 's/^shlibs:Depends=//p')
   local want_depends got_depends

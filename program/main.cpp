@@ -4,12 +4,13 @@
 
 namespace {
 
-// The executable's pre-initialisers run once the dynamic loader has mapped
-// and relocated every library, before any library's constructors and before
-// main: from here on a SIGTERM or SIGINT waits for the signalfd and ends the
-// program as a close does, whichever step of start-up it comes in. Only the
-// loader's own work comes before, and there a signal still has its default
-// action. block() uses nothing but the C library, which is ready by then.
+// `prechod` (launcher.cpp) has blocked them before this program is loaded.
+// Started by itself, it blocks them here: the executable's pre-initialisers
+// run once the dynamic loader has mapped and relocated every library, before
+// any library's constructors and before main, and from here on a SIGTERM or
+// SIGINT waits for the signalfd and ends the program as a close does,
+// whichever step of start-up it comes in. block() uses nothing but the C
+// library, which is ready by then.
 void blockTerminationSignals(int, char**, char**)
 {
     platform::TerminationSignals::block();

@@ -123,11 +123,24 @@ public:
         }
     }
 
+    // The loop has composed a handler's redraw and hands it to the backend.
+    void presenting()
+    {
+        if (m_handlerReturned)
+            m_composed = m_clock.now();
+    }
+
     void regionPresented(app::Time at, std::span<const scene::Rect>) override
     {
         if (m_handlerReturned) {
-            redrawTimes.push_back(m_clock.now() - m_handlerReturned);
+            const app::Time now = m_clock.now();
+            redrawTimes.push_back(now - m_handlerReturned);
+            if (m_composed) {
+                composeTimes.push_back(m_composed - m_handlerReturned);
+                presentTimes.push_back(now - m_composed);
+            }
             m_handlerReturned = 0;
+            m_composed = 0;
         }
         if (m_happyEndPending) {
             m_happyEndPresented = true;
@@ -148,6 +161,7 @@ public:
 
     std::vector<Tick> ticks;
     std::vector<std::int64_t> redrawTimes; // compose and present after a handler call
+    std::vector<std::int64_t> composeTimes, presentTimes; // the two parts of it
     CpuSample atOrigin, atStoryEnd, atFinalFrom, atUntil;
     std::optional<app::Time> happyEndHandled, happyEndShown;
     int redrawsInFinalState = 0;
@@ -161,6 +175,7 @@ private:
     bool m_happyEndPending = false;
     bool m_happyEndPresented = false;
     app::Time m_handlerReturned = 0;
+    app::Time m_composed = 0;
 };
 
 // The program's backend, telling the measurement when it has sent the
@@ -188,6 +203,7 @@ public:
     }
     void present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects) override
     {
+        m_measurement.presenting();
         m_x11.present(frame, rects);
     }
     void showError(const std::string& title, const std::string& text) override { m_x11.showError(title, text); }
@@ -228,6 +244,8 @@ void printLateness(const Measurement& m)
     // Under "Happy End" the ticks are batched, once a second: late by design.
     bench::printLateness("  after Happy End (batched)", finalState);
     bench::printLateness("redraw after a handler call", m.redrawTimes);
+    bench::printLateness("  of it composing", m.composeTimes);
+    bench::printLateness("  of it presenting", m.presentTimes);
     if (m.happyEndHandled && m.happyEndShown)
         std::printf("Happy End: handled at %.3f ms (%+.3f), sent to the server at %.3f ms (%+.3f)\n", *m.happyEndHandled / 1e6,
             (*m.happyEndHandled - kHappyEnd) / 1e6, *m.happyEndShown / 1e6, (*m.happyEndShown - kHappyEnd) / 1e6);

@@ -39,7 +39,12 @@ void TerminationSignals::block()
     if (pthread_sigmask(SIG_BLOCK, &set, &before) != 0 || g_blocked)
         return;
     g_blocked = true;
+    // They are the program's own to block: `prechod` blocks them before it
+    // runs the program proper, so they are often blocked already here, and
+    // a child gets them unblocked whatever the mask the program came with.
     g_originalMask = before;
+    sigdelset(&g_originalMask, SIGTERM);
+    sigdelset(&g_originalMask, SIGINT);
     pthread_atfork(nullptr, nullptr, restoreMaskInChild);
 }
 

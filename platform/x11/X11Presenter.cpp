@@ -141,9 +141,9 @@ bool X11Presenter::makeSharedBuffer(Buffer& b, int width, int height)
 
 void X11Presenter::releaseSharedMemory()
 {
-    // Held rectangles that were not sent are dropped with their buffer.
+    // Held rectangles that were not sent are dropped with the buffers.
     m_held.clear();
-    m_heldBuffer = -1;
+    m_heldFrame = nullptr;
     bool attached = false;
     for (const Buffer& b : m_buffers)
         attached = attached || b.segment;
@@ -276,24 +276,14 @@ bool X11Presenter::present(const scene::FrameBuffer& frame, std::span<const scen
 
 bool X11Presenter::presentShared(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects)
 {
+    // Another frame's rectangles go out first, and so do held ones when a
+    // loop that falls far behind presents many times before it waits.
     bool calledXlib = false;
-    // A loop that falls far behind presents many times before it waits:
-    // the held puts go out now and then rather than pile up.
-    if (m_held.size() >= kMostHeld) {
-        send();
-        calledXlib = true;
-    }
-    if (m_heldBuffer < 0) {
-        // With both sent and unanswered, finding one reads the connection
-        // and may wait for the server.
-        calledXlib = calledXlib || (m_buffers[0].busy && m_buffers[1].busy);
-        m_heldBuffer = freeBuffer();
-    }
-    Buffer& b = m_buffers[static_cast<std::size_t>(m_heldBuffer)];
-    for (const scene::Rect& r : rects) {
-        writeRect(frame, r, b.memory, b.image->bytes_per_line, static_cast<int>(r.left), static_cast<int>(r.top));
+    if ((m_heldFrame && m_heldFrame != &frame) || m_held.size() >= kMostHeld)
+        calledXlib = send();
+    m_heldFrame = &frame;
+    for (const scene::Rect& r : rects)
         hold(r);
-    }
     return calledXlib;
 }
 
@@ -310,13 +300,32 @@ bool X11Presenter::send()
 
 void X11Presenter::sendShared()
 {
-    Buffer& b = m_buffers[static_cast<std::size_t>(m_heldBuffer)];
+    // The pixels are read from the frame now rather than when presented:
+    // between the two the loop changes the frame only by composing what it
+    // presents next, so each rectangle gets its redraw's pixels or a later
+    // one's, which the window would show once that is sent anyway. Ticks
+    // due at the same moment so wait for no copying, and pixels redrawn
+    // twice are copied once. A frame resized since is read where it meets
+    // the buffers.
+    const scene::Rect inside = m_heldFrame->bounds().intersected(scene::Rect{0, 0, m_bufferWidth, m_bufferHeight});
+    std::erase_if(m_held, [&inside](scene::Rect& r) {
+        r = r.intersected(inside);
+        return r.empty();
+    });
+    if (m_held.empty()) {
+        m_heldFrame = nullptr;
+        return;
+    }
+    // With both sent and unanswered, finding a free buffer reads the
+    // connection and may wait for the server.
+    Buffer& b = m_buffers[static_cast<std::size_t>(freeBuffer())];
     XShmSegmentInfo info{};
     info.shmseg = b.segment;
     info.shmaddr = b.memory;
     b.image->obdata = reinterpret_cast<char*>(&info);
     for (std::size_t i = 0; i < m_held.size(); ++i) {
         const scene::Rect& r = m_held[i];
+        writeRect(*m_heldFrame, r, b.memory, b.image->bytes_per_line, static_cast<int>(r.left), static_cast<int>(r.top));
         const int x = static_cast<int>(r.left);
         const int y = static_cast<int>(r.top);
         // One completion for the lot: the server handles a connection's
@@ -330,7 +339,7 @@ void X11Presenter::sendShared()
     b.image->obdata = nullptr;
     b.busy = true;
     m_held.clear();
-    m_heldBuffer = -1;
+    m_heldFrame = nullptr;
 }
 
 bool X11Presenter::presentCopied(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects)

@@ -18,12 +18,13 @@ namespace platform {
 // Copies composed rectangles into an X window without waiting for the
 // server.
 //
-// present() only copies: the rectangles wait in the program until send()
-// hands them to the server. So two redraws due at the same moment (one a
-// tick's) cost the server one request batch and the loop one write, which
-// the backend makes just before it waits; the second redraw overwrites the
-// first one's pixels where they meet, so the window shows, once sent, what
-// presenting each at once would have left.
+// present() only takes note: the rectangles wait in the program until
+// send() hands them to the server. So two redraws due at the same moment
+// (one a tick's) cost the server one request batch and the loop one write,
+// which the backend makes just before it waits; the second redraw
+// overwrites the first one's pixels where they meet, so the window shows,
+// once sent, what presenting each at once would have left. Over shared
+// memory the pixels, too, are read from the frame only then.
 //
 // Where the server shares memory with the program (MIT-SHM, a local
 // display), the pixels go through two shared buffers: a rectangle is copied
@@ -47,11 +48,13 @@ public:
 
     Transport transport() const { return m_transport; }
 
-    // Copies the rectangles of `frame` (clipped to it) for the next send(),
-    // which puts them at the same place in the window; the frame may change
-    // as soon as this returns. Returns whether it called Xlib in a way that
-    // may have read events into its queues (a wait for the server, a copy
-    // put, a new buffer), so that the caller looks there before it waits.
+    // Holds the rectangles of `frame` (clipped to it) for the next send(),
+    // which puts them at the same place in the window. Over shared memory
+    // their pixels are read at that send(): `frame` must live until then,
+    // and what is drawn into it in between shows (copy puts take the pixels
+    // now). Returns whether it called Xlib in a way that may have read
+    // events into its queues (a wait for the server, a put, a new buffer),
+    // so that the caller looks there before it waits.
     bool present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects);
     // Hands everything presented since the last send to the server and
     // flushes the connection. Returns whether there was anything to send.
@@ -106,10 +109,9 @@ private:
     int m_next = 0;
     std::uint64_t m_waits = 0;
     std::vector<scene::Rect> m_clipped;
-    // Copied into m_buffers[m_heldBuffer] and not yet sent; that buffer is
-    // not busy until they are.
+    // Presented from m_heldFrame over shared memory and not yet sent.
     std::vector<scene::Rect> m_held;
-    int m_heldBuffer = -1;
+    const scene::FrameBuffer* m_heldFrame = nullptr;
     bool m_unflushed = false; // copy puts made and not yet flushed
     std::vector<std::uint8_t> m_converted; // a rectangle in another layout, for XPutImage
 };

@@ -253,11 +253,13 @@ TEST_P(BackendConformance, PresentCopiesOnlyTheGivenRectangles)
     paint(frame, 0x102030);
     const scene::Rect all{0, 0, kWidth, kHeight};
     backend->present(frame, std::span(&all, 1));
+    // A backend may hold presents, and read their pixels, until the loop
+    // waits, and must have handed them on by the time it does.
+    backend->waitUntil(backend->clock().now());
+    // Then the whole frame changes, and only a part of it is presented.
     paint(frame, 0xC0FFEE);
     const scene::Rect part{10, 20, 50, 40};
     backend->present(frame, std::span(&part, 1));
-    // A backend may hold presents until the loop waits, and must have
-    // handed them on by the time it does.
     backend->waitUntil(backend->clock().now());
 
     // Probes inside the rectangle and just outside it on every side.

@@ -2,10 +2,9 @@
 // closely as a parent can tell: the moment the exec has replaced the child
 // (a close-on-exec pipe reaches its end), not when the child was forked.
 // Prints "exit N" or "signal N" for how the program ended, whether the
-// signal was blocked in the program when it was sent (which it is from its
-// pre-initialiser on, once the dynamic loader has mapped and relocated its
-// libraries, before their constructors and main: "blocked" or "unblocked",
-// the latter while the loader still works), and the moments of the exec
+// signal was blocked in the program when it was sent ("blocked" or
+// "unblocked": prechod blocks it in its first instructions, once the dynamic
+// loader has mapped the C library for it), and the moments of the exec
 // and of the signal in milliseconds after the fork. With "main" for MS the
 // signal goes as soon as the program has blocked it.
 //

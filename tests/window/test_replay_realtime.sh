@@ -45,9 +45,11 @@ echo "until 5600: $(wc -l <"$OUT/realtime.txt") ticks, at most $worst ms late, e
 # the story.
 "$REPLAY" --realtime >"$OUT/closed.txt" 2>"$OUT/closed.err" </dev/null &
 APP_PID=$!
-APP_START_MS=$(now_ms)
 window_id >/dev/null
-while [ "$(now_ms)" -lt $(( APP_START_MS + 3000 )) ]; do sleep 0.01; done
+# Counted from the window showing, which comes after t = 0, so that a slow
+# start on a loaded machine still leaves the first ticks before the close.
+shown=$(now_ms)
+while [ "$(now_ms)" -lt $(( shown + 3000 )) ]; do sleep 0.01; done
 "$XCLOSE" Form1 >/dev/null || fail "no window to close"
 sent=$(now_ms)
 wait_app 5
@@ -57,7 +59,7 @@ lines=$(wc -l <"$OUT/closed.txt")
 [ "$lines" -gt 0 ] || fail "no trace printed before the close"
 head -n "$lines" "$OUT/nominal.txt" >"$OUT/nominal-closed.txt"
 worst=$(compare_traces "$OUT/nominal-closed.txt" "$OUT/closed.txt") || fail "$worst"
-echo "closed at 3000 ms: $lines ticks printed, exit code 0"
+echo "closed 3000 ms after the window showed: $lines ticks printed, exit code 0"
 
 # A trace that cannot be written is a failure, with its reason.
 rc=0

@@ -55,7 +55,7 @@ check_window "$PRECHOD" prechod
 # Named with several dots and in capitals, the program takes its class hint
 # from the part before the first dot, lower case after the first letter.
 mkdir -p "$OUT/bin"
-cp "$PRECHOD" "$OUT/bin/DEMO.Test.exe"
+ln -s "$(readlink -f "$PRECHOD")" "$OUT/bin/DEMO.Test.exe"
 check_window "$OUT/bin/DEMO.Test.exe" Demo
 
 echo "PASS: place, size, title, class hint and icon"

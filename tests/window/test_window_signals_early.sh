@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # SIGTERM and SIGINT in the program's first milliseconds: 1, 5, 10, 20 and
-# 50 ms after its exec. From the executable's pre-initialiser on (once the
-# dynamic loader has mapped and relocated the libraries, before their
-# constructors and main) they are blocked and end the program as a close
-# does: exit code 0, nothing on stderr, and no window left; "main" sends one
-# as soon as the program has blocked them. Before that the loader is still
-# at work, and a signal then ends the program by its default action; the
-# test says how many came that early (a loaded machine makes it more).
+# 50 ms after its exec. `prechod` blocks them in its first instructions (it
+# links the C library alone, and runs the program proper with them still
+# blocked), and from then on they end the program as a close does: exit code
+# 0, nothing on stderr, and no window left; "main" sends one as soon as the
+# program has blocked them. Only while the dynamic loader maps the C library
+# for it, a fraction of a millisecond, would a signal end it by its default
+# action: the test says how many came that early (a loaded machine makes it
+# more), and allows it only in the first 5 ms; the program proper alone
+# takes the loader 5 to 25 ms.
 TEST_NAME=signals_early
 source "$(dirname "$0")/lib.sh"
 
@@ -24,11 +26,11 @@ for sig in TERM INT; do
     [ "$ms" = main ] || what="$what ms"
     result=$("$SIGNAL_AFTER_EXEC" "$number" "$ms" "$PRECHOD" 2>"$OUT/app.err") || fail "$what: $(cat "$OUT/app.err")"
     read -r how code blocked rest <<<"$result"
-    if [ "$blocked" = unblocked ] && [ "$ms" != main ]; then
+    if [ "$blocked" = unblocked ] && [ "$ms" != main ] && [ "$ms" -le 5 ]; then
       # Sent while the loader ran: the default action is all there is.
-      [ "$how $code" = "signal $number" ] || fail "$what, before main: $result"
+      [ "$how $code" = "signal $number" ] || fail "$what, before the first instruction: $result"
       too_early=$((too_early + 1))
-      echo "$what: before main, ended by the signal ($rest)"
+      echo "$what: before the first instruction, ended by the signal ($rest)"
       continue
     fi
     [ "$how $code" = "exit 0" ] || fail "$what: $result: $(cat "$OUT/app.err")"
