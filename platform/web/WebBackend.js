@@ -148,8 +148,10 @@ var PrechodPage = (function () {
       });
       lines.sort(function (a, b) { return a[0] - b[0]; });
       lines.forEach(function (l) { console.log('timing ' + l[0].toFixed(1) + ' ms ' + l[1]); });
-      // The frame that shows the first picture begins after this task.
-      requestAnimationFrame(function (t) { console.log('timing ' + t.toFixed(1) + ' ms next frame'); });
+      // The frame that shows the first picture is made after this task.
+      requestAnimationFrame(function () {
+        requestAnimationFrame(function () { console.log('timing ' + performance.now().toFixed(1) + ' ms painted'); });
+      });
     },
     showError: function (title, text) {
       console.error(title + ': ' + text);
