@@ -19,10 +19,14 @@ add_custom_command(
 set(PRECHOD_EXTRA_RESOURCES CAPTIONS=${captions})
 
 # The program's errors are exceptions, caught where the desktop catches them.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# WebAssembly's own exceptions (every browser since 2022): emscripten's
+# older kind sends every call that may throw through a JavaScript wrapper,
+# which made each pass of the loop twice as slow, start-up too.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
-# Smaller code is less for the browser to compile on a first visit, and the
-# story needs no more speed than -Os gives.
-set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
-add_link_options($<$<CONFIG:Release>:-Os>)
+# -O2 rather than -Os: a pass of the loop and start-up (decoding the
+# pictures, the first picture) take about half the time, and the code,
+# without the wrappers, is still smaller than it was at -Os with them.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+add_link_options($<$<CONFIG:Release>:-O2>)

@@ -2,7 +2,8 @@
 // captions the desktop's text engine baked at build time. The page passes
 // its query as arguments: `?trace` prints the trace on the console, one line
 // a tick, and `?until=T` stops the story once every tick due at or before T
-// milliseconds has been handled and drawn.
+// milliseconds has been handled and drawn; `?timing` prints on the console
+// when each step of start-up was done, in milliseconds after navigation.
 #include "app/MainSequence.h"
 #include "app/Trace.h"
 #include "codec/DecodeError.h"
@@ -24,6 +25,7 @@ namespace {
 
 struct PageOptions {
     bool trace = false;
+    bool timing = false;
     std::optional<app::Time> until; // milliseconds after t = 0
 };
 
@@ -39,6 +41,8 @@ PageOptions readOptions(int argc, char** argv)
         const std::string_view arg = argv[i];
         if (arg == "--trace") {
             options.trace = true;
+        } else if (arg == "--timing") {
+            options.timing = true;
         } else if (arg == "--until" && i + 1 < argc) {
             const char* text = argv[++i];
             char* end = nullptr;
@@ -88,7 +92,10 @@ std::span<const std::uint8_t> bakedCaptions()
 
 int main(int argc, char** argv)
 {
+    platform::WebBackend::mark("main");
     const PageOptions options = readOptions(argc, argv);
+    if (options.timing)
+        platform::WebBackend::reportTiming();
     // What follows lives as long as the page: the loop runs after main returns.
     platform::WebBackend* backend = nullptr;
     const app::Program program{
@@ -117,6 +124,7 @@ int main(int argc, char** argv)
         hooks.changes = &trace;
     }
     auto* run = new app::ProgramRun(program, argc, argv, hooks);
+    platform::WebBackend::mark("started");
     if (!run->playing()) {
         const int code = run->finish();
         delete run;

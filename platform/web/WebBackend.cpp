@@ -16,9 +16,11 @@ EM_JS(int, prechod_page_create, (const char* caption, const char* title, int wid
 });
 EM_JS(void, prechod_page_show, (int shown), { PrechodPage.showWindow(shown != 0); });
 EM_JS(void, prechod_page_destroy, (), { PrechodPage.destroyWindow(); });
-EM_JS(void, prechod_page_put, (const std::uint8_t* rgba, int x, int y, int width, int height), {
-    PrechodPage.put(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), x, y, width, height);
+EM_JS(void, prechod_page_put, (const std::uint8_t* rgba, int canvasWidth, int canvasHeight, int x, int y, int width, int height), {
+    PrechodPage.put(rgba, canvasWidth, canvasHeight, x, y, width, height);
 });
+EM_JS(void, prechod_page_mark, (const char* name), { PrechodPage.mark(UTF8ToString(name)); });
+EM_JS(void, prechod_page_report_timing, (), { PrechodPage.reportTiming(); });
 EM_JS(void, prechod_page_error, (const char* title, const char* text), {
     PrechodPage.showError(UTF8ToString(title), UTF8ToString(text));
 });
@@ -73,6 +75,7 @@ void WebBackend::createWindow(const app::WindowRequest& request)
     if (!prechod_page_create(request.caption.c_str(), request.applicationTitle.c_str(), request.clientWidth, request.clientHeight,
             icon.empty() ? nullptr : icon.data(), image ? image->width : 0, image ? image->height : 0))
         throw std::runtime_error("The page gives no 2-D canvas to draw in");
+    m_shown.resize(request.clientWidth, request.clientHeight);
 }
 
 void WebBackend::showWindow()
@@ -82,6 +85,7 @@ void WebBackend::showWindow()
 
 void WebBackend::hideWindow()
 {
+    flush();
     prechod_page_show(0);
 }
 
@@ -104,31 +108,21 @@ void WebBackend::waitUntil(std::optional<app::Time>)
 
 void WebBackend::present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects)
 {
-    for (const scene::Rect& r : rects) {
-        const scene::Rect rect = r.intersected(frame.bounds());
-        if (rect.empty())
-            continue;
-        const int left = static_cast<int>(rect.left);
-        const int top = static_cast<int>(rect.top);
-        const int width = static_cast<int>(rect.width());
-        const int height = static_cast<int>(rect.height());
-        m_rgba.resize(static_cast<std::size_t>(width) * height * 4);
-        std::uint8_t* out = m_rgba.data();
-        for (int y = top; y < top + height; ++y) {
-            const scene::Pixel* row = frame.row(y) + left;
-            for (int x = 0; x < width; ++x) {
-                *out++ = static_cast<std::uint8_t>(row[x] >> 16);
-                *out++ = static_cast<std::uint8_t>(row[x] >> 8);
-                *out++ = static_cast<std::uint8_t>(row[x]);
-                *out++ = 255;
-            }
-        }
-        prechod_page_put(m_rgba.data(), left, top, width, height);
-    }
+    m_shown.update(frame, rects);
+}
+
+void WebBackend::flush()
+{
+    if (!m_shown.hasChanges())
+        return;
+    for (const scene::Rect& r : m_shown.takeChanged())
+        prechod_page_put(m_shown.rgba(), m_shown.width(), m_shown.height(), static_cast<int>(r.left),
+            static_cast<int>(r.top), static_cast<int>(r.width()), static_cast<int>(r.height()));
 }
 
 void WebBackend::showError(const std::string& title, const std::string& text)
 {
+    flush();
     prechod_page_error(title.c_str(), text.c_str());
 }
 
@@ -148,6 +142,7 @@ void WebBackend::runPass()
         m_timer = 0;
     }
     const app::EventLoop::Idle idle = m_pass();
+    flush();
     if (idle.reason == app::EventLoop::Idle::Reason::Waiting) {
         arm(idle.wakeAt);
         return;
@@ -187,11 +182,23 @@ void WebBackend::pageEvent(PageEvent event, bool value)
         m_pending.closeRequested = true;
         break;
     case PageEvent::Restored:
+        // The canvas was cleared: all of it is put again.
+        m_shown.forget();
         m_pending.exposed = true;
         break;
     }
     if (m_driving)
         runPass();
+}
+
+void WebBackend::mark(const char* name)
+{
+    prechod_page_mark(name);
+}
+
+void WebBackend::reportTiming()
+{
+    prechod_page_report_timing();
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "app/Backend.h"
 #include "app/EventLoop.h"
+#include "platform/web/CanvasMirror.h"
 
 #include <functional>
 #include <optional>
@@ -55,6 +56,9 @@ public:
     app::WindowEvents pollEvents() override;
     // Never called on a page: drive() stands for it.
     void waitUntil(std::optional<app::Time> deadline) override;
+    // Notes what changed; the pixels reach the canvas when the pass ends
+    // (the browser shows nothing before a task ends), only where they
+    // differ from what it shows, in as few puts as that allows.
     void present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects) override;
     // A box in the page, and the same text on the console. A page cannot
     // block until it is closed: the box stays until its OK is pressed, and
@@ -71,14 +75,22 @@ public:
     enum class PageEvent { Visibility = 1, Close = 2, Restored = 3 };
     void pageEvent(PageEvent event, bool value);
 
+    // A moment of the page's start-up, kept as a performance mark
+    // ("prechod:NAME"); with `report`, the marks are printed on the console
+    // once the first picture is on the canvas.
+    static void mark(const char* name);
+    static void reportTiming();
+
 private:
     void runPass();
+    // Puts on the canvas what the presents since the last flush changed.
+    void flush();
     void arm(std::optional<app::Time> wakeAt);
     static void onTimer(void* self);
 
     PageClock m_clock;
     app::WindowEvents m_pending;
-    std::vector<std::uint8_t> m_rgba; // one rectangle's pixels as the canvas takes them
+    CanvasMirror m_shown; // what the canvas holds
     Pass m_pass;
     std::function<void(app::EventLoop::Idle::Reason)> m_ended;
     long m_timer = 0; // the armed browser timer, 0 for none

@@ -8,6 +8,13 @@ var PrechodPage = (function () {
   var context = null;
   var clientWidth = 0;
   var clientHeight = 0;
+  // One view of the program's picture of the canvas (CanvasMirror), made
+  // again only when that moves or the WebAssembly memory grows: each put
+  // takes a part of it, and nothing is allocated per put.
+  var shown = null;
+  var shownAt = 0;
+  var timing = false;
+  var firstPut = true;
 
   function element(tag, className, parent) {
     var e = document.createElement(tag);
@@ -104,9 +111,47 @@ var PrechodPage = (function () {
       window.removeEventListener('resize', fit);
       frame = canvas = context = null;
     },
-    put: function (rgba, x, y, width, height) {
-      if (context)
-        context.putImageData(new ImageData(rgba, width, height), x, y);
+    put: function (rgba, canvasWidth, canvasHeight, x, y, width, height) {
+      if (!context)
+        return;
+      if (!shown || shownAt !== rgba || shown.data.buffer !== HEAPU8.buffer || shown.width !== canvasWidth ||
+          shown.height !== canvasHeight) {
+        shown = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, canvasWidth * canvasHeight * 4),
+          canvasWidth, canvasHeight);
+        shownAt = rgba;
+      }
+      context.putImageData(shown, 0, 0, x, y, width, height);
+      if (firstPut) {
+        firstPut = false;
+        PrechodPage.mark('first-put');
+        if (timing)
+          PrechodPage.printTiming();
+      }
+    },
+    // Start-up's moments, for ?timing: marks cost next to nothing, so they
+    // are always made, and printed only when asked.
+    mark: function (name) {
+      if (window.performance && performance.mark)
+        performance.mark('prechod:' + name);
+    },
+    reportTiming: function () { timing = true; },
+    printTiming: function () {
+      var lines = [];
+      performance.getEntriesByType('resource').forEach(function (e) {
+        var name = e.name.replace(/^.*\//, '');
+        if (/^prechod/.test(name))
+          lines.push([e.responseEnd, name + ' fetched' + (e.transferSize === 0 ? ' (from the cache)' : '')]);
+      });
+      performance.getEntriesByType('mark').forEach(function (e) {
+        if (e.name.indexOf('prechod:') === 0)
+          lines.push([e.startTime, e.name.substring(8)]);
+      });
+      lines.sort(function (a, b) { return a[0] - b[0]; });
+      lines.forEach(function (l) { console.log('timing ' + l[0].toFixed(1) + ' ms ' + l[1]); });
+      // The frame that shows the first picture is made after this task.
+      requestAnimationFrame(function () {
+        requestAnimationFrame(function () { console.log('timing ' + performance.now().toFixed(1) + ' ms painted'); });
+      });
     },
     showError: function (title, text) {
       console.error(title + ': ' + text);
@@ -136,6 +181,9 @@ var PrechodPage = (function () {
     },
   };
 })();
+
+PrechodPage.mark('script');
+Module['onRuntimeInitialized'] = function () { PrechodPage.mark('runtime'); };
 
 // The program could not even be loaded (no WebAssembly, say): the page says
 // so where the picture would be.

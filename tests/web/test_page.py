@@ -1,21 +1,25 @@
 #!/usr/bin/env python3
 """The web page in headless Chromium against the replay tool:
     test_page.py CASE BUILD_DIR
-CASE is frames, trace, hidden or error; the page is BUILD_DIR/build-web/web
+CASE is frames, trace, hidden, error or servers; the page is BUILD_DIR/build-web/web
 (tests/web/build.sh makes it) and the replay tool BUILD_DIR/prechod-replay.
 Exits 77 (skipped) when Chromium or ImageMagick's compare is missing or no
 page was built. On a picture that differs, the page's and the replay tool's
 pictures stay in BUILD_DIR/web-test/."""
 
 import base64
+import functools
+import http.server
 import os
 import pathlib
 import shutil
 import subprocess
 import sys
+import tempfile
+import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from chromium import Browser, find_chromium, serve  # noqa: E402
+from chromium import Browser, QuietHandler, find_chromium, serve  # noqa: E402
 
 SKIP = 77
 MOMENTS = [0, 2570, 10000, 22800, 29700, 32600, 33500, 34000]
@@ -193,7 +197,48 @@ def case_error(c):
     c.check(not frame_left, "no window frame is left on the page")
 
 
-CASES = {"frames": case_frames, "trace": case_trace, "hidden": case_hidden, "error": case_error}
+class PlainWasmHandler(QuietHandler):
+    """A server that does not know WebAssembly's media type."""
+    extensions_map = {**QuietHandler.extensions_map, ".wasm": "application/octet-stream"}
+
+
+def serve_with(directory, handler):
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(handler, directory=str(directory)))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def case_servers(c):
+    """From a server that sends the WebAssembly as plain bytes, the page still
+    plays (it compiles them whole); from one that lacks it, the page says so
+    in the error box."""
+    t = 2570
+    c.expected_frames([t])
+    server = serve_with(c.page.parent, PlainWasmHandler)
+    c.server_url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+    with Browser() as browser:
+        tab = c.open(browser, f"?until={t}")
+        tab.advance(t + 5000)
+        actual = c.work / f"page-plain-wasm-{t}.png"
+        tab.screenshot("canvas", actual)
+        c.check_picture(f"t = {t} with the WebAssembly sent as plain bytes", actual, c.work / f"expected-{t}.png")
+    server.shutdown()
+    with tempfile.TemporaryDirectory() as bare:
+        for name in ("index.html", "prechod.js"):
+            shutil.copy(c.page.parent / name, bare)
+        server = serve(bare)
+        c.server_url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+        with Browser() as browser:
+            tab = c.open(browser, "")
+            text = tab.evaluate("Array.from(document.querySelectorAll('.dialog')).map(d => d.innerText).join('\\n')") or ""
+        server.shutdown()
+    print(text)
+    c.check("Application Error" in text and "prechod.wasm" in text,
+            "without prechod.wasm the page says so in the error box")
+
+
+CASES = {"frames": case_frames, "trace": case_trace, "hidden": case_hidden, "error": case_error,
+         "servers": case_servers}
 
 
 def main():
