@@ -210,7 +210,7 @@ TEST_F(ReplayExport, RefusalsSpeakInTheUsersUnitsAndLeaveNoFile)
         {{"--gif", "-", "--video", "-.mp4"}, "--gif and --video both write to standard output"},
         {{"--video", outFile("a.avi")}, "(.webm, .mp4 or .mkv)"},
         {{"--from", "2000", "--until", "1000", "--gif", gif}, "--from: 2000 ms comes after --until 1000 ms"},
-        {{"--from", "2000"}, "--from: starts --gif, --video or --frames-every"},
+        {{"--from", "2000"}, "--from: starts --gif, --webp, --video or --frames-every"},
         {{"--frames-every", "0=" + outFile("seq")}, "--frames-every: must be a positive multiple"},
         {{"--frames-every", "0.1=" + outFile("seq")}, "--frames-every: 340001 files"},
         {{"--frames-every", "100=" + outFile("no/seq")}, "cannot write " + outFile("no/seq")},
