@@ -239,6 +239,7 @@ const std::vector<NamedOutput>& namedOutputs()
         {"frame", ".png", [](const std::string& p) { return std::vector<std::string>{"--frame", "100=" + p}; }},
         {"gif", ".gif", [](const std::string& p) { return std::vector<std::string>{"--until", "300", "--gif", p}; }},
         {"video", ".mkv", [](const std::string& p) { return std::vector<std::string>{"--until", "300", "--video", p}; }},
+        {"webp", ".webp", [](const std::string& p) { return std::vector<std::string>{"--until", "300", "--webp", p}; }},
         {"sequence", "", [](const std::string& p) {
              return std::vector<std::string>{"--until", "300", "--frames-every", "100=" + p};
          }},
