@@ -283,7 +283,8 @@ void tick(replay::WebPRecorder& recorder, FrameBuffer& frame, double t, Rect r, 
 std::vector<FrameBuffer> record(FrameBuffer& frame, app::Time origin, app::Time end, DecodedWebP& webp,
     const std::function<void(replay::WebPRecorder&)>& play)
 {
-    const fs::path path = scratch("recorded.webp");
+    // A file of each test's own: ctest runs the tests side by side.
+    const fs::path path = scratch(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".webp");
     std::FILE* file = std::fopen(path.c_str(), "wb");
     EXPECT_NE(file, nullptr);
     WebPWriter writer;
