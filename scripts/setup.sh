@@ -18,7 +18,7 @@ program=(
 # fuzz run, the real-window tests and the checks of the installed files and
 # of the Debian package.
 tools_and_tests=(
-  libpng-dev libgif-dev
+  libpng-dev libgif-dev libwebp-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev valgrind

@@ -145,6 +145,23 @@ void dispose(int disposal, const scene::Rect& rect, scene::Pixel background, con
         canvas = saved;
 }
 
+// The loop count of the NETSCAPE2.0 application block before the first
+// frame, or -1 when there is none.
+int loopCountOf(const GifFileType& gif)
+{
+    if (gif.ImageCount == 0)
+        return -1;
+    const SavedImage& first = gif.SavedImages[0];
+    for (int i = 0; i + 1 < first.ExtensionBlockCount; ++i) {
+        const ExtensionBlock& application = first.ExtensionBlocks[i];
+        const ExtensionBlock& data = first.ExtensionBlocks[i + 1];
+        if (application.Function == APPLICATION_EXT_FUNC_CODE && application.ByteCount == 11
+            && std::memcmp(application.Bytes, "NETSCAPE2.0", 11) == 0 && data.ByteCount == 3 && data.Bytes[0] == 1)
+            return data.Bytes[1] | (data.Bytes[2] << 8);
+    }
+    return -1;
+}
+
 } // namespace
 
 void readGif(const std::string& path, DecodedGif& result, const GifFrameVisitor& onFrame)
@@ -153,6 +170,7 @@ void readGif(const std::string& path, DecodedGif& result, const GifFrameVisitor&
     result = DecodedGif{};
     result.width = gif->SWidth;
     result.height = gif->SHeight;
+    result.loopCount = loopCountOf(*gif);
     const scene::Pixel background = backgroundOf(*gif);
     scene::FrameBuffer canvas(result.width, result.height);
     fill(canvas, canvas.bounds(), background);

@@ -49,6 +49,9 @@ struct DecodedGif {
     };
     int width = 0;
     int height = 0;
+    // The NETSCAPE2.0 block's count (repeats after the first play, 0 for
+    // ever), or -1 when there is none (the animation plays once).
+    int loopCount = -1;
     std::vector<Frame> frames;
     scene::FrameBuffer last; // the canvas after the last frame
 };

@@ -210,7 +210,7 @@ TEST_F(ReplayExport, RefusalsSpeakInTheUsersUnitsAndLeaveNoFile)
         {{"--gif", "-", "--video", "-.mp4"}, "--gif and --video both write to standard output"},
         {{"--video", outFile("a.avi")}, "(.webm, .mp4 or .mkv)"},
         {{"--from", "2000", "--until", "1000", "--gif", gif}, "--from: 2000 ms comes after --until 1000 ms"},
-        {{"--from", "2000"}, "--from: starts --gif, --video or --frames-every"},
+        {{"--from", "2000"}, "--from: starts --gif, --webp, --video or --frames-every"},
         {{"--frames-every", "0=" + outFile("seq")}, "--frames-every: must be a positive multiple"},
         {{"--frames-every", "0.1=" + outFile("seq")}, "--frames-every: 340001 files"},
         {{"--frames-every", "100=" + outFile("no/seq")}, "cannot write " + outFile("no/seq")},
@@ -239,6 +239,7 @@ const std::vector<NamedOutput>& namedOutputs()
         {"frame", ".png", [](const std::string& p) { return std::vector<std::string>{"--frame", "100=" + p}; }},
         {"gif", ".gif", [](const std::string& p) { return std::vector<std::string>{"--until", "300", "--gif", p}; }},
         {"video", ".mkv", [](const std::string& p) { return std::vector<std::string>{"--until", "300", "--video", p}; }},
+        {"webp", ".webp", [](const std::string& p) { return std::vector<std::string>{"--until", "300", "--webp", p}; }},
         {"sequence", "", [](const std::string& p) {
              return std::vector<std::string>{"--until", "300", "--frames-every", "100=" + p};
          }},

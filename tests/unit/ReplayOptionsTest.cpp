@@ -198,4 +198,58 @@ TEST(ReplayOptions, BadCommandLinesAreUsageErrors)
     }
 }
 
+TEST(ReplayOptions, WebPAndLoopTakeTheirValues)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<std::string> webp;
+        std::optional<int> loop;
+    };
+    const std::vector<Case> cases{
+        {{"--webp", "story.webp"}, "story.webp", std::nullopt},
+        {{"--webp=-"}, "-", std::nullopt},
+        {{"--webp", "a.webp", "--loop", "0"}, "a.webp", 0},
+        {{"--gif", "a.gif", "--loop=1"}, std::nullopt, 1},
+        {{"--loop", "65535", "--webp", "story"}, "story", 65535},
+        {{"--from", "30000", "--webp", "clip.webp"}, "clip.webp", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const Options o = parse(c.args);
+        EXPECT_EQ(o.webp, c.webp) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(o.loop, c.loop) << ::testing::PrintToString(c.args);
+    }
+}
+
+TEST(ReplayOptions, BadWebPAndLoopFlagsAreUsageErrors)
+{
+    const std::vector<std::vector<std::string>> cases{
+        {"--webp"},
+        {"--webp", ""},
+        {"--webp", "a.webp", "--webp", "b.webp"},
+        {"--webp", "a.webp", "--gif", "a.webp"},
+        {"--webp", "-", "--gif", "-"},
+        {"--video", "a.webp"},
+        {"--video", "a.WebP"},
+        {"--loop", "3"},
+        {"--loop", "3", "--video", "a.mkv"},
+        {"--loop", "3", "--frames-every", "100=d"},
+        {"--gif", "a.gif", "--loop"},
+        {"--gif", "a.gif", "--loop", "-1"},
+        {"--gif", "a.gif", "--loop", "65536"},
+        {"--gif", "a.gif", "--loop", "1.5"},
+        {"--gif", "a.gif", "--loop", " 2"},
+        {"--gif", "a.gif", "--loop", "ever"},
+        {"--gif", "a.gif", "--loop", "2", "--loop", "2"},
+        {"--realtime", "--webp", "a.webp"},
+        {"--until", "2147483648", "--webp", "a.webp"},
+        {"--from", "1", "--until", "2147483649", "--webp", "a.webp"},
+    };
+    for (const auto& args : cases)
+        EXPECT_THROW(parse(args), UsageError) << ::testing::PrintToString(args);
+    // The longest WebP there is, and a GIF longer than that.
+    EXPECT_NO_THROW(parse({"--until", "2147483647", "--webp", "a.webp"}));
+    EXPECT_NO_THROW(parse({"--from", "1", "--until", "2147483648", "--webp", "a.webp"}));
+    EXPECT_NO_THROW(parse({"--until", "2147483648", "--gif", "a.gif"}));
+}
+
 } // namespace

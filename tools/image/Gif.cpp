@@ -143,13 +143,20 @@ std::string writeError(const GifWriter::State& state)
     return reason ? reason : "write error";
 }
 
-bool loopForEver(GifFileType* gif)
+// The NETSCAPE2.0 loop count is how many times browsers repeat the
+// animation after its first play, 0 for ever; without the block it plays
+// once. So N plays are N - 1 repeats, and one play is no block at all.
+bool putLoopCount(GifFileType* gif, int plays)
 {
+    if (plays == 1)
+        return true;
     static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-    static const GifByteType loop[] = {1, 0, 0}; // sub-block 1: repeat count 0, for ever
+    const int repeats = plays == 0 ? 0 : plays - 1;
+    // Sub-block 1: the count, little-endian.
+    const GifByteType count[] = {1, static_cast<GifByteType>(repeats & 0xFF), static_cast<GifByteType>(repeats >> 8)};
     return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK
         && EGifPutExtensionBlock(gif, sizeof application, application) == GIF_OK
-        && EGifPutExtensionBlock(gif, sizeof loop, loop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
+        && EGifPutExtensionBlock(gif, sizeof count, count) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
 bool control(GifFileType* gif, int delay, int transparent)
@@ -186,12 +193,14 @@ std::size_t GifWriter::framesWritten() const
     return m->written;
 }
 
-void GifWriter::open(std::FILE* file, int width, int height, const GifPalette& palette)
+void GifWriter::open(std::FILE* file, int width, int height, const GifPalette& palette, int plays)
 {
     if (m->gif || !file)
         throw WriteError("the GIF writer is already open");
     if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)
         throw WriteError("a GIF canvas is 1 to 65535 pixels wide and high");
+    if (plays < 0 || plays > maxPlays)
+        throw WriteError("a GIF plays 1 to " + std::to_string(maxPlays) + " times, or for ever");
     m->colours.assign(palette.colours().begin(), palette.colours().end());
     std::vector<GifColorType> entries;
     for (scene::Pixel p : m->colours)
@@ -216,7 +225,7 @@ void GifWriter::open(std::FILE* file, int width, int height, const GifPalette& p
     std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> map(
         GifMakeMapObject(static_cast<int>(entries.size()), entries.data()), GifFreeMapObject);
     EGifSetGifVersion(m->gif, true);
-    if (!map || EGifPutScreenDesc(m->gif, width, height, 8, 0, map.get()) != GIF_OK || !loopForEver(m->gif))
+    if (!map || EGifPutScreenDesc(m->gif, width, height, 8, 0, map.get()) != GIF_OK || !putLoopCount(m->gif, plays))
         throw WriteError(writeError(*m));
     m->canvas.assign(static_cast<std::size_t>(width) * height, 0);
 }

@@ -58,18 +58,21 @@ private:
 // the given colours in increasing order, then a transparent entry when there
 // is room. Pixels a frame does not change are written transparent, and a
 // frame that changes nothing lends its time to the one before, which keeps
-// the file small and the timing unchanged. Loops for ever.
+// the file small and the timing unchanged.
 class GifWriter {
 public:
     GifWriter();
     ~GifWriter();
     GifWriter(const GifWriter&) = delete;
+    // The loop count is 16 bits of repeats after the first play.
+    static constexpr int maxPlays = 0x10000;
     GifWriter& operator=(const GifWriter&) = delete;
 
     // Starts a GIF of width × height on `file`, which stays the caller's to
-    // close. Each of these throws WriteError with the reason when the call
-    // cannot be followed or the file cannot be written.
-    void open(std::FILE* file, int width, int height, const GifPalette& palette);
+    // close, that plays `plays` times (1 to maxPlays), or 0 for ever. Each of
+    // these throws WriteError with the reason when the call cannot be
+    // followed or the file cannot be written.
+    void open(std::FILE* file, int width, int height, const GifPalette& palette, int plays = 0);
     // The first frame covers the whole canvas; every pixel's colour must be
     // one of the palette's.
     void add(const GifFrame& frame);

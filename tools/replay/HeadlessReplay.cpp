@@ -7,10 +7,12 @@
 #include "tools/image/Gif.h"
 #include "tools/image/Png.h"
 #include "tools/image/Video.h"
+#include "tools/image/WebP.h"
 #include "tools/replay/GifRecorder.h"
 #include "tools/replay/Paths.h"
 #include "tools/replay/Progress.h"
 #include "tools/replay/VideoRecorder.h"
+#include "tools/replay/WebPRecorder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -100,7 +102,7 @@ image::GifPalette gifPalette(const Options& options, scene::TextEngine& text, Pr
     return palette;
 }
 
-// The GIF and the video, recorded from --from to --until.
+// The GIF, the WebP and the video, recorded from --from to --until.
 class Exports {
 public:
     Exports(const Options& options, OutputFiles& outputs, image::GifPalette gifPalette)
@@ -117,11 +119,18 @@ public:
         if (m_options.gif) {
             std::FILE* stream = m_outputs.openStream(*m_options.gif);
             writing(shownPath(*m_options.gif),
-                [&] { m_gifWriter.open(stream, frame.width(), frame.height(), m_gifPalette); });
+                [&] { m_gifWriter.open(stream, frame.width(), frame.height(), m_gifPalette, m_options.loop.value_or(0)); });
             m_gif.emplace(frame, start, [this](image::GifFrame&& f) {
                 writing(shownPath(*m_options.gif), [&] { m_gifWriter.add(f); });
             });
             play.story.loop().addObserver(*m_gif);
+        }
+        if (m_options.webp) {
+            std::FILE* stream = m_outputs.openStream(*m_options.webp);
+            writing(shownPath(*m_options.webp),
+                [&] { m_webpWriter.open(stream, frame.width(), frame.height(), m_options.loop.value_or(0)); });
+            m_webp.emplace(frame, start, m_webpWriter, shownPath(*m_options.webp));
+            play.story.loop().addObserver(*m_webp);
         }
         if (m_options.video) {
             const std::string& path = *m_options.video;
@@ -143,6 +152,11 @@ public:
             writing(shownPath(*m_options.gif), [&] { m_gifWriter.finish(); });
             m_gif.reset();
         }
+        if (m_webp) {
+            play.story.loop().removeObserver(*m_webp);
+            m_webp->finish(end);
+            m_webp.reset();
+        }
         if (m_video) {
             play.story.loop().removeObserver(*m_video);
             m_video->finish(end);
@@ -150,8 +164,12 @@ public:
         }
     }
 
-    std::size_t framesWritten() const { return m_gifWriter.framesWritten() + m_videoWriter.framesWritten(); }
+    std::size_t framesWritten() const
+    {
+        return m_gifWriter.framesWritten() + m_webpWriter.framesWritten() + m_videoWriter.framesWritten();
+    }
     std::size_t gifFrames() const { return m_gifWriter.framesWritten(); }
+    std::size_t webpFrames() const { return m_webpWriter.framesWritten(); }
     std::size_t videoFrames() const { return m_videoWriter.framesWritten(); }
 
 private:
@@ -159,8 +177,10 @@ private:
     OutputFiles& m_outputs;
     image::GifPalette m_gifPalette;
     image::GifWriter m_gifWriter;
+    image::WebPWriter m_webpWriter;
     image::VideoWriter m_videoWriter;
     std::optional<GifRecorder> m_gif;
+    std::optional<WebPRecorder> m_webp;
     std::optional<VideoRecorder> m_video;
 };
 
@@ -288,7 +308,7 @@ app::Time storyEnd(const Options& options)
 
 std::vector<WrittenOutput> playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs)
 {
-    const bool exporting = options.gif || options.video || options.sequence || !options.frames.empty();
+    const bool exporting = options.gif || options.webp || options.video || options.sequence || !options.frames.empty();
     Progress progress(
         stderr, wholeMs(options.until), exporting && Progress::forTerminal(stderr, options.quiet));
     scene::TextEngine& text = ::story::sharedTextEngine();
@@ -317,6 +337,8 @@ std::vector<WrittenOutput> playHeadless(const Options& options, std::FILE* out, 
             written.push_back({.path = request.path, .frames = 1});
     if (options.gif && !isStandardOutput(*options.gif))
         written.push_back({.path = *options.gif, .frames = exports.gifFrames(), .durationMs = length});
+    if (options.webp && !isStandardOutput(*options.webp))
+        written.push_back({.path = *options.webp, .frames = exports.webpFrames(), .durationMs = length});
     if (options.video && !isStandardOutputVideo(*options.video))
         written.push_back({.path = *options.video, .frames = exports.videoFrames(), .durationMs = length});
     if (options.sequence)

@@ -11,8 +11,9 @@ namespace replay {
 
 // Plays the story on a virtual clock without a window, through the same
 // form, handlers, scheduler, loop and renderer as the program: prints the
-// trace to `out` and writes the frames, the frame sequence, the GIF and the
-// video the options ask for through `outputs` (the caller commits them).
+// trace to `out` and writes the frames, the frame sequence, the GIF, the
+// WebP and the video the options ask for through `outputs` (the caller
+// commits them).
 // Shows progress on stderr when it belongs there. Throws (scene::Error,
 // std::runtime_error, Interrupted) when something cannot be done.
 // How long the whole story lasts at the options' density: "Happy End"

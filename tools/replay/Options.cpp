@@ -3,9 +3,11 @@
 #include "Version.h"
 #include "app/Trace.h"
 #include "tools/image/Video.h"
+#include "tools/image/WebP.h"
 #include "tools/replay/Paths.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <functional>
@@ -189,9 +191,23 @@ std::string parseFileName(const std::string& flag, const std::string& text)
     return text;
 }
 
+int parsePlays(const std::string& text)
+{
+    int value = -1;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 0 || value > maxPlays)
+        throw UsageError("--loop: not a number of plays from 1 to " + std::to_string(maxPlays) + ", or 0 for ever: "
+            + shownValue(text));
+    return value;
+}
+
 std::string parseVideo(const std::string& text)
 {
     const std::string path = parseFileName("--video", text);
+    std::string extension = path.substr(path.size() < 5 ? 0 : path.size() - 5);
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (extension == ".webp")
+        throw UsageError("--video: an animated WebP is written by --webp FILE.webp");
     if (path != "-" && !image::videoFormatFor(path))
         throw UsageError("--video: the file name's extension chooses the format (.webm, .mp4 or .mkv): " + shownValue(path));
     return path;
@@ -272,14 +288,16 @@ const std::map<std::string, FlagRule>& flagRules()
         {"--frame", [](Options& o, Arguments& a) { o.frames.push_back(parseFrame(a.value())); }},
         {"--frames-every", [](Options& o, Arguments& a) { setOnce(o.sequence, a.flag(), parseSequence(a.value())); }},
         {"--gif", [](Options& o, Arguments& a) { setOnce(o.gif, a.flag(), parseFileName(a.flag(), a.value())); }},
+        {"--webp", [](Options& o, Arguments& a) { setOnce(o.webp, a.flag(), parseFileName(a.flag(), a.value())); }},
         {"--video", [](Options& o, Arguments& a) { setOnce(o.video, a.flag(), parseVideo(a.value())); }},
+        {"--loop", [](Options& o, Arguments& a) { setOnce(o.loop, a.flag(), parsePlays(a.value())); }},
     };
     return rules;
 }
 
 bool exports(const Options& o)
 {
-    return o.gif || o.video || o.sequence;
+    return o.gif || o.webp || o.video || o.sequence;
 }
 
 // Flags that only make sense together, or not at all together.
@@ -289,7 +307,9 @@ void checkCombination(const Options& o)
     if (o.realtime && (o.granularity || o.pixelsPerInch != 96 || !o.frames.empty() || exports(o) || o.from))
         throw UsageError("--realtime takes only --trace and --until");
     if (o.from && !exports(o))
-        throw UsageError("--from: starts --gif, --video or --frames-every, and none was given");
+        throw UsageError("--from: starts --gif, --webp, --video or --frames-every, and none was given");
+    if (o.loop && !o.gif && !o.webp)
+        throw UsageError("--loop: repeats --gif or --webp, and neither was given");
 }
 
 // What depends on --until, checked once it is known.
@@ -297,6 +317,9 @@ void checkAgainstUntil(const Options& o)
 {
     if (o.from > o.until)
         throw UsageError("--from: " + app::formatMs(o.from) + " ms comes after --until " + app::formatMs(o.until) + " ms");
+    if (o.webp && o.until - o.from > app::milliseconds(image::WebPWriter::maxLengthMs))
+        throw UsageError("--webp: a WebP lasts at most " + std::to_string(image::WebPWriter::maxLengthMs)
+            + " ms, and --from to --until is " + app::formatMs(o.until - o.from) + " ms");
     if (o.sequence) {
         const std::int64_t count = (o.until - o.from) / o.sequence->every + 1;
         if (count > maxSequenceFiles)
@@ -316,6 +339,8 @@ void checkDistinctOutputs(const Options& o, bool withSequence)
         outputs.emplace_back("--frame", f.path);
     if (o.gif)
         outputs.emplace_back("--gif", *o.gif);
+    if (o.webp)
+        outputs.emplace_back("--webp", *o.webp);
     if (o.video)
         outputs.emplace_back("--video", *o.video);
     if (o.sequence && withSequence)
@@ -420,7 +445,8 @@ std::string usageText()
 {
     return "usage: prechod-replay [--trace] [--until T] [--granularity G] [--dpi P] [--from T]\n"
            "                      [--frame T=FILE.png]... [--frames-every MS=DIR]\n"
-           "                      [--gif FILE.gif] [--video FILE] [--quiet]\n"
+           "                      [--gif FILE.gif] [--webp FILE.webp] [--loop N] [--video FILE]\n"
+           "                      [--quiet]\n"
            "       prechod-replay --realtime [--trace] [--until T]\n"
            "       prechod-replay --version | --help\n"
            "  --trace             print one line per handled tick with its changes\n"
@@ -430,9 +456,11 @@ std::string usageText()
            "  --dpi P             play on a screen of P pixels per inch (default 96)\n"
            "  --frame T=FILE      write the client area as drawn at T ms as a PNG (repeatable)\n"
            "  --gif FILE          write the story up to --until as an animated GIF ('-': standard output)\n"
+           "  --webp FILE         write it as a lossless animated WebP ('-': standard output)\n"
+           "  --loop N            the GIF and the WebP play N times; 0 (the default) for ever\n"
            "  --video FILE        write it as a video: .webm (VP9), .mp4 (H.264) or .mkv (lossless);\n"
            "                      '-' is WebM on standard output, '-.mp4' and '-.mkv' the others\n"
-           "  --from T            start the GIF, the video and the frame sequence at T ms (default 0)\n"
+           "  --from T            start the exports (GIF, WebP, video, frame sequence) at T ms (default 0)\n"
            "  --frames-every MS=DIR  write DIR/<moment>.png every MS ms from --from to --until\n"
            "  --quiet             show no progress on a terminal\n"
            "  --realtime          play in the real window on the real clock, printing the trace\n"

@@ -37,7 +37,10 @@ struct Options {
     int pixelsPerInch = 96;
     std::vector<FrameRequest> frames; // in command-line order
     std::optional<std::string> gif;
+    std::optional<std::string> webp;
     std::optional<std::string> video;
+    // How many times the GIF and the WebP play; 0 (the default) for ever.
+    std::optional<int> loop;
     std::optional<FrameSequence> sequence;
     app::Time from = 0; // where the GIF, the video and the sequence start
     bool quiet = false;
@@ -51,6 +54,8 @@ struct Options {
 constexpr std::int64_t maxMomentMs = 1'000'000'000'000;
 // The most files one --frames-every may write.
 constexpr std::int64_t maxSequenceFiles = 100'000;
+// The most plays --loop takes: a WebP's loop count is 16 bits.
+constexpr int maxPlays = 65535;
 
 // A decimal number of milliseconds ("2500", "15.625", "1e3") as nanoseconds.
 // `exact` tells whether no digit below a nanosecond was dropped; nullopt when

@@ -43,6 +43,8 @@ bool checkOutputs(const replay::Options& options, replay::OutputFiles& outputs, 
         paths.push_back(frame.path);
     if (options.gif)
         paths.push_back(*options.gif);
+    if (options.webp)
+        paths.push_back(*options.webp);
     if (options.video && !replay::isStandardOutputVideo(*options.video))
         paths.push_back(*options.video);
     for (const std::string& path : paths)
