@@ -13,8 +13,9 @@ namespace replay {
 // form, handlers, scheduler, loop and renderer as the program: prints the
 // trace to `out` and writes the frames, the frame sequence, the GIF and the
 // video the options ask for through `outputs` (the caller commits them).
-// Shows progress on stderr when it belongs there. Throws (scene::Error,
-// std::runtime_error, Interrupted) when something cannot be done.
+// Shows progress on stderr when it belongs there. Throws (UsageError when
+// --scale makes the pictures too large, scene::Error, std::runtime_error,
+// Interrupted) when something cannot be done.
 // How long the whole story lasts at the options' density: "Happy End"
 // shows, then stays a while (34 000 ms at 96 dpi). Found by playing on the
 // nominal clock; throws std::runtime_error if it never shows.
