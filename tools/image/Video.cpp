@@ -278,6 +278,17 @@ void openEncoder(VideoWriter::State& s, const Choice& choice)
         throw WriteError(std::string("cannot start the ") + choice.encoder + " encoder: " + avError(code));
 }
 
+// How colour is taken at half resolution (4:2:0). An enlarged picture is
+// made of blocks: averaging only the pixels each colour sample covers keeps
+// the blocks' colours apart (at an even scale each sample covers part of one
+// block only), where a smooth filter would reach into the neighbours and
+// lose some 10 dB of PSNR. Pictures as drawn keep the filter they have
+// always been made with.
+int colourFilter(const VideoWriter::State& s)
+{
+    return s.settings.enlargement > 1 ? SWS_AREA : SWS_BICUBIC;
+}
+
 void openConversion(VideoWriter::State& s, const Choice& choice)
 {
     s.picture = av_frame_alloc();
@@ -292,7 +303,7 @@ void openConversion(VideoWriter::State& s, const Choice& choice)
     if (choice.pixels == AV_PIX_FMT_RGB24)
         return; // copied byte by byte in take()
     s.convert = sws_getContext(s.width, s.height, AV_PIX_FMT_BGR0, s.width, s.height, choice.pixels,
-        SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
+        colourFilter(s) | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
     if (!s.convert)
         throw WriteError("cannot convert pictures to the encoder's format");
     // Full-range RGB in, limited-range BT.709 out, as the stream is tagged.

@@ -47,6 +47,10 @@ struct VideoSettings {
     std::optional<int> quality;
     // nullopt: a picture at every moment of change, to the millisecond.
     std::optional<FrameRate> frameRate;
+    // The pictures are enlarged this many times (each pixel a block of so
+    // many pixels a side): the lossy kinds then take colour over whole
+    // blocks.
+    int enlargement = 1;
 };
 
 // Encodes pictures into a video as they come, with FFmpeg's libraries.

@@ -130,7 +130,8 @@ public:
             const image::VideoFormat format = path == "-" ? image::VideoFormat::WebM : *image::videoFormatFor(path);
             const std::string stream = isStandardOutputVideo(path) ? "-" : path;
             std::FILE* file = m_outputs.openStream(stream);
-            const image::VideoSettings settings{.quality = m_options.quality, .frameRate = m_options.fps};
+            const image::VideoSettings settings{
+                .quality = m_options.quality, .frameRate = m_options.fps, .enlargement = scale};
             writing(shownPath(stream),
                 [&] { m_videoWriter.open(file, format, frame.width() * scale, frame.height() * scale, settings); });
             m_video.emplace(frame, scale, start, m_videoWriter, shownPath(stream), m_options.fps);
