@@ -348,7 +348,7 @@ TEST_F(ReplayExport, VideosHoldEveryMomentOfChangeAndReadBackAsTheFramesOfThoseM
         // the frame that ends the video, so that seeking there finds it.
         ASSERT_GE(times.size(), 2u);
         EXPECT_EQ(times[times.size() - 2], 33820);
-        EXPECT_EQ(times.back(), 33999);
+        EXPECT_EQ(times.back(), 33990);
         const std::string seeked = commandOutput("ffmpeg -v error -ss 33.95 -i '" + outFile(c.file)
             + "' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
         EXPECT_FALSE(seeked.empty()) << "no picture at 33.95 s";
@@ -479,7 +479,7 @@ TEST_F(ReplayExport, EveryExportAtAScaleIsTheSameExportEnlargedPixelForPixelAndM
 TEST_F(ReplayExport, LossyVideosAtAnEvenScaleKeepEveryPixelsColourAndNeedNoPadding)
 {
     // Moments of change, so that the picture shown there starts there; the
-    // end is the last picture, 1 ms before it. At scale 2 each colour
+    // end is the last picture, 10 ms before it. At scale 2 each colour
     // sample covers one pixel of the story; these measure 41 to 54 dB.
     const std::vector<long> compared{2570, 10000, 22900, 29700, 32600, 33000, 33500, 34000};
     for (const std::string file : {"story.webm", "story.mp4"}) {
@@ -495,7 +495,7 @@ TEST_F(ReplayExport, LossyVideosAtAnEvenScaleKeepEveryPixelsColourAndNeedNoPaddi
         EXPECT_NEAR(duration(outFile(file)), 34.0, 0.001);
         for (long t : compared) {
             const FrameBuffer expected = readFrame(outFile(file + "-" + std::to_string(t) + ".png"));
-            const long shown = std::min(t, 33999L);
+            const long shown = std::min(t, 33990L);
             EXPECT_GE(psnr(pictureAt(outFile(file), shown, expected.width(), expected.height()), expected), 40)
                 << "picture at " << t << " ms";
         }

@@ -128,12 +128,12 @@ Story story(int width, int height)
 }
 
 // The moments of the decoded pictures: the story's, and its last picture
-// again 1 ms before the end, so that the video holds a frame up to its end.
+// again 10 ms before the end, so that the video holds a frame up to its end.
 std::vector<long> decodedMoments(const Story& s)
 {
     std::vector<long> moments = s.moments;
-    if (s.end - 1 > moments.back())
-        moments.push_back(s.end - 1);
+    if (s.end - 10 > moments.back())
+        moments.push_back(s.end - 10);
     return moments;
 }
 
@@ -235,7 +235,7 @@ TEST(Video, APictureForTheSameMomentReplacesTheOneBefore)
                   Story{{0, 20, 20}, {picture(32, 24, 0), picture(32, 24, 1), picture(32, 24, 2)}, 40}, 32, 24),
         "");
     const Probe q = probe(path);
-    EXPECT_EQ(q.framesMs, (std::vector<long>{0, 20, 39}));
+    EXPECT_EQ(q.framesMs, (std::vector<long>{0, 20, 30}));
     const std::vector<FrameBuffer> decoded = decode(path, q, 32, 24);
     ASSERT_EQ(decoded.size(), 3u);
     EXPECT_EQ(decoded[1], picture(32, 24, 2));
@@ -273,13 +273,10 @@ TEST(Video, TheLastPictureIsAFrameThatSeekingAndConvertingFind)
             + "' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
         const Probe p = probe(path);
         EXPECT_EQ(raw.size(), std::size_t(p.width) * p.height * 3) << c.name << ": no picture after seeking";
-        // A plain conversion keeps the whole length (ffmpeg may give the
-        // last frame of an MP4 the nominal 10 ms of its frame rate).
+        // A plain conversion keeps the whole length.
         const fs::path converted = scratch(std::string("converted-") + c.name + ".mkv");
         commandOutput("ffmpeg -v error -i '" + path.string() + "' -c:v png '" + converted.string() + "'");
-        const double length = probe(converted).duration;
-        EXPECT_GE(length, 0.9995) << c.name;
-        EXPECT_LE(length, 1.0105) << c.name;
+        EXPECT_NEAR(probe(converted).duration, 1.0, 0.0011) << c.name;
     }
 }
 

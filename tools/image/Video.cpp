@@ -26,6 +26,9 @@ namespace image {
 namespace {
 
 constexpr AVRational millisecond{1, 1000};
+// The story moves in 10 ms steps: a video's nominal frame rate is 100 a
+// second, which is what converters keep when they make the rate constant.
+constexpr std::int64_t nominalFrameMs = 10;
 // What the encoder's look-ahead may hold, in bytes of pictures.
 constexpr std::size_t lookAheadBudget = 16u << 20;
 // Pictures larger than this are encoded on one thread: every further thread
@@ -259,7 +262,7 @@ void openEncoder(VideoWriter::State& s, const Choice& choice)
         s.encoder->framerate = {rate->frames, rate->seconds};
     } else {
         s.encoder->time_base = millisecond;
-        s.encoder->framerate = {100, 1}; // nominal only: the story moves in 10 ms steps
+        s.encoder->framerate = {1000 / nominalFrameMs, 1}; // nominal only
     }
     s.encoder->sample_aspect_ratio = {1, 1};
     if (choice.pixels == AV_PIX_FMT_YUV420P) {
@@ -519,11 +522,13 @@ void VideoWriter::finish(std::int64_t end)
     if (s.waiting && end < s.waitingSince)
         throw WriteError("the video cannot end at " + std::to_string(end) + (s.settings.frameRate ? " (frame)" : " ms")
             + ", before its last picture");
-    if (s.waiting && end > s.waitingSince + 1 && !s.settings.frameRate) {
-        // The last picture once more, as the frame that ends the video.
-        send(s, end - 1);
+    if (s.waiting && end - s.waitingSince > nominalFrameMs && !s.settings.frameRate) {
+        // The last picture once more, one nominal frame before the end, as
+        // the frame that ends the video: a player seeking near the end finds
+        // it, and a conversion at the nominal rate ends where this video does.
+        send(s, end - nominalFrameMs);
         s.waiting = true;
-        s.waitingSince = end - 1;
+        s.waitingSince = end - nominalFrameMs;
     }
     if (s.waiting) {
         if (end > s.waitingSince)

@@ -57,9 +57,9 @@ struct VideoSettings {
 // Timestamps are milliseconds, the streams' time base 1/1000: a frame
 // starts at the exact moment its picture appears and lasts until the next
 // one (variable frame rate), so 10 ms steps all show. The last picture is
-// given again 1 ms before the end, so that the video holds a frame up to
-// its end (a player seeking there, or a conversion, finds one). The file's
-// duration is the one given to finish().
+// given again 10 ms (one frame at the nominal 100 a second) before the end,
+// so that the video holds a frame up to its end (a player seeking there, or
+// a conversion, finds one). The file's duration is the one given to finish().
 //
 // At a constant frame rate, timestamps are frame numbers instead (frame n
 // starts at n / rate seconds), and every frame is a picture of its own: a
