@@ -222,7 +222,7 @@ TEST_F(ReplayExport, RefusalsSpeakInTheUsersUnitsAndLeaveNoFile)
         {{"--until", "1000", "--dpi", "960", "--scale", "2", "--gif", gif},
             "--scale 2: pictures of 10556 × 7936 at 960 dpi; at most 16384 pixels a side and 33554432 in all"},
         {{"--quality", "52", "--video", outFile("a.mp4")}, "--quality: from 0 to 51 for MP4 (H.264): 52"},
-        {{"--quality", "10", "--video", outFile("a.mkv")}, "is lossless; there is no quality to choose"},
+        {{"--quality", "10", "--video", outFile("a.mkv")}, "keeps every pixel; there is no quality to choose"},
         {{"--fps", "30", "--gif", gif}, "--fps: sets the frame rate of --video (a GIF keeps the story's own moments)"},
         {{"--fps", "30fps", "--video", outFile("a.webm")}, "--fps: not a frame rate from 0.01 to 1000"},
     };

@@ -344,7 +344,7 @@ void checkVideoSettings(const Options& o)
     const image::VideoFormat format = videoFormatOf(*o.video);
     const std::optional<image::QualityRange> range = image::qualityRange(format);
     if (!range)
-        throw UsageError("--quality: " + image::describe(format) + " is lossless; there is no quality to choose");
+        throw UsageError("--quality: " + image::describe(format) + " keeps every pixel; there is no quality to choose");
     if (*o.quality > range->worst)
         throw UsageError("--quality: from 0 to " + std::to_string(range->worst) + " for " + image::describe(format) + ": "
             + std::to_string(*o.quality));
