@@ -714,6 +714,10 @@ TEST_F(ReplayExport, AReaderThatGoesAwayEndsTheRunQuietlyBySigpipeAndLeavesNothi
         const std::string what = c.args[0] + " " + c.args.back() + ", reader takes " + std::to_string(c.readFirst);
         int fds[2];
         ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+        // The whole trace (39 KB) fits a pipe's usual 64 KB: a slow reader
+        // would let the tool finish before it goes. A page-sized pipe makes
+        // the tool wait for it.
+        ::fcntl(fds[1], F_SETPIPE_SZ, 4096);
         const pid_t pid = start(c.args, {}, fds[1]);
         ::close(fds[1]);
         std::string taken(c.readFirst, '\0');
