@@ -40,6 +40,17 @@ const std::vector<Export> exports{
     {"mp4-960-long", {"--dpi", "960", "--from", "33400", "--video"}, ".mp4"},
     {"mkv-960", {"--dpi", "960", "--from", "33700", "--video"}, ".mkv"},
     {"mkv-960-long", {"--dpi", "960", "--from", "33400", "--video"}, ".mkv"},
+    // Enlarged (--scale): the peak may grow with the picture, never with the
+    // story. 192 dpi at 6 times is near the largest picture taken.
+    {"gif-x8", {"--scale", "8", "--gif"}, ".gif"},
+    {"webm-x2", {"--scale", "2", "--video"}, ".webm"},
+    {"mp4-x2", {"--scale", "2", "--video"}, ".mp4"},
+    {"mp4-x8", {"--scale", "8", "--video"}, ".mp4"},
+    {"mkv-x8", {"--scale", "8", "--video"}, ".mkv"},
+    {"mp4-192-x6", {"--dpi", "192", "--scale", "6", "--from", "33700", "--video"}, ".mp4"},
+    {"mp4-192-x6-long", {"--dpi", "192", "--scale", "6", "--from", "33400", "--video"}, ".mp4"},
+    {"mkv-192-x6", {"--dpi", "192", "--scale", "6", "--from", "33700", "--video"}, ".mkv"},
+    {"webm-192-x6", {"--dpi", "192", "--scale", "6", "--from", "33700", "--video"}, ".webm"},
 };
 
 struct Result {

@@ -12,9 +12,9 @@
 
 namespace testing_support {
 
-GifCollector::GifCollector(const scene::FrameBuffer& frame, app::Time origin)
-    : m_animation{frame.width(), frame.height(), {}}
-    , m_recorder(frame, origin, [this](GifFrame&& f) { m_animation.frames.push_back(std::move(f)); })
+GifCollector::GifCollector(const scene::FrameBuffer& frame, app::Time origin, int scale)
+    : m_animation{frame.width() * scale, frame.height() * scale, {}}
+    , m_recorder(frame, scale, origin, [this](GifFrame&& f) { m_animation.frames.push_back(std::move(f)); })
 {
 }
 

@@ -24,7 +24,7 @@ struct Animation {
 // A GifRecorder whose frames are kept, for finish() to return.
 class GifCollector {
 public:
-    GifCollector(const scene::FrameBuffer& frame, app::Time origin);
+    GifCollector(const scene::FrameBuffer& frame, app::Time origin, int scale = 1);
     replay::GifRecorder& recorder() { return m_recorder; }
     // The animation up to `end`.
     Animation finish(app::Time end);

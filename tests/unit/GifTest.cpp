@@ -395,7 +395,7 @@ TEST(GifRecorder, FramesGoToTheSinkOneFrameAfterTheyEndAndMatchTheCollectedOnes)
 
     FrameBuffer streamedFrame(20, 10, scene::clGreen);
     std::vector<GifFrame> streamed;
-    replay::GifRecorder streaming(streamedFrame, 0, [&](GifFrame&& f) { streamed.push_back(std::move(f)); });
+    replay::GifRecorder streaming(streamedFrame, 1, 0, [&](GifFrame&& f) { streamed.push_back(std::move(f)); });
     play(streaming, streamedFrame, [&](int i) {
         // After the tick of moment i, frames 0 … i−1 are made; the last of
         // them may still join the next one, the others are out.

@@ -2,8 +2,11 @@
 // ffprobe and ffmpeg, clips, frame sequences, the command line's refusals,
 // and no partial file after a failure or a signal.
 #include "Commands.h"
+#include "Frames.h"
 
+#include "GifFiles.h"
 #include "ImageFiles.h"
+#include "WebPFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +218,14 @@ TEST_F(ReplayExport, RefusalsSpeakInTheUsersUnitsAndLeaveNoFile)
         {{"--frames-every", "0.1=" + outFile("seq")}, "--frames-every: 340001 files"},
         {{"--frames-every", "100=" + outFile("no/seq")}, "cannot write " + outFile("no/seq")},
         {{"--frames-every", "100=-"}, "cannot go to standard output"},
+        {{"--scale", "9", "--gif", gif}, "--scale: not a whole number from 1 to 8: '9'"},
+        {{"--scale", "2", "--trace"}, "--scale: enlarges --frame, --frames-every, --gif, --webp or --video, and none was given"},
+        {{"--until", "1000", "--dpi", "960", "--scale", "2", "--gif", gif},
+            "--scale 2: pictures of 10556 × 7936 at 960 dpi; at most 16384 pixels a side and 33554432 in all"},
+        {{"--quality", "52", "--video", outFile("a.mp4")}, "--quality: from 0 to 51 for MP4 (H.264): 52"},
+        {{"--quality", "10", "--video", outFile("a.mkv")}, "keeps every pixel; there is no quality to choose"},
+        {{"--fps", "30", "--gif", gif}, "--fps: sets the frame rate of --video (a GIF keeps the story's own moments)"},
+        {{"--fps", "30fps", "--video", outFile("a.webm")}, "--fps: not a frame rate from 0.01 to 1000"},
     };
     for (const Case& c : cases) {
         const ToolRun r = run(c.args);
@@ -335,7 +346,14 @@ TEST_F(ReplayExport, VideosHoldEveryMomentOfChangeAndReadBackAsTheFramesOfThoseM
         EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
         for (long t : aeroplaneMoments())
             EXPECT_TRUE(std::binary_search(times.begin(), times.end(), t)) << "no picture at " << t << " ms";
-        EXPECT_EQ(times.back(), 33820) << "the last change is \"Happy End\"";
+        // The last change is "Happy End"; its picture is given again as
+        // the frame that ends the video, so that seeking there finds it.
+        ASSERT_GE(times.size(), 2u);
+        EXPECT_EQ(times[times.size() - 2], 33820);
+        EXPECT_EQ(times.back(), 33990);
+        const std::string seeked = commandOutput("ffmpeg -v error -ss 33.95 -i '" + outFile(c.file)
+            + "' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+        EXPECT_FALSE(seeked.empty()) << "no picture at 33.95 s";
 
         for (long t : compared) {
             const FrameBuffer expected = readFrame(outFile(c.file + "-" + std::to_string(t) + ".png"));
@@ -381,6 +399,172 @@ TEST_F(ReplayExport, APipeTakesVideosAndGifs)
     const ToolRun r = run({"--until", "3000", "--gif", "-"}, outFile("piped.gif"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(fileText(outFile("piped.gif")).substr(0, 6), "GIF89a");
+}
+
+// --- Enlarged exports, quality and rate ---------------------------------------------
+
+// Each pixel as a block of scale × scale.
+FrameBuffer enlargedBy(const FrameBuffer& from, int scale)
+{
+    FrameBuffer to(from.width() * scale, from.height() * scale);
+    for (int y = 0; y < to.height(); ++y)
+        for (int x = 0; x < to.width(); ++x)
+            to.setPixel(x, y, from.pixel(x / scale, y / scale));
+    return to;
+}
+
+// The canvas after each frame of a GIF, and its frames' delays.
+struct GifPictures {
+    std::vector<FrameBuffer> canvases;
+    std::vector<int> delays;
+};
+
+GifPictures gifPictures(const std::string& path)
+{
+    GifPictures pictures;
+    testing_support::DecodedGif gif;
+    testing_support::readGif(path, gif, [&](std::size_t, const FrameBuffer& canvas) { pictures.canvases.push_back(canvas); });
+    for (const auto& frame : gif.frames)
+        pictures.delays.push_back(frame.delay);
+    return pictures;
+}
+
+TEST_F(ReplayExport, EveryExportAtAScaleIsTheSameExportEnlargedPixelForPixelAndMomentForMoment)
+{
+    // The aeroplane's descent and "Happy End": small details, 10 ms steps.
+    const std::vector<std::string> clip{"--quiet", "--from", "33400", "--until", "34000"};
+    const std::vector<long> moments{33400, 33500, 33820, 34000};
+    auto exportAt = [&](int scale) {
+        const std::string tag = "x" + std::to_string(scale);
+        std::vector<std::string> args = clip;
+        args.insert(args.end(), {"--scale", std::to_string(scale), "--gif", outFile(tag + ".gif"), "--webp",
+                                    outFile(tag + ".webp"), "--video", outFile(tag + ".mkv"), "--frames-every",
+                                    "200=" + outFile(tag)});
+        for (long t : moments)
+            args.insert(args.end(), {"--frame", std::to_string(t) + "=" + outFile(tag + "-" + std::to_string(t) + ".png")});
+        const ToolRun r = run(args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return tag;
+    };
+    const std::string one = exportAt(1);
+    const GifPictures gifOne = gifPictures(outFile(one + ".gif"));
+    const std::vector<long> timesOne = pictureTimes(outFile(one + ".mkv"));
+    ASSERT_FALSE(gifOne.canvases.empty());
+    const auto webpPictures = [&](const std::string& tag) {
+        std::vector<FrameBuffer> canvases;
+        testing_support::DecodedWebP webp;
+        testing_support::readWebP(outFile(tag + ".webp"), webp,
+            [&](std::size_t, const FrameBuffer& canvas) { canvases.push_back(canvas); });
+        std::vector<std::int64_t> starts;
+        for (const auto& frame : webp.frames)
+            starts.push_back(frame.startMs);
+        return std::pair{canvases, starts};
+    };
+    const auto webpOne = webpPictures(one);
+    ASSERT_FALSE(webpOne.first.empty());
+    for (int scale : {2, 3}) {
+        SCOPED_TRACE("--scale " + std::to_string(scale));
+        const std::string tag = exportAt(scale);
+        for (long t : moments) {
+            const std::string name = "-" + std::to_string(t) + ".png";
+            EXPECT_TRUE(testing_support::sameFrame(readFrame(outFile(tag + name)), enlargedBy(readFrame(outFile(one + name)), scale),
+                "scaled-frame-" + tag + name));
+        }
+        for (const std::string& name : namesIn(outFile(one)))
+            EXPECT_TRUE(readFrame(outFile(tag + "/" + name)) == enlargedBy(readFrame(outFile(one + "/" + name)), scale)) << name;
+        EXPECT_EQ(namesIn(outFile(tag)), namesIn(outFile(one)));
+
+        const GifPictures gif = gifPictures(outFile(tag + ".gif"));
+        EXPECT_EQ(gif.delays, gifOne.delays);
+        ASSERT_EQ(gif.canvases.size(), gifOne.canvases.size());
+        for (std::size_t i = 0; i < gif.canvases.size(); ++i)
+            EXPECT_TRUE(gif.canvases[i] == enlargedBy(gifOne.canvases[i], scale)) << "GIF frame " << i;
+
+        const auto webp = webpPictures(tag);
+        EXPECT_EQ(webp.second, webpOne.second);
+        ASSERT_EQ(webp.first.size(), webpOne.first.size());
+        for (std::size_t i = 0; i < webp.first.size(); ++i)
+            EXPECT_TRUE(webp.first[i] == enlargedBy(webpOne.first[i], scale)) << "WebP frame " << i;
+
+        // The video: the same moments, each picture enlarged, bit for bit.
+        const std::vector<long> times = pictureTimes(outFile(tag + ".mkv"));
+        EXPECT_EQ(times, timesOne);
+        for (long t : {0L, 100L, 420L}) {
+            const FrameBuffer expected = enlargedBy(readFrame(outFile(one + "-" + std::to_string(33400 + t) + ".png")), scale);
+            EXPECT_TRUE(pictureAt(outFile(tag + ".mkv"), t, expected.width(), expected.height()) == expected)
+                << "video picture at " << 33400 + t << " ms";
+        }
+    }
+}
+
+TEST_F(ReplayExport, LossyVideosAtAnEvenScaleKeepEveryPixelsColourAndNeedNoPadding)
+{
+    // Moments of change, so that the picture shown there starts there; the
+    // end is the last picture, 10 ms before it. At scale 2 each colour
+    // sample covers one pixel of the story; these measure 41 to 54 dB.
+    const std::vector<long> compared{2570, 10000, 22900, 29700, 32600, 33000, 33500, 34000};
+    for (const std::string file : {"story.webm", "story.mp4"}) {
+        SCOPED_TRACE(file);
+        std::vector<std::string> args{"--quiet", "--scale", "2", "--video", outFile(file)};
+        for (long t : compared)
+            args.insert(args.end(), {"--frame", std::to_string(t) + "=" + outFile(file + "-" + std::to_string(t) + ".png")});
+        const ToolRun r = run(args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string size = commandOutput("ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0 '"
+            + outFile(file) + "'");
+        EXPECT_EQ(size, "1072,806\n");
+        EXPECT_NEAR(duration(outFile(file)), 34.0, 0.001);
+        for (long t : compared) {
+            const FrameBuffer expected = readFrame(outFile(file + "-" + std::to_string(t) + ".png"));
+            const long shown = std::min(t, 33990L);
+            EXPECT_GE(psnr(pictureAt(outFile(file), shown, expected.width(), expected.height()), expected), 40)
+                << "picture at " << t << " ms";
+        }
+    }
+}
+
+TEST_F(ReplayExport, AtAConstantFrameRateEachFrameIsThePictureOfItsMoment)
+{
+    // 25 frames a second from 32 500 to 34 000 ms: 38 frames, 40 ms apart,
+    // frame k the picture at 32 500 + 40 k ms, whatever changed between.
+    const std::vector<long> frames{0, 1, 8, 13, 33, 37};
+    std::vector<std::string> args{"--quiet", "--from", "32500", "--until", "34000", "--fps", "25", "--video",
+        outFile("clip.mkv"), "--gif", outFile("clip.gif"), "--frame", "34000=" + outFile("end.png")};
+    for (long k : frames)
+        args.insert(args.end(), {"--frame", std::to_string(32500 + 40 * k) + "=" + outFile(std::to_string(k) + ".png")});
+    const ToolRun r = run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<long> expectedTimes;
+    for (long k = 0; k < 38; ++k)
+        expectedTimes.push_back(40 * k);
+    EXPECT_EQ(pictureTimes(outFile("clip.mkv")), expectedTimes);
+    EXPECT_NEAR(duration(outFile("clip.mkv")), 1.52, 0.001);
+    EXPECT_EQ(commandOutput("ffprobe -v error -select_streams v:0 -show_entries stream=r_frame_rate -of csv=p=0 '"
+                  + outFile("clip.mkv") + "'"),
+        "25/1\n");
+    for (long k : frames) {
+        const FrameBuffer expected = readFrame(outFile(std::to_string(k) + ".png"));
+        EXPECT_TRUE(pictureAt(outFile("clip.mkv"), 40 * k, expected.width(), expected.height()) == expected) << "frame " << k;
+    }
+    // The GIF beside it keeps the story's own moments.
+    const ToolRun gifAlone = run({"--quiet", "--from", "32500", "--until", "34000", "--gif", outFile("alone.gif")});
+    ASSERT_EQ(gifAlone.exitCode, 0) << gifAlone.err;
+    EXPECT_EQ(fileText(outFile("clip.gif")), fileText(outFile("alone.gif")));
+}
+
+TEST_F(ReplayExport, TheQualityIsTheEncodersAndABetterOneMakesALargerFile)
+{
+    for (const std::string file : {"clip.webm", "clip.mp4"}) {
+        std::uintmax_t bytes[2] = {};
+        for (int better = 0; better < 2; ++better) {
+            const std::string path = outFile(std::to_string(better) + file);
+            const ToolRun r = run({"--quiet", "--from", "32500", "--until", "34000", "--quality", better ? "10" : "40",
+                "--video", path});
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            bytes[better] = fs::file_size(path);
+        }
+        EXPECT_GT(bytes[1], bytes[0] * 3 / 2) << file;
+    }
 }
 
 // --- Frame sequences ---------------------------------------------------------------
@@ -551,6 +735,10 @@ TEST_F(ReplayExport, AReaderThatGoesAwayEndsTheRunQuietlyBySigpipeAndLeavesNothi
         const std::string what = c.args[0] + " " + c.args.back() + ", reader takes " + std::to_string(c.readFirst);
         int fds[2];
         ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+        // The whole trace (39 KB) fits a pipe's usual 64 KB: a slow reader
+        // would let the tool finish before it goes. A page-sized pipe makes
+        // the tool wait for it.
+        ::fcntl(fds[1], F_SETPIPE_SZ, 4096);
         const pid_t pid = start(c.args, {}, fds[1]);
         ::close(fds[1]);
         std::string taken(c.readFirst, '\0');

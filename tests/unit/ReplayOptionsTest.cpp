@@ -252,4 +252,133 @@ TEST(ReplayOptions, BadWebPAndLoopFlagsAreUsageErrors)
     EXPECT_NO_THROW(parse({"--until", "2147483648", "--gif", "a.gif"}));
 }
 
+TEST(ReplayOptions, ScaleQualityAndRateAreTakenWhereTheyMeanSomething)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int scale;
+        std::optional<int> quality;
+        std::optional<std::pair<int, int>> fps; // frames, seconds
+    };
+    const std::vector<Case> cases{
+        {{"--gif", "a.gif"}, 1, std::nullopt, std::nullopt},
+        {{"--scale", "2", "--gif", "a.gif"}, 2, std::nullopt, std::nullopt},
+        {{"--scale=8", "--frame", "1=a.png"}, 8, std::nullopt, std::nullopt},
+        {{"--scale", "3", "--frames-every", "100=d"}, 3, std::nullopt, std::nullopt},
+        {{"--quality", "0", "--video", "a.webm"}, 1, 0, std::nullopt},
+        {{"--video", "a.webm", "--quality", "63"}, 1, 63, std::nullopt},
+        {{"--video", "a.mp4", "--quality", "51"}, 1, 51, std::nullopt},
+        {{"--video", "-", "--quality", "30"}, 1, 30, std::nullopt},
+        {{"--video", "a.mp4", "--fps", "30"}, 1, std::nullopt, std::pair{30, 1}},
+        {{"--video", "a.mkv", "--fps", "29.97"}, 1, std::nullopt, std::pair{2997, 100}},
+        {{"--video", "a.webm", "--fps", "30000/1001"}, 1, std::nullopt, std::pair{30000, 1001}},
+        {{"--video", "a.webm", "--fps", "50/2"}, 1, std::nullopt, std::pair{25, 1}},
+        {{"--video", "a.webm", "--fps", "23.976"}, 1, std::nullopt, std::pair{2997, 125}},
+        {{"--video", "a.webm", "--fps", "0.5"}, 1, std::nullopt, std::pair{1, 2}},
+        {{"--video", "a.webm", "--fps", "1000"}, 1, std::nullopt, std::pair{1000, 1}},
+        {{"--video", "a.webm", "--fps", "0.01"}, 1, std::nullopt, std::pair{1, 100}},
+        {{"--video", "a.webm", "--gif", "a.gif", "--fps", "10"}, 1, std::nullopt, std::pair{10, 1}},
+    };
+    for (const Case& c : cases) {
+        const std::string what = ::testing::PrintToString(c.args);
+        Options o;
+        ASSERT_NO_THROW(o = parse(c.args)) << what;
+        EXPECT_EQ(o.scale, c.scale) << what;
+        EXPECT_EQ(o.quality, c.quality) << what;
+        ASSERT_EQ(o.fps.has_value(), c.fps.has_value()) << what;
+        if (c.fps) {
+            EXPECT_EQ(o.fps->frames, c.fps->first) << what;
+            EXPECT_EQ(o.fps->seconds, c.fps->second) << what;
+        }
+    }
+}
+
+TEST(ReplayOptions, ScaleQualityAndRateRefusalsSayWhy)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {{"--scale", "0", "--gif", "a.gif"}, "--scale: not a whole number from 1 to 8: '0'"},
+        {{"--scale", "9", "--gif", "a.gif"}, "--scale: not a whole number from 1 to 8: '9'"},
+        {{"--scale", "2.0", "--gif", "a.gif"}, "not a whole number"},
+        {{"--scale", "-2", "--gif", "a.gif"}, "not a whole number"},
+        {{"--scale", "two", "--gif", "a.gif"}, "not a whole number"},
+        {{"--scale", "", "--gif", "a.gif"}, "not a whole number"},
+        {{"--scale", "2"}, "--scale: enlarges --frame, --frames-every, --gif, --webp or --video, and none was given"},
+        {{"--scale", "2", "--trace"}, "and none was given"},
+        {{"--realtime", "--scale", "2"}, "--realtime takes only --trace and --until"},
+        {{"--quality", "20"}, "--quality: sets the quality of --video, and none was given"},
+        {{"--quality", "20", "--gif", "a.gif"}, "and none was given"},
+        {{"--quality", "-1", "--video", "a.webm"}, "--quality: not a whole number from 0 to 63: '-1'"},
+        {{"--quality", "64", "--video", "a.webm"}, "not a whole number from 0 to 63"},
+        {{"--quality", "18.5", "--video", "a.webm"}, "not a whole number"},
+        {{"--quality", "52", "--video", "a.mp4"}, "--quality: from 0 to 51 for MP4 (H.264): 52"},
+        {{"--quality", "10", "--video", "a.mkv"}, "--quality: Matroska (PNG, lossless) keeps every pixel"},
+        {{"--quality", "10", "--video", "-.mkv"}, "keeps every pixel"},
+        {{"--fps", "30"}, "--fps: sets the frame rate of --video"},
+        {{"--fps", "30", "--gif", "a.gif"}, "a GIF keeps the story's own moments"},
+        {{"--fps", "0", "--video", "a.webm"}, "--fps: not a frame rate from 0.01 to 1000"},
+        {{"--fps", "1001", "--video", "a.webm"}, "not a frame rate"},
+        {{"--fps", "0.009", "--video", "a.webm"}, "not a frame rate"},
+        {{"--fps", "-25", "--video", "a.webm"}, "not a frame rate"},
+        {{"--fps", "25fps", "--video", "a.webm"}, "not a frame rate"},
+        {{"--fps", "30/0", "--video", "a.webm"}, "not a frame rate"},
+        {{"--fps", "/2", "--video", "a.webm"}, "not a frame rate"},
+        {{"--fps", "1e2", "--video", "a.webm"}, "not a frame rate"},
+        {{"--fps", "29.9700001", "--video", "a.webm"}, "not a frame rate"},
+        {{"--fps", ".", "--video", "a.webm"}, "not a frame rate"},
+        {{"--fps", "", "--video", "a.webm"}, "not a frame rate"},
+        {{"--until", "2000000", "--fps", "1000", "--video", "a.webm"},
+            "--fps: 2000000 frames from --from to --until; at most 1000000"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = ::testing::PrintToString(c.args);
+        try {
+            parse(c.args);
+            ADD_FAILURE() << what << " was taken";
+        } catch (const UsageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << what << ": " << e.what();
+        }
+    }
+}
+
+TEST(ReplayOptions, EnlargedPicturesMustFitTheLimitsOfOne)
+{
+    struct Case {
+        int width, height, scale;
+        bool fits;
+    };
+    const std::vector<Case> cases{
+        {536, 403, 8, true},      // 4288 × 3224
+        {5278, 3968, 1, true},    // 960 dpi
+        {5278, 3968, 2, false},   // 88 million pixels
+        {2048, 256, 8, true},     // 16384 × 2048: the longest side and the most pixels
+        {2048, 2048, 8, false},   // 16384 a side, but 268 million pixels
+        {1072, 806, 6, true},     // 192 dpi: 31 million pixels
+        {1072, 806, 7, false},    // 42 million
+        {16384, 1, 2, false},     // one side too long
+    };
+    for (const Case& c : cases) {
+        Options o;
+        o.scale = c.scale;
+        const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " ×" + std::to_string(c.scale);
+        if (c.fits)
+            EXPECT_NO_THROW(replay::checkScale(o, c.width, c.height)) << what;
+        else
+            EXPECT_THROW(replay::checkScale(o, c.width, c.height), UsageError) << what;
+    }
+    Options o;
+    o.scale = 2;
+    o.pixelsPerInch = 960;
+    try {
+        replay::checkScale(o, 5278, 3968);
+        ADD_FAILURE() << "taken";
+    } catch (const UsageError& e) {
+        EXPECT_EQ(std::string(e.what()), "--scale 2: pictures of 10556 × 7936 at 960 dpi; at most 16384 pixels a side "
+                                         "and 33554432 in all (--scale 1 here)");
+    }
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -126,15 +127,26 @@ Story story(int width, int height)
     return s;
 }
 
+// The moments of the decoded pictures: the story's, and its last picture
+// again 10 ms before the end, so that the video holds a frame up to its end.
+std::vector<long> decodedMoments(const Story& s)
+{
+    std::vector<long> moments = s.moments;
+    if (s.end - 10 > moments.back())
+        moments.push_back(s.end - 10);
+    return moments;
+}
+
 // Writes the story as a video: "" when it went through, else why not.
-std::string write(const fs::path& path, VideoFormat format, const Story& s, int width, int height)
+std::string write(const fs::path& path, VideoFormat format, const Story& s, int width, int height,
+    const image::VideoSettings& settings = {})
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return "cannot open " + path.string();
     std::string error = refusal([&] {
         VideoWriter writer;
-        writer.open(file, format, width, height);
+        writer.open(file, format, width, height, settings);
         for (std::size_t i = 0; i < s.moments.size(); ++i)
             writer.add(s.pictures[i], s.moments[i]);
         writer.finish(s.end);
@@ -180,17 +192,18 @@ TEST(Video, EveryPictureAtItsMomentTheDurationExactAndThePicturesAsGiven)
 
         const Probe p = probe(path);
         EXPECT_DOUBLE_EQ(p.duration, 1.0) << label;
-        EXPECT_EQ(p.framesMs, s.moments) << label;
+        EXPECT_EQ(p.framesMs, decodedMoments(s)) << label;
         EXPECT_EQ(p.width, c.format == VideoFormat::Mp4 ? (c.width + 1) & ~1 : c.width) << label;
         EXPECT_EQ(p.height, c.format == VideoFormat::Mp4 ? (c.height + 1) & ~1 : c.height) << label;
 
         const std::vector<FrameBuffer> decoded = decode(path, p, c.width, c.height);
-        ASSERT_EQ(decoded.size(), s.pictures.size()) << label;
+        ASSERT_EQ(decoded.size(), s.pictures.size() + 1) << label;
         for (std::size_t i = 0; i < decoded.size(); ++i) {
+            const FrameBuffer& given = s.pictures[std::min(i, s.pictures.size() - 1)];
             if (std::isinf(c.minimumPsnr))
-                EXPECT_EQ(decoded[i], s.pictures[i]) << label << ", picture " << i;
+                EXPECT_EQ(decoded[i], given) << label << ", picture " << i;
             else
-                EXPECT_GE(psnr(decoded[i], s.pictures[i]), c.minimumPsnr) << label << ", picture " << i;
+                EXPECT_GE(psnr(decoded[i], given), c.minimumPsnr) << label << ", picture " << i;
         }
         // The comparison tells neighbouring pictures apart.
         EXPECT_LT(psnr(decoded[1], s.pictures[2]), std::min(c.minimumPsnr, 22.0)) << label;
@@ -222,10 +235,11 @@ TEST(Video, APictureForTheSameMomentReplacesTheOneBefore)
                   Story{{0, 20, 20}, {picture(32, 24, 0), picture(32, 24, 1), picture(32, 24, 2)}, 40}, 32, 24),
         "");
     const Probe q = probe(path);
-    EXPECT_EQ(q.framesMs, (std::vector<long>{0, 20}));
+    EXPECT_EQ(q.framesMs, (std::vector<long>{0, 20, 30}));
     const std::vector<FrameBuffer> decoded = decode(path, q, 32, 24);
-    ASSERT_EQ(decoded.size(), 2u);
+    ASSERT_EQ(decoded.size(), 3u);
     EXPECT_EQ(decoded[1], picture(32, 24, 2));
+    EXPECT_EQ(decoded[2], picture(32, 24, 2));
 }
 
 TEST(Video, APipeGetsAStreamableFile)
@@ -244,8 +258,151 @@ TEST(Video, APipeGetsAStreamableFile)
         });
         EXPECT_EQ(::pclose(pipe), 0);
         ASSERT_EQ(error, "") << c.name;
-        EXPECT_EQ(probe(path).framesMs, s.moments) << c.name;
+        EXPECT_EQ(probe(path).framesMs, decodedMoments(s)) << c.name;
     }
+}
+
+TEST(Video, TheLastPictureIsAFrameThatSeekingAndConvertingFind)
+{
+    for (const Case& c : {cases[0], cases[2], cases[4]}) {
+        const fs::path path = scratch(std::string("last.") + c.name);
+        const Story s = story(c.width, c.height);
+        ASSERT_EQ(write(path, c.format, s, c.width, c.height), "") << c.name;
+        // Seeking past the last change, 0.1 s before the end, finds a picture.
+        const std::string raw = commandOutput("ffmpeg -v error -ss 0.9 -i '" + path.string()
+            + "' -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+        const Probe p = probe(path);
+        EXPECT_EQ(raw.size(), std::size_t(p.width) * p.height * 3) << c.name << ": no picture after seeking";
+        // A plain conversion keeps the whole length.
+        const fs::path converted = scratch(std::string("converted-") + c.name + ".mkv");
+        commandOutput("ffmpeg -v error -i '" + path.string() + "' -c:v png '" + converted.string() + "'");
+        EXPECT_NEAR(probe(converted).duration, 1.0, 0.0011) << c.name;
+    }
+}
+
+TEST(Video, AtAConstantRateEveryFrameIsThePictureOfItsMoment)
+{
+    struct RateCase {
+        Case format;
+        image::FrameRate rate;
+        const char* shown; // as ffprobe shows the rate
+    };
+    const RateCase rateCases[] = {
+        {cases[4], {25, 1}, "25/1"},
+        {cases[4], {30000, 1001}, "30000/1001"},
+        {cases[0], {25, 1}, "25/1"},
+        {cases[2], {30000, 1001}, "30000/1001"},
+    };
+    // Pictures from frames 0, 3, 4 (replaced by a later one of the same
+    // frame) and 10; the video ends after frame 14.
+    const Story s{{0, 3, 4, 4, 10}, {picture(64, 48, 0), picture(64, 48, 1), picture(64, 48, 2), picture(64, 48, 3),
+                                        picture(64, 48, 4)},
+        15};
+    const std::vector<std::size_t> shownByFrame{0, 0, 0, 1, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4};
+    for (const RateCase& r : rateCases) {
+        const std::string label = std::string(r.format.name) + " at " + r.shown;
+        const fs::path path = scratch(std::string("rate.") + r.format.name);
+        ASSERT_EQ(write(path, r.format.format, s, 64, 48, {.frameRate = r.rate}), "") << label;
+        const Probe p = probe(path);
+        const std::string rate = commandOutput("ffprobe -v error -select_streams v:0 -show_entries stream=r_frame_rate -of csv=p=0 '"
+            + path.string() + "'");
+        EXPECT_EQ(nonEmptyLines(rate), std::vector<std::string>{r.shown}) << label;
+        ASSERT_EQ(p.framesMs.size(), shownByFrame.size()) << label;
+        for (std::size_t i = 0; i < p.framesMs.size(); ++i)
+            EXPECT_EQ(p.framesMs[i], std::lround(1000.0 * i * r.rate.seconds / r.rate.frames)) << label << ", frame " << i;
+        EXPECT_NEAR(p.duration, 15.0 * r.rate.seconds / r.rate.frames, 0.0011) << label;
+        const std::vector<FrameBuffer> decoded = decode(path, p, 64, 48);
+        ASSERT_EQ(decoded.size(), shownByFrame.size()) << label;
+        for (std::size_t i = 0; i < decoded.size(); ++i) {
+            const FrameBuffer& expected = s.pictures[shownByFrame[i]];
+            if (std::isinf(r.format.minimumPsnr))
+                EXPECT_EQ(decoded[i], expected) << label << ", frame " << i;
+            else
+                EXPECT_GE(psnr(decoded[i], expected), r.format.minimumPsnr) << label << ", frame " << i;
+        }
+    }
+}
+
+TEST(Video, QualityIsTheEncodersOwnScaleAndRefusedWhereItMeansNothing)
+{
+    struct QualityCase {
+        Case format;
+        int quality;
+        std::string refusal; // "": taken
+    };
+    const QualityCase qualityCases[] = {
+        {cases[0], 64, "WebM (VP9) takes a quality from 0 to 63"},
+        {cases[0], -1, "from 0 to 63"},
+        {cases[2], 52, "MP4 (H.264) takes a quality from 0 to 51"},
+        {cases[4], 0, "Matroska (PNG, lossless) has no quality to choose"},
+        {cases[0], 63, ""},
+        {cases[2], 0, ""},
+    };
+    const Story s = story(64, 48);
+    for (const QualityCase& q : qualityCases) {
+        const std::string label = std::string(q.format.name) + " at " + std::to_string(q.quality);
+        const std::string error = write(scratch("quality"), q.format.format, s, 64, 48, {.quality = q.quality});
+        if (q.refusal.empty())
+            EXPECT_EQ(error, "") << label;
+        else
+            EXPECT_NE(error.find(q.refusal), std::string::npos) << label << ": " << error;
+    }
+    // The setting reaches the encoder: a better quality is a larger file.
+    for (const Case& c : {cases[0], cases[2]}) {
+        std::uintmax_t size[2] = {};
+        for (int better = 0; better < 2; ++better) {
+            const fs::path path = scratch(std::string("quality-") + std::to_string(better) + "." + c.name);
+            ASSERT_EQ(write(path, c.format, s, 64, 48, {.quality = better ? 4 : 45}), "") << c.name;
+            size[better] = fs::file_size(path);
+        }
+        EXPECT_GT(size[1], size[0] * 3 / 2) << c.name;
+    }
+}
+
+// The top-level boxes of an MP4 file, in order.
+std::vector<std::string> boxes(const fs::path& path)
+{
+    std::vector<std::string> names;
+    const std::string bytes = testing_support::fileText(path.string());
+    for (std::size_t at = 0; at + 8 <= bytes.size();) {
+        std::uint64_t size = 0;
+        for (int i = 0; i < 4; ++i)
+            size = size << 8 | static_cast<unsigned char>(bytes[at + i]);
+        names.push_back(bytes.substr(at + 4, 4));
+        if (size < 8)
+            break;
+        at += size;
+    }
+    return names;
+}
+
+TEST(Video, AnMp4FileHasItsIndexFirstAndAPipedOneComesInFragments)
+{
+    const Story s = story(64, 48);
+    const fs::path file = scratch("index.mp4");
+    ASSERT_EQ(write(file, VideoFormat::Mp4, s, 64, 48), "");
+    const std::vector<std::string> inFile = boxes(file);
+    const auto moov = std::find(inFile.begin(), inFile.end(), "moov");
+    const auto mdat = std::find(inFile.begin(), inFile.end(), "mdat");
+    ASSERT_NE(moov, inFile.end()) << ::testing::PrintToString(inFile);
+    ASSERT_NE(mdat, inFile.end()) << ::testing::PrintToString(inFile);
+    EXPECT_LT(moov, mdat) << ::testing::PrintToString(inFile);
+    EXPECT_EQ(probe(file).framesMs, decodedMoments(s));
+
+    const fs::path piped = scratch("index-piped.mp4");
+    std::FILE* pipe = ::popen(("cat > '" + piped.string() + "'").c_str(), "w");
+    ASSERT_NE(pipe, nullptr);
+    const std::string error = refusal([&] {
+        VideoWriter writer;
+        writer.open(pipe, VideoFormat::Mp4, 64, 48);
+        for (std::size_t i = 0; i < s.moments.size(); ++i)
+            writer.add(s.pictures[i], s.moments[i]);
+        writer.finish(s.end);
+    });
+    EXPECT_EQ(::pclose(pipe), 0);
+    ASSERT_EQ(error, "");
+    const std::vector<std::string> inPipe = boxes(piped);
+    EXPECT_NE(std::find(inPipe.begin(), inPipe.end(), "moof"), inPipe.end()) << ::testing::PrintToString(inPipe);
 }
 
 TEST(Video, AFullDiskIsReported)

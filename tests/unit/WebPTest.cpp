@@ -289,7 +289,7 @@ std::vector<FrameBuffer> record(FrameBuffer& frame, app::Time origin, app::Time 
     EXPECT_NE(file, nullptr);
     WebPWriter writer;
     writer.open(file, frame.width(), frame.height());
-    replay::WebPRecorder recorder(frame, origin, writer, path.filename().string());
+    replay::WebPRecorder recorder(frame, 1, origin, writer, path.filename().string());
     play(recorder);
     recorder.finish(end);
     std::fclose(file);

@@ -16,14 +16,19 @@ extern "C" {
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace image {
 
 namespace {
 
 constexpr AVRational millisecond{1, 1000};
+// The story moves in 10 ms steps: a video's nominal frame rate is 100 a
+// second, which is what converters keep when they make the rate constant.
+constexpr std::int64_t nominalFrameMs = 10;
 // What the encoder's look-ahead may hold, in bytes of pictures.
 constexpr std::size_t lookAheadBudget = 16u << 20;
 // Pictures larger than this are encoded on one thread: every further thread
@@ -93,6 +98,21 @@ std::string describe(VideoFormat format)
     return "Matroska (PNG, lossless)";
 }
 
+std::optional<QualityRange> qualityRange(VideoFormat format)
+{
+    // Flat colours and sharp edges need a good quality: these keep every
+    // tested moment at 40 dB or more at --scale 2.
+    switch (format) {
+    case VideoFormat::WebM:
+        return QualityRange{.worst = 63, .standard = 20};
+    case VideoFormat::Mp4:
+        return QualityRange{.worst = 51, .standard = 18};
+    case VideoFormat::Mkv:
+        break;
+    }
+    return std::nullopt;
+}
+
 void requireVideoFormat(VideoFormat format)
 {
     const Choice choice = choiceFor(format);
@@ -107,6 +127,7 @@ struct VideoWriter::State {
     int writeErrno = 0;
 
     VideoFormat format = VideoFormat::WebM;
+    VideoSettings settings;
     int width = 0; // of the pictures given
     int height = 0;
     AVFormatContext* muxer = nullptr;
@@ -187,11 +208,13 @@ void configure(VideoWriter::State& s, AVDictionary** options)
 {
     const std::size_t pictureBytes = static_cast<std::size_t>(s.encoder->width) * s.encoder->height * 3 / 2;
     const int lookAhead = static_cast<int>(std::min<std::size_t>(lookAheadBudget / std::max<std::size_t>(pictureBytes, 1), 25));
+    const std::optional<QualityRange> range = qualityRange(s.format);
+    const std::string quality = range ? std::to_string(s.settings.quality.value_or(range->standard)) : "";
     switch (s.format) {
     case VideoFormat::WebM:
-        // Constant quality; flat colours and sharp edges need a good one.
+        // Constant quality.
         s.encoder->bit_rate = 0;
-        av_dict_set(options, "crf", "20", 0);
+        av_dict_set(options, "crf", quality.c_str(), 0);
         av_dict_set(options, "deadline", "good", 0);
         av_dict_set(options, "cpu-used", "4", 0);
         av_dict_set(options, "row-mt", pictureBytes > threadedPictureLimit ? "0" : "1", 0);
@@ -202,7 +225,7 @@ void configure(VideoWriter::State& s, AVDictionary** options)
         break;
     case VideoFormat::Mp4: {
         av_dict_set(options, "preset", "veryfast", 0);
-        av_dict_set(options, "crf", "18", 0);
+        av_dict_set(options, "crf", quality.c_str(), 0);
         // Fragments (on a pipe) have no edit list to hide the delay that
         // B-frames add to the first picture: none there.
         const int bFrames = s.io->seekable & AVIO_SEEKABLE_NORMAL ? std::min(lookAhead, 3) : 0;
@@ -234,8 +257,13 @@ void openEncoder(VideoWriter::State& s, const Choice& choice)
     s.encoder->width = evenSides ? (s.width + 1) & ~1 : s.width;
     s.encoder->height = evenSides ? (s.height + 1) & ~1 : s.height;
     s.encoder->pix_fmt = choice.pixels;
-    s.encoder->time_base = millisecond;
-    s.encoder->framerate = {100, 1}; // nominal only: the story moves in 10 ms steps
+    if (const std::optional<FrameRate> rate = s.settings.frameRate) {
+        s.encoder->time_base = {rate->seconds, rate->frames};
+        s.encoder->framerate = {rate->frames, rate->seconds};
+    } else {
+        s.encoder->time_base = millisecond;
+        s.encoder->framerate = {1000 / nominalFrameMs, 1}; // nominal only
+    }
     s.encoder->sample_aspect_ratio = {1, 1};
     if (choice.pixels == AV_PIX_FMT_YUV420P) {
         s.encoder->color_range = AVCOL_RANGE_MPEG;
@@ -253,6 +281,17 @@ void openEncoder(VideoWriter::State& s, const Choice& choice)
         throw WriteError(std::string("cannot start the ") + choice.encoder + " encoder: " + avError(code));
 }
 
+// How colour is taken at half resolution (4:2:0). An enlarged picture is
+// made of blocks: averaging only the pixels each colour sample covers keeps
+// the blocks' colours apart (at an even scale each sample covers part of one
+// block only), where a smooth filter would reach into the neighbours and
+// lose some 10 dB of PSNR. Pictures as drawn keep the filter they have
+// always been made with.
+int colourFilter(const VideoWriter::State& s)
+{
+    return s.settings.enlargement > 1 ? SWS_AREA : SWS_BICUBIC;
+}
+
 void openConversion(VideoWriter::State& s, const Choice& choice)
 {
     s.picture = av_frame_alloc();
@@ -267,7 +306,7 @@ void openConversion(VideoWriter::State& s, const Choice& choice)
     if (choice.pixels == AV_PIX_FMT_RGB24)
         return; // copied byte by byte in take()
     s.convert = sws_getContext(s.width, s.height, AV_PIX_FMT_BGR0, s.width, s.height, choice.pixels,
-        SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
+        colourFilter(s) | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
     if (!s.convert)
         throw WriteError("cannot convert pictures to the encoder's format");
     // Full-range RGB in, limited-range BT.709 out, as the stream is tagged.
@@ -294,17 +333,39 @@ void openMuxer(VideoWriter::State& s, const Choice& choice)
     s.muxer->flags |= AVFMT_FLAG_CUSTOM_IO;
 }
 
+// Moving the index to the front reads the file back while writing it: the
+// muxer opens it again by its name, which a stream handed to the writer has
+// not. The system's name for the open file serves, if it can be read.
+bool setRereadableUrl(VideoWriter::State& s)
+{
+    const std::string name = "/proc/self/fd/" + std::to_string(fileno(s.file));
+    const int probe = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (probe < 0)
+        return false; // the index stays at the end: a valid file all the same
+    ::close(probe);
+    av_freep(&s.muxer->url);
+    s.muxer->url = av_strdup(name.c_str());
+    return s.muxer->url != nullptr;
+}
+
 void writeHeader(VideoWriter::State& s)
 {
     s.stream = avformat_new_stream(s.muxer, nullptr);
     if (!s.stream)
         throw WriteError("out of memory");
-    s.stream->time_base = millisecond;
+    s.stream->time_base = s.encoder->time_base;
+    if (s.settings.frameRate)
+        s.stream->avg_frame_rate = s.stream->r_frame_rate = s.encoder->framerate;
     int code = avcodec_parameters_from_context(s.stream->codecpar, s.encoder);
     AVDictionary* options = nullptr;
-    // An MP4 on a pipe cannot have its index written at the end.
-    if (s.format == VideoFormat::Mp4 && !(s.io->seekable & AVIO_SEEKABLE_NORMAL))
-        av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+    if (s.format == VideoFormat::Mp4) {
+        // An MP4 on a pipe cannot have its index written at the end: it
+        // goes in fragments. In a file the index is moved to the front.
+        if (!(s.io->seekable & AVIO_SEEKABLE_NORMAL))
+            av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+        else if (setRereadableUrl(s))
+            av_dict_set(&options, "movflags", "+faststart", 0);
+    }
     if (code >= 0)
         code = avformat_write_header(s.muxer, &options);
     av_dict_free(&options);
@@ -334,18 +395,29 @@ void drain(VideoWriter::State& s)
     }
 }
 
-// Gives the waiting picture to the encoder, lasting until `untilMs`.
-void send(VideoWriter::State& s, std::int64_t untilMs)
+void sendOne(VideoWriter::State& s, std::int64_t pts, std::int64_t duration)
 {
-    s.waiting = false;
-    s.picture->pts = s.waitingSince;
-    s.durations[s.waitingSince] = untilMs - s.waitingSince;
+    s.picture->pts = pts;
+    s.durations[pts] = duration;
     const int code = avcodec_send_frame(s.encoder, s.picture);
     if (code < 0)
         throw WriteError("cannot encode: " + avError(code));
-    s.lastSent = s.waitingSince;
+    s.lastSent = pts;
     ++s.sent;
     drain(s);
+}
+
+// Gives the waiting picture to the encoder, lasting until `until`: once,
+// or at a constant rate once for every frame it covers.
+void send(VideoWriter::State& s, std::int64_t until)
+{
+    s.waiting = false;
+    if (!s.settings.frameRate) {
+        sendOne(s, s.waitingSince, until - s.waitingSince);
+        return;
+    }
+    for (std::int64_t frame = s.waitingSince; frame < until; ++frame)
+        sendOne(s, frame, 1);
 }
 
 // Copies (and converts) `frame` into the waiting picture.
@@ -394,16 +466,23 @@ std::size_t VideoWriter::framesWritten() const
     return m_ffmpeg->sent;
 }
 
-void VideoWriter::open(std::FILE* file, VideoFormat format, int width, int height)
+void VideoWriter::open(std::FILE* file, VideoFormat format, int width, int height, const VideoSettings& settings)
 {
     if (m_ffmpeg->muxer || !file)
         throw WriteError("the video writer is already open");
     if (width <= 0 || height <= 0 || width > scene::kMaxClientSide || height > scene::kMaxClientSide)
         throw WriteError("a video is 1 to " + std::to_string(scene::kMaxClientSide) + " pixels wide and high");
     requireVideoFormat(format);
+    const std::optional<QualityRange> range = qualityRange(format);
+    if (settings.quality && (!range || *settings.quality < 0 || *settings.quality > range->worst))
+        throw WriteError(range ? describe(format) + " takes a quality from 0 to " + std::to_string(range->worst)
+                               : describe(format) + " has no quality to choose");
+    if (settings.frameRate && (settings.frameRate->frames <= 0 || settings.frameRate->seconds <= 0))
+        throw WriteError("a frame rate is a positive number of frames every positive number of seconds");
     av_log_set_level(AV_LOG_ERROR);
     m_ffmpeg->file = file;
     m_ffmpeg->format = format;
+    m_ffmpeg->settings = settings;
     m_ffmpeg->width = width;
     m_ffmpeg->height = height;
     const Choice choice = choiceFor(format);
@@ -418,34 +497,45 @@ void VideoWriter::open(std::FILE* file, VideoFormat format, int width, int heigh
     }
 }
 
-void VideoWriter::add(const scene::FrameBuffer& frame, std::int64_t atMs)
+void VideoWriter::add(const scene::FrameBuffer& frame, std::int64_t at)
 {
     if (!m_ffmpeg->headerWritten)
         throw WriteError("the video writer is not open");
     if (frame.width() != m_ffmpeg->width || frame.height() != m_ffmpeg->height)
         throw WriteError("a picture of " + std::to_string(frame.width()) + " × " + std::to_string(frame.height())
                 + " in a video of " + std::to_string(m_ffmpeg->width) + " × " + std::to_string(m_ffmpeg->height));
-    if (atMs < 0 || (m_ffmpeg->waiting && atMs < m_ffmpeg->waitingSince) || atMs <= m_ffmpeg->lastSent)
-        throw WriteError("a picture at " + std::to_string(atMs) + " ms comes after a later one");
-    if (m_ffmpeg->waiting && atMs > m_ffmpeg->waitingSince)
-        send(*m_ffmpeg, atMs);
+    if (at < 0 || (m_ffmpeg->waiting && at < m_ffmpeg->waitingSince) || at <= m_ffmpeg->lastSent)
+        throw WriteError("a picture at " + std::to_string(at) + (m_ffmpeg->settings.frameRate ? " (frame)" : " ms")
+            + " comes after a later one");
+    if (m_ffmpeg->waiting && at > m_ffmpeg->waitingSince)
+        send(*m_ffmpeg, at);
     take(*m_ffmpeg, frame);
     m_ffmpeg->waiting = true;
-    m_ffmpeg->waitingSince = atMs;
+    m_ffmpeg->waitingSince = at;
 }
 
-void VideoWriter::finish(std::int64_t endMs)
+void VideoWriter::finish(std::int64_t end)
 {
-    if (!m_ffmpeg->headerWritten)
+    State& s = *m_ffmpeg;
+    if (!s.headerWritten)
         throw WriteError("the video writer is not open");
-    if (m_ffmpeg->waiting && endMs < m_ffmpeg->waitingSince)
-        throw WriteError("the video cannot end at " + std::to_string(endMs) + " ms, before its last picture");
-    if (m_ffmpeg->waiting) {
-        if (endMs > m_ffmpeg->waitingSince)
-            send(*m_ffmpeg, endMs);
-        else if (m_ffmpeg->sent == 0)
-            send(*m_ffmpeg, m_ffmpeg->waitingSince + 1);
-        m_ffmpeg->waiting = false;
+    if (s.waiting && end < s.waitingSince)
+        throw WriteError("the video cannot end at " + std::to_string(end) + (s.settings.frameRate ? " (frame)" : " ms")
+            + ", before its last picture");
+    if (s.waiting && end - s.waitingSince > nominalFrameMs && !s.settings.frameRate) {
+        // The last picture once more, one nominal frame before the end, as
+        // the frame that ends the video: a player seeking near the end finds
+        // it, and a conversion at the nominal rate ends where this video does.
+        send(s, end - nominalFrameMs);
+        s.waiting = true;
+        s.waitingSince = end - nominalFrameMs;
+    }
+    if (s.waiting) {
+        if (end > s.waitingSince)
+            send(s, end);
+        else if (s.sent == 0)
+            send(s, s.waitingSince + 1);
+        s.waiting = false;
     }
     if (m_ffmpeg->sent == 0)
         throw WriteError("a video needs at least one picture");

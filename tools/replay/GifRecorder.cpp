@@ -4,12 +4,12 @@
 
 namespace replay {
 
-GifRecorder::GifRecorder(const scene::FrameBuffer& frame, app::Time origin, FrameSink sink)
-    : MomentCapture(frame)
+GifRecorder::GifRecorder(const scene::FrameBuffer& frame, int scale, app::Time origin, FrameSink sink)
+    : MomentCapture(frame, scale)
     , m_origin(origin)
     , m_sink(std::move(sink))
 {
-    m_pending.rect = frame.bounds();
+    m_pending.rect = m_frame.bounds();
     m_pending.lastMoment = origin;
     grab();
 }

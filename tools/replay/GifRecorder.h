@@ -30,8 +30,9 @@ public:
     using FrameSink = std::function<void(image::GifFrame&& frame)>;
 
     // `frame` is the loop's frame buffer, already drawn for t = 0, which
-    // is `origin` on the loop's clock; the frames go to `sink`.
-    GifRecorder(const scene::FrameBuffer& frame, app::Time origin, FrameSink sink);
+    // is `origin` on the loop's clock; the frames, enlarged `scale` times,
+    // go to `sink`.
+    GifRecorder(const scene::FrameBuffer& frame, int scale, app::Time origin, FrameSink sink);
 
     // Ends the animation at `end`, where the last frame stops, and gives
     // the last frame to the sink.

@@ -90,7 +90,8 @@ image::GifPalette gifPalette(const Options& options, scene::TextEngine& text, Pr
     if (options.from > 0)
         play.runTo(options.from);
     image::ColourSet colours;
-    GifRecorder recorder(play.story.frame(), play.origin + options.from,
+    // The colours are the same at any scale.
+    GifRecorder recorder(play.story.frame(), 1, play.origin + options.from,
         [&colours](image::GifFrame&& frame) { colours.add(frame.pixels); });
     play.story.loop().addObserver(recorder);
     play.runTo(options.until);
@@ -116,11 +117,13 @@ public:
     {
         const scene::FrameBuffer& frame = play.story.frame();
         const app::Time start = play.origin + m_options.from;
+        const int scale = m_options.scale;
         if (m_options.gif) {
             std::FILE* stream = m_outputs.openStream(*m_options.gif);
             writing(shownPath(*m_options.gif),
-                [&] { m_gifWriter.open(stream, frame.width(), frame.height(), m_gifPalette, m_options.loop.value_or(0)); });
-            m_gif.emplace(frame, start, [this](image::GifFrame&& f) {
+                [&] { m_gifWriter.open(stream, frame.width() * scale, frame.height() * scale, m_gifPalette,
+                          m_options.loop.value_or(0)); });
+            m_gif.emplace(frame, scale, start, [this](image::GifFrame&& f) {
                 writing(shownPath(*m_options.gif), [&] { m_gifWriter.add(f); });
             });
             play.story.loop().addObserver(*m_gif);
@@ -128,8 +131,8 @@ public:
         if (m_options.webp) {
             std::FILE* stream = m_outputs.openStream(*m_options.webp);
             writing(shownPath(*m_options.webp),
-                [&] { m_webpWriter.open(stream, frame.width(), frame.height(), m_options.loop.value_or(0)); });
-            m_webp.emplace(frame, start, m_webpWriter, shownPath(*m_options.webp));
+                [&] { m_webpWriter.open(stream, frame.width() * scale, frame.height() * scale, m_options.loop.value_or(0)); });
+            m_webp.emplace(frame, scale, start, m_webpWriter, shownPath(*m_options.webp));
             play.story.loop().addObserver(*m_webp);
         }
         if (m_options.video) {
@@ -137,8 +140,11 @@ public:
             const image::VideoFormat format = path == "-" ? image::VideoFormat::WebM : *image::videoFormatFor(path);
             const std::string stream = isStandardOutputVideo(path) ? "-" : path;
             std::FILE* file = m_outputs.openStream(stream);
-            writing(shownPath(stream), [&] { m_videoWriter.open(file, format, frame.width(), frame.height()); });
-            m_video.emplace(frame, start, m_videoWriter, shownPath(stream));
+            const image::VideoSettings settings{
+                .quality = m_options.quality, .frameRate = m_options.fps, .enlargement = scale};
+            writing(shownPath(stream),
+                [&] { m_videoWriter.open(file, format, frame.width() * scale, frame.height() * scale, settings); });
+            m_video.emplace(frame, scale, start, m_videoWriter, shownPath(stream), m_options.fps);
             play.story.loop().addObserver(*m_video);
         }
     }
@@ -184,7 +190,7 @@ private:
     std::optional<VideoRecorder> m_video;
 };
 
-void writePicture(const scene::FrameBuffer& frame, const std::string& path, OutputFiles& outputs)
+void writePicture(const scene::FrameBuffer& frame, int scale, const std::string& path, OutputFiles& outputs)
 {
     const std::string staged = outputs.stage(path);
     const bool console = isStandardOutput(staged);
@@ -194,7 +200,7 @@ void writePicture(const scene::FrameBuffer& frame, const std::string& path, Outp
     bool ok = file != nullptr;
     if (ok) {
         try {
-            image::writePng(frame, file);
+            image::writePng(frame, file, scale);
         } catch (const image::WriteError& e) {
             ok = false, error = e.what();
         }
@@ -255,11 +261,11 @@ void playThroughStops(const Options& options, Play& play, Exports& exports, bool
         }
         for (const FrameRequest& request : options.frames)
             if (request.at == stop) {
-                writePicture(play.story.frame(), request.path, outputs);
+                writePicture(play.story.frame(), options.scale, request.path, outputs);
                 ++pictures;
             }
         if (std::binary_search(sequence.begin(), sequence.end(), stop)) {
-            writePicture(play.story.frame(), sequencePath(options, stop), outputs);
+            writePicture(play.story.frame(), options.scale, sequencePath(options, stop), outputs);
             ++pictures;
         }
     }
@@ -308,10 +314,15 @@ app::Time storyEnd(const Options& options)
 
 std::vector<WrittenOutput> playHeadless(const Options& options, std::FILE* out, OutputFiles& outputs)
 {
+    scene::TextEngine& text = ::story::sharedTextEngine();
+    // Enlarged pictures must fit before anything is played or written.
+    if (options.scale > 1) {
+        Play probe(options, text);
+        checkScale(options, probe.story.frame().width(), probe.story.frame().height());
+    }
     const bool exporting = options.gif || options.webp || options.video || options.sequence || !options.frames.empty();
     Progress progress(
         stderr, wholeMs(options.until), exporting && Progress::forTerminal(stderr, options.quiet));
-    scene::TextEngine& text = ::story::sharedTextEngine();
     image::GifPalette palette = options.gif ? gifPalette(options, text, progress) : image::GifPalette{};
 
     bool tracing = options.trace;

@@ -14,8 +14,9 @@ namespace replay {
 // trace to `out` and writes the frames, the frame sequence, the GIF, the
 // WebP and the video the options ask for through `outputs` (the caller
 // commits them).
-// Shows progress on stderr when it belongs there. Throws (scene::Error,
-// std::runtime_error, Interrupted) when something cannot be done.
+// Shows progress on stderr when it belongs there. Throws (UsageError when
+// --scale makes the pictures too large, scene::Error, std::runtime_error,
+// Interrupted) when something cannot be done.
 // How long the whole story lasts at the options' density: "Happy End"
 // shows, then stays a while (34 000 ms at 96 dpi). Found by playing on the
 // nominal clock; throws std::runtime_error if it never shows.

@@ -13,6 +13,11 @@ namespace replay {
 // later moment begins (until it runs, the buffer still shows the end of the
 // moment last redrawn), or at the end, by captureLast(). The GIF and the
 // video recorders are two of these.
+//
+// Recorders see the frame enlarged (--scale): `m_frame` is the loop's frame
+// buffer enlarged `scale` times with nearest neighbour, brought up to date
+// here, where it was redrawn, just before each capture, and the boxes they
+// are told of are in its pixels. At scale 1 it is the loop's buffer itself.
 class MomentCapture : public app::LoopObserver {
 public:
     // A tick handled at `at` is about to change things.
@@ -26,20 +31,30 @@ public:
     void regionPresented(app::Time at, std::span<const scene::Rect> rects) final { redrawn(at, rects); }
 
 protected:
-    explicit MomentCapture(const scene::FrameBuffer& frame)
-        : m_frame(frame)
-    {
-    }
-    // Something inside `box` (within the frame) was redrawn at `at`.
+    // `frame` is the loop's frame buffer, enlarged `scale` times (1 to
+    // image::maxEnlargement) for the recorder.
+    MomentCapture(const scene::FrameBuffer& frame, int scale);
+    // Something inside `box` (within the enlarged frame) was redrawn at `at`.
     virtual void redrawnAt(app::Time at, const scene::Rect& box) = 0;
     // The frame buffer shows moment `at` complete.
     virtual void capture(app::Time at) = 0;
     // Takes the last moment redrawn, if it has not been taken yet.
     void captureLast();
 
+private:
+    const scene::FrameBuffer& m_source;
+    int m_scale;
+    scene::FrameBuffer m_enlarged; // empty at scale 1
+    scene::Rect m_stale;           // of the source, redrawn since it was last enlarged
+
+protected:
+    // What the recorder takes its pictures from.
     const scene::FrameBuffer& m_frame;
 
 private:
+    // Brings m_enlarged up to date, then captures.
+    void take(app::Time at);
+
     bool m_pending = false; // redrawn at m_pendingAt, not taken yet
     app::Time m_pendingAt = 0;
 };

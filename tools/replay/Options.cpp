@@ -2,6 +2,8 @@
 
 #include "Version.h"
 #include "app/Trace.h"
+#include "scene/Limits.h"
+#include "tools/image/Enlarge.h"
 #include "tools/image/Video.h"
 #include "tools/image/WebP.h"
 #include "tools/replay/Paths.h"
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <string>
 
 namespace replay {
@@ -150,6 +153,43 @@ int parseDensity(const std::string& text)
     if (ec != std::errc() || end != text.data() + text.size() || value <= 0 || value > maxPixelsPerInch)
         throw UsageError("--dpi: not a density from 1 to " + std::to_string(maxPixelsPerInch) + ": " + shownValue(text));
     return value;
+}
+
+// A whole number from `low` to `high`, nothing else.
+std::optional<int> wholeNumber(std::string_view text, int low, int high)
+{
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+int parseScale(const std::string& text)
+{
+    const std::optional<int> scale = wholeNumber(text, 1, image::maxEnlargement);
+    if (!scale)
+        throw UsageError("--scale: not a whole number from 1 to " + std::to_string(image::maxEnlargement) + ": "
+            + shownValue(text));
+    return *scale;
+}
+
+// The widest scale of any format; each format's own is checked with --video.
+int parseQuality(const std::string& text)
+{
+    const std::optional<int> quality = wholeNumber(text, 0, 63);
+    if (!quality)
+        throw UsageError("--quality: not a whole number from 0 to 63: " + shownValue(text));
+    return *quality;
+}
+
+image::FrameRate parseRate(const std::string& text)
+{
+    const std::optional<image::FrameRate> rate = parseFrameRate(text);
+    if (!rate)
+        throw UsageError("--fps: not a frame rate from 0.01 to 1000 (such as 25, 29.97 or 30000/1001): "
+            + shownValue(text));
+    return *rate;
 }
 
 // "A=B" split at its first "=", both sides present.
@@ -291,6 +331,9 @@ const std::map<std::string, FlagRule>& flagRules()
         {"--webp", [](Options& o, Arguments& a) { setOnce(o.webp, a.flag(), parseFileName(a.flag(), a.value())); }},
         {"--video", [](Options& o, Arguments& a) { setOnce(o.video, a.flag(), parseVideo(a.value())); }},
         {"--loop", [](Options& o, Arguments& a) { setOnce(o.loop, a.flag(), parsePlays(a.value())); }},
+        {"--scale", [](Options& o, Arguments& a) { o.scale = parseScale(a.value()); }},
+        {"--quality", [](Options& o, Arguments& a) { o.quality = parseQuality(a.value()); }},
+        {"--fps", [](Options& o, Arguments& a) { o.fps = parseRate(a.value()); }},
     };
     return rules;
 }
@@ -300,16 +343,55 @@ bool exports(const Options& o)
     return o.gif || o.webp || o.video || o.sequence;
 }
 
+image::VideoFormat videoFormatOf(const std::string& path)
+{
+    return path == "-" ? image::VideoFormat::WebM : *image::videoFormatFor(path);
+}
+
+// What only a video takes: its quality (lossy kinds only) and frame rate.
+// A GIF's delays are whole centiseconds taken from the story's moments, so
+// --fps leaves a GIF made beside the video as it is.
+void checkVideoSettings(const Options& o)
+{
+    if (o.quality && !o.video)
+        throw UsageError("--quality: sets the quality of --video, and none was given");
+    if (o.fps && !o.video)
+        throw UsageError("--fps: sets the frame rate of --video (a GIF keeps the story's own moments), and none was given");
+    if (!o.quality)
+        return;
+    const image::VideoFormat format = videoFormatOf(*o.video);
+    const std::optional<image::QualityRange> range = image::qualityRange(format);
+    if (!range)
+        throw UsageError("--quality: " + image::describe(format) + " keeps every pixel; there is no quality to choose");
+    if (*o.quality > range->worst)
+        throw UsageError("--quality: from 0 to " + std::to_string(range->worst) + " for " + image::describe(format) + ": "
+            + std::to_string(*o.quality));
+}
+
 // Flags that only make sense together, or not at all together.
 void checkCombination(const Options& o)
 {
     // The real window has its own clock and density, and draws on screen only.
-    if (o.realtime && (o.granularity || o.pixelsPerInch != 96 || !o.frames.empty() || exports(o) || o.from))
+    if (o.realtime
+        && (o.granularity || o.pixelsPerInch != 96 || !o.frames.empty() || exports(o) || o.from || o.scale != 1
+            || o.quality || o.fps))
         throw UsageError("--realtime takes only --trace and --until");
     if (o.from && !exports(o))
         throw UsageError("--from: starts --gif, --webp, --video or --frames-every, and none was given");
     if (o.loop && !o.gif && !o.webp)
         throw UsageError("--loop: repeats --gif or --webp, and neither was given");
+    if (o.scale != 1 && !exports(o) && o.frames.empty())
+        throw UsageError("--scale: enlarges --frame, --frames-every, --gif, --webp or --video, and none was given");
+    checkVideoSettings(o);
+}
+
+// Frames of a video at `rate` from `from` to `until`: every frame that
+// starts before the end.
+std::int64_t framesAt(image::FrameRate rate, app::Duration length)
+{
+    const __int128 numerator = static_cast<__int128>(length) * rate.frames;
+    const __int128 denominator = static_cast<__int128>(rate.seconds) * app::milliseconds(1000);
+    return static_cast<std::int64_t>((numerator + denominator - 1) / denominator);
 }
 
 // What depends on --until, checked once it is known.
@@ -325,6 +407,12 @@ void checkAgainstUntil(const Options& o)
         if (count > maxSequenceFiles)
             throw UsageError("--frames-every: " + std::to_string(count) + " files from --from to --until; at most "
                 + std::to_string(maxSequenceFiles));
+    }
+    if (o.fps && o.video) {
+        const std::int64_t count = framesAt(*o.fps, o.until - o.from);
+        if (count > maxVideoFrames)
+            throw UsageError("--fps: " + std::to_string(count) + " frames from --from to --until; at most "
+                + std::to_string(maxVideoFrames));
     }
 }
 
@@ -391,6 +479,65 @@ void endAt(Options& options, app::Time until)
     checkDistinctOutputs(options, true);
 }
 
+void checkScale(const Options& options, int width, int height)
+{
+    auto fits = [&](std::int64_t scale) {
+        const std::int64_t w = width * scale;
+        const std::int64_t h = height * scale;
+        return w <= scene::kMaxClientSide && h <= scene::kMaxClientSide && w * h <= scene::kMaxClientPixels;
+    };
+    if (fits(options.scale))
+        return;
+    int largest = options.scale;
+    while (largest > 1 && !fits(largest))
+        --largest;
+    throw UsageError("--scale " + std::to_string(options.scale) + ": pictures of " + std::to_string(width * options.scale)
+        + " × " + std::to_string(height * options.scale) + " at " + std::to_string(options.pixelsPerInch)
+        + " dpi; at most " + std::to_string(scene::kMaxClientSide) + " pixels a side and "
+        + std::to_string(scene::kMaxClientPixels) + " in all (--scale " + std::to_string(largest) + " here)");
+}
+
+std::optional<image::FrameRate> parseFrameRate(std::string_view text)
+{
+    // "N/D", or a decimal with at most six digits after its point.
+    std::int64_t frames = 0;
+    std::int64_t seconds = 1;
+    const std::size_t slash = text.find('/');
+    auto number = [](std::string_view digits) -> std::optional<std::int64_t> {
+        std::int64_t value = 0;
+        if (digits.empty() || digits.size() > 12 || !std::all_of(digits.begin(), digits.end(), isDigit))
+            return std::nullopt;
+        std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        return value;
+    };
+    if (slash != std::string_view::npos) {
+        const auto n = number(text.substr(0, slash));
+        const auto d = number(text.substr(slash + 1));
+        if (!n || !d || *d == 0)
+            return std::nullopt;
+        frames = *n, seconds = *d;
+    } else {
+        const std::size_t point = text.find('.');
+        const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+        const std::string whole = std::string(text.substr(0, point)) + std::string(fraction);
+        const auto n = number(whole);
+        if (!n || fraction.size() > 6 || (point != std::string_view::npos && point == 0 && fraction.empty()))
+            return std::nullopt;
+        frames = *n;
+        for (std::size_t i = 0; i < fraction.size(); ++i)
+            seconds *= 10;
+    }
+    const std::int64_t common = std::gcd(frames, seconds);
+    if (common == 0)
+        return std::nullopt;
+    frames /= common, seconds /= common;
+    // From 1 frame every 100 s to 1000 frames a second, both parts small
+    // enough for a time base.
+    if (frames * 100 < seconds || frames > 1000 * seconds || frames > 1'000'000'000 || seconds > 1'000'000'000)
+        return std::nullopt;
+    return image::FrameRate{static_cast<int>(frames), static_cast<int>(seconds)};
+}
+
 std::vector<app::Time> sequenceMoments(const Options& options)
 {
     std::vector<app::Time> moments;
@@ -443,10 +590,12 @@ bool isSequenceName(std::string_view name)
 
 std::string usageText()
 {
+    const image::QualityRange webm = *image::qualityRange(image::VideoFormat::WebM);
+    const image::QualityRange mp4 = *image::qualityRange(image::VideoFormat::Mp4);
     return "usage: prechod-replay [--trace] [--until T] [--granularity G] [--dpi P] [--from T]\n"
-           "                      [--frame T=FILE.png]... [--frames-every MS=DIR]\n"
-           "                      [--gif FILE.gif] [--webp FILE.webp] [--loop N] [--video FILE]\n"
-           "                      [--quiet]\n"
+           "                      [--frame T=FILE.png]... [--frames-every MS=DIR] [--scale N]\n"
+           "                      [--gif FILE.gif] [--webp FILE.webp] [--loop N]\n"
+           "                      [--video FILE [--quality Q] [--fps R]] [--quiet]\n"
            "       prechod-replay --realtime [--trace] [--until T]\n"
            "       prechod-replay --version | --help\n"
            "  --trace             print one line per handled tick with its changes\n"
@@ -462,6 +611,15 @@ std::string usageText()
            "                      '-' is WebM on standard output, '-.mp4' and '-.mkv' the others\n"
            "  --from T            start the exports (GIF, WebP, video, frame sequence) at T ms (default 0)\n"
            "  --frames-every MS=DIR  write DIR/<moment>.png every MS ms from --from to --until\n"
+           "  --scale N           enlarge every picture written N times, 1 to 8 (default 1), each\n"
+           "                      pixel an N × N block; the story and its timing are untouched\n"
+           "  --quality Q         the video's constant quality (CRF): lower is better and larger;\n"
+           "                      .webm 0 to " + std::to_string(webm.worst) + " (default " + std::to_string(webm.standard)
+        + "), .mp4 0 to " + std::to_string(mp4.worst) + " (default " + std::to_string(mp4.standard) + "); a .mkv is\n"
+           "                      lossless and refuses it\n"
+           "  --fps R             the video at a constant R frames a second (25, 29.97, 30000/1001;\n"
+           "                      0.01 to 1000), each frame the picture at its own moment; without\n"
+           "                      it, a frame at every moment of change; a GIF keeps its own delays\n"
            "  --quiet             show no progress on a terminal\n"
            "  --realtime          play in the real window on the real clock, printing the trace\n"
            "  --version           print the version\n"

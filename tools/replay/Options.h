@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Clock.h"
+#include "tools/image/Video.h"
 
 #include <optional>
 #include <stdexcept>
@@ -47,6 +48,9 @@ struct Options {
     bool realtime = false;
     bool help = false;
     bool version = false;
+    int scale = 1;                            // every export enlarged so many times
+    std::optional<int> quality;               // the lossy video's constant quality
+    std::optional<image::FrameRate> fps;      // the video's constant frame rate
 };
 
 // The largest moment any flag takes, in milliseconds: far beyond any story,
@@ -56,6 +60,8 @@ constexpr std::int64_t maxMomentMs = 1'000'000'000'000;
 constexpr std::int64_t maxSequenceFiles = 100'000;
 // The most plays --loop takes: a WebP's loop count is 16 bits.
 constexpr int maxPlays = 65535;
+// The most frames one video at a constant --fps may have.
+constexpr std::int64_t maxVideoFrames = 1'000'000;
 
 // A decimal number of milliseconds ("2500", "15.625", "1e3") as nanoseconds.
 // `exact` tells whether no digit below a nanosecond was dropped; nullopt when
@@ -73,6 +79,14 @@ Options parseOptions(const std::vector<std::string>& args);
 // Sets --until to `until` when it was not given, and checks what depends
 // on it, as parseOptions does when it was; throws UsageError.
 void endAt(Options& options, app::Time until);
+
+// Throws UsageError when the exports, `width` × `height` pixels as played,
+// would be too large once enlarged by --scale.
+void checkScale(const Options& options, int width, int height);
+
+// A constant frame rate as written: "25", "29.97", "30000/1001"; nullopt
+// when the text is none, or lies outside 0.01 to 1000.
+std::optional<image::FrameRate> parseFrameRate(std::string_view text);
 
 // The moments of a frame sequence: from, from + every, … up to until.
 std::vector<app::Time> sequenceMoments(const Options& options);

@@ -5,12 +5,13 @@
 
 namespace replay {
 
-WebPRecorder::WebPRecorder(const scene::FrameBuffer& frame, app::Time start, image::WebPWriter& writer, std::string name)
-    : MomentCapture(frame)
+WebPRecorder::WebPRecorder(
+    const scene::FrameBuffer& frame, int scale, app::Time start, image::WebPWriter& writer, std::string name)
+    : MomentCapture(frame, scale)
     , m_start(start)
     , m_writer(writer)
     , m_name(std::move(name))
-    , m_pending{0, frame}
+    , m_pending{0, m_frame}
     , m_lastMoment(start)
 {
 }

@@ -27,9 +27,10 @@ class WebPRecorder final : public MomentCapture {
 public:
     static constexpr std::int64_t minimumDuration = 20; // ms
 
-    // `frame` is the loop's frame buffer, as drawn at `start` on its clock;
-    // `name` is the file's, for messages.
-    WebPRecorder(const scene::FrameBuffer& frame, app::Time start, image::WebPWriter& writer, std::string name);
+    // `frame` is the loop's frame buffer, as drawn at `start` on its clock,
+    // enlarged `scale` times for the file; `name` is the file's, for
+    // messages.
+    WebPRecorder(const scene::FrameBuffer& frame, int scale, app::Time start, image::WebPWriter& writer, std::string name);
 
     // Holds the last picture until `end`, where the animation stops, and
     // has the writer write the file.

@@ -111,6 +111,8 @@ int play(replay::Options& options, const char* executable)
         outputs.commit();
         if (!written.empty() && replay::Progress::forTerminal(stderr, options.quiet))
             std::fprintf(stderr, "%s\n", replay::describeWritten(withSizes(std::move(written), options)).c_str());
+    } catch (const replay::UsageError& e) {
+        return usageError(e.what());
     } catch (const scene::Error& e) {
         return failure(e.kind() + ": " + e.what());
     } catch (const std::exception& e) {
