@@ -9,8 +9,8 @@
 # PRECHOD_FUZZ_RUNS stops each target after that many runs (MINUTES 0: no
 # time limit). tests/fuzz/merge.sh then keeps what the corpus has grown.
 # ASan keeps no allocation stacks and a 16 MB quarantine (not 256 MB) unless
-# ASAN_OPTIONS says otherwise: with them every run took half again as long
-# (stacks recorded for every allocation, fresh pages faulted in for blocks
+# ASAN_OPTIONS says otherwise: with ASan's defaults every run took a third
+# to twice as long (stacks recorded for every allocation, fresh pages faulted in for blocks
 # that stayed quarantined). Both sanitizers check as much as before; a
 # finding's report lacks the allocation's stack until it is run again with
 # the defaults, and a use after free is reported as such while the block is
