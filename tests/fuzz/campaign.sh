@@ -8,7 +8,15 @@
 # PRECHOD_FUZZ_JOBS runs that many fuzzing processes per target (default 1);
 # PRECHOD_FUZZ_RUNS stops each target after that many runs (MINUTES 0: no
 # time limit). tests/fuzz/merge.sh then keeps what the corpus has grown.
+# ASan keeps no allocation stacks and a 16 MB quarantine (not 256 MB) unless
+# ASAN_OPTIONS says otherwise: with ASan's defaults every run took a third
+# to twice as long (stacks recorded for every allocation, fresh pages faulted in for blocks
+# that stayed quarantined). Both sanitizers check as much as before; a
+# finding's report lacks the allocation's stack until it is run again with
+# the defaults, and a use after free is reported as such while the block is
+# among the last 16 MB freed (later it may read memory given out again).
 set -uo pipefail
+export ASAN_OPTIONS=${ASAN_OPTIONS-malloc_context_size=0:quarantine_size_mb=16}
 
 if [ $# -lt 1 ]; then
   echo "usage: $0 BUILD_DIR [MINUTES] [TARGET...]" >&2
@@ -36,7 +44,7 @@ for target in "${targets[@]}"; do
   log="$build/campaign/$target.log"
   mkdir -p "$dir" "$artifacts"
   fuzz_extra_seeds "$target" "$dir"
-  echo "fuzz_$target: $minutes min, log in $log" >&2
+  echo "fuzz_$target: $minutes min, log in $log, ASAN_OPTIONS=$ASAN_OPTIONS" >&2
   parallel=()
   [ "$jobs" -gt 1 ] && parallel=(-jobs="$jobs" -workers="$jobs")
   [ -n "${PRECHOD_FUZZ_RUNS:-}" ] && parallel+=(-runs="$PRECHOD_FUZZ_RUNS")

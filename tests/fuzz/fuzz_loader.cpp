@@ -31,8 +31,10 @@ public:
         mask->width = std::min(m.width, 4096);
         mask->height = std::min(m.lineHeight, 1024);
         mask->bits.resize(static_cast<std::size_t>(mask->width) * static_cast<std::size_t>(mask->height));
-        for (std::size_t i = 0; i < mask->bits.size(); ++i)
-            mask->bits[i] = static_cast<std::uint8_t>(i % 3 == 0 ? 255 : 0);
+        // Every third byte set, a step at a time: a test per byte was a
+        // tenth of a caption's redraw.
+        for (std::size_t i = 0; i < mask->bits.size(); i += 3)
+            mask->bits[i] = 255;
         return mask;
     }
 };

@@ -51,4 +51,20 @@ for target in "${targets[@]}"; do
   comm -13 "$work.before" <(cd "$work" && ls | sort) | while read -r name; do cp "$work/$name" "$grown/"; done
   echo "$target: $(find "$grown" -type f | wc -l) inputs, $(du -sb "$grown" | cut -f1) bytes kept in $grown"
   rm -rf "$work" "$work".*
+  # Campaigns may run with lighter ASan settings (see campaign.sh), and a
+  # merge checks no leaks: every input kept is run once more with ASan's
+  # defaults and the leak check, which fails the merge on any finding. The
+  # defaults take up to twice as long, so an input gets three times the
+  # merge's time.
+  # shellcheck disable=SC2046
+  if ! ASAN_OPTIONS=detect_leaks=1 "$build/fuzz_$target" $(fuzz_options "$target") \
+    -timeout=$((3 * ${PRECHOD_FUZZ_TIMEOUT:-10})) \
+    $(find $(fuzz_seeds "$target") "$grown" -type f | sort -u) >"$work.check.log" 2>&1; then
+    cat "$work.check.log" >&2
+    echo "$target: an input kept fails under ASan's defaults (log above)" >&2
+    rm -f "$work.check.log"
+    exit 1
+  fi
+  echo "$target: $(grep -c '^Executed ' "$work.check.log") inputs run clean with ASan's defaults and the leak check"
+  rm -f "$work.check.log"
 done

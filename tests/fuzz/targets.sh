@@ -63,10 +63,16 @@ fuzz_loader_variants() {
 # description may grow to 64 KB (the stored one is 7 KB). A campaign run at
 # low priority on a busy machine may take longer for the same work:
 # PRECHOD_FUZZ_TIMEOUT gives it more seconds.
+#
+# The playing loader's time per input ranges from a millisecond (refused at
+# once) to seconds (a scene rescaled many times over, played 40 s), and
+# libFuzzer mutates slow inputs as often as fast ones unless told to give
+# inputs less turns the longer they take.
 fuzz_options() {
   local common="-timeout=${PRECHOD_FUZZ_TIMEOUT:-10} -rss_limit_mb=2048"
   case $1 in
-    loader | loader_only) echo "$common -max_len=65536" ;;
+    loader) echo "$common -max_len=65536 -entropic_scale_per_exec_time=1" ;;
+    loader_only) echo "$common -max_len=65536" ;;
     *) echo "$common" ;;
   esac
 }
