@@ -6,8 +6,7 @@ namespace program {
 
 // The story of Form1 in a window on X11, with its text engine and its
 // embedded resources: what prechod runs, and what the replay tool's real-time
-// mode and the lateness measurement run too. Making it starts its text
-// engine and its icons on threads of their own, for one run of the program.
+// mode and the lateness measurement run too.
 app::Program x11Program();
 
 } // namespace program

@@ -160,10 +160,6 @@ TtfTextEngine::TtfTextEngine()
     // SDL_ttf counts its users: every engine starts it and quits it once.
     if (TTF_Init() != 0)
         throw scene::Error("EFontError", std::string("Cannot start the font renderer: ") + TTF_GetError());
-    // Fontconfig reads its configuration and caches here rather than at the
-    // first look-up, so that an engine made ahead (on a thread of its own)
-    // has done it. Should that fail, the look-up says which font is missing.
-    FcInit();
 }
 
 TtfTextEngine::~TtfTextEngine()
