@@ -2,6 +2,7 @@
 // ffprobe and ffmpeg, clips, frame sequences, the command line's refusals,
 // and no partial file after a failure or a signal.
 #include "Commands.h"
+#include "ReplayToolRuns.h"
 #include "Frames.h"
 
 #include "GifFiles.h"
@@ -38,7 +39,9 @@ using testing_support::commandOutput;
 using testing_support::fileText;
 using testing_support::nonEmptyLines;
 
-const std::string tool = PRECHOD_BINARY_DIR "/prechod-replay";
+const std::string& tool = testing_support::replayTool;
+using testing_support::namesIn;
+using testing_support::ToolRun;
 
 
 double duration(const fs::path& file)
@@ -94,88 +97,12 @@ FrameBuffer readFrame(const fs::path& path)
     return testing_support::readPng(path.string());
 }
 
-std::set<std::string> namesIn(const fs::path& dir)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
-struct ToolRun {
-    int exitCode = -1; // -signal when a signal ended it
-    std::string out;
-    std::string err;
-};
-
-class ReplayExport : public ::testing::Test {
+class ReplayExport : public testing_support::ReplayToolTest {
 protected:
-    void SetUp() override
+    ReplayExport()
+        : ReplayToolTest("replay-export-tests")
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::path(PRECHOD_BINARY_DIR) / "replay-export-tests" / info->name();
-        fs::remove_all(m_dir);
-        fs::create_directories(out());
     }
-
-    // Where the tool's output files go; nothing else is put there.
-    fs::path out() const { return m_dir / "out"; }
-    std::string outFile(const std::string& name) const { return (out() / name).string(); }
-
-    // Starts the tool; standard output goes to `stdoutPath` (a file of the
-    // test's own unless given), or to the descriptor `stdoutFd`.
-    pid_t start(const std::vector<std::string>& args, const std::string& stdoutPath = {}, int stdoutFd = -1) const
-    {
-        std::vector<char*> argv{const_cast<char*>(tool.c_str())};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        const std::string outPath = stdoutPath.empty() ? (m_dir / "stdout.txt").string() : stdoutPath;
-        const std::string errPath = (m_dir / "stderr.txt").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        if (stdoutFd >= 0)
-            posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
-        else
-            posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        // The test may run with signals blocked or ignored; the tool starts with the defaults.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t none, all;
-        sigemptyset(&none);
-        sigemptyset(&all);
-        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
-            sigaddset(&all, s);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setsigdefault(&attributes, &all);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-        pid_t pid = -1;
-        if (posix_spawn(&pid, tool.c_str(), &actions, &attributes, argv.data(), environ) != 0)
-            ADD_FAILURE() << "cannot run " << tool;
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-        return pid;
-    }
-
-    ToolRun finish(pid_t pid) const
-    {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ToolRun r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1;
-        r.out = fileText(m_dir / "stdout.txt");
-        r.err = fileText(m_dir / "stderr.txt");
-        return r;
-    }
-
-    ToolRun run(const std::vector<std::string>& args, const std::string& stdoutPath = {}) const
-    {
-        return finish(start(args, stdoutPath));
-    }
-
-private:
-    fs::path m_dir;
 };
 
 // --- The command line -------------------------------------------------------------

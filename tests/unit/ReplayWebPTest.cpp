@@ -3,6 +3,7 @@
 // story's own pictures, loops as asked, and leaves nothing after a refusal,
 // a failed write or a signal.
 #include "Commands.h"
+#include "ReplayToolRuns.h"
 #include "Frames.h"
 #include "Story.h"
 
@@ -43,20 +44,9 @@ using testing_support::Story;
 
 namespace {
 
-const std::string tool = PRECHOD_BINARY_DIR "/prechod-replay";
-
-struct ToolRun {
-    int exitCode = -1; // -signal when a signal ended it
-    std::string err;
-};
-
-std::set<std::string> namesIn(const fs::path& dir)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.insert(entry.path().filename().string());
-    return names;
-}
+const std::string& tool = testing_support::replayTool;
+using testing_support::namesIn;
+using testing_support::ToolRun;
 
 // A picture's fingerprint, to compare long animations without keeping them.
 std::size_t fingerprint(const FrameBuffer& frame)
@@ -67,68 +57,12 @@ std::size_t fingerprint(const FrameBuffer& frame)
         ^ (std::size_t(frame.width()) << 20);
 }
 
-class ReplayWebP : public ::testing::Test {
+class ReplayWebP : public testing_support::ReplayToolTest {
 protected:
-    void SetUp() override
+    ReplayWebP()
+        : ReplayToolTest("replay-webp-tests")
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::path(PRECHOD_BINARY_DIR) / "replay-webp-tests" / info->name();
-        fs::remove_all(m_dir);
-        fs::create_directories(out());
     }
-
-    fs::path out() const { return m_dir / "out"; }
-    std::string outFile(const std::string& name) const { return (out() / name).string(); }
-
-    // Starts the tool with the default signal dispositions; standard output
-    // goes to `stdoutPath` (a file of the test's own unless given).
-    pid_t start(const std::vector<std::string>& args, const std::string& stdoutPath = {}) const
-    {
-        std::vector<char*> argv{const_cast<char*>(tool.c_str())};
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        const std::string outPath = stdoutPath.empty() ? (m_dir / "stdout.bin").string() : stdoutPath;
-        const std::string errPath = (m_dir / "stderr.txt").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t none, all;
-        sigemptyset(&none);
-        sigemptyset(&all);
-        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
-            sigaddset(&all, s);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setsigdefault(&attributes, &all);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-        pid_t pid = -1;
-        if (posix_spawn(&pid, tool.c_str(), &actions, &attributes, argv.data(), environ) != 0)
-            ADD_FAILURE() << "cannot run " << tool;
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-        return pid;
-    }
-
-    ToolRun finish(pid_t pid) const
-    {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ToolRun r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? -WTERMSIG(status) : -1;
-        r.err = fileText(m_dir / "stderr.txt");
-        return r;
-    }
-
-    ToolRun run(const std::vector<std::string>& args, const std::string& stdoutPath = {}) const
-    {
-        return finish(start(args, stdoutPath));
-    }
-
-private:
-    fs::path m_dir;
 };
 
 // --- The pictures and their moments ---------------------------------------------
