@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,14 +71,13 @@ std::vector<replay::WrittenOutput> withSizes(std::vector<replay::WrittenOutput> 
     return written;
 }
 
-// Without --until, the run ends where the story does at its density: found
-// by a short first play, before any output is checked or written.
-std::optional<int> settleEnd(replay::Options& options)
+// Runs `work` and gives its exit code, or that of what it throws, with the
+// message: 2 for a bad command line, 1 for anything else.
+template <typename Work>
+int exitCodeOf(Work&& work)
 {
-    if (options.untilGiven || options.realtime)
-        return std::nullopt;
     try {
-        replay::endAt(options, replay::storyEnd(options));
+        return work();
     } catch (const replay::UsageError& e) {
         return usageError(e.what());
     } catch (const scene::Error& e) {
@@ -87,7 +85,19 @@ std::optional<int> settleEnd(replay::Options& options)
     } catch (const std::exception& e) {
         return failure(e.what());
     }
-    return std::nullopt;
+}
+
+// Without --until, the run ends where the story does at its density: found
+// by a short first play, before any output is checked or written. Returns
+// the exit code of a run that cannot go on, 0 otherwise.
+int settleEnd(replay::Options& options)
+{
+    if (options.untilGiven || options.realtime)
+        return 0;
+    return exitCodeOf([&] {
+        replay::endAt(options, replay::storyEnd(options));
+        return 0;
+    });
 }
 
 int play(replay::Options& options, const char* executable)
@@ -97,12 +107,12 @@ int play(replay::Options& options, const char* executable)
     // and ends the run at once (see Interruption.h).
     if (!options.realtime)
         replay::removeTemporariesOnSignals();
-    if (const std::optional<int> refused = settleEnd(options))
-        return *refused;
+    if (const int refused = settleEnd(options))
+        return refused;
     replay::OutputFiles outputs;
     if (std::string error; !checkOutputs(options, outputs, &error))
         return usageError("cannot write " + error);
-    try {
+    return exitCodeOf([&] {
         if (options.realtime)
             return replay::playRealtime(options, executable, stdout);
         std::vector<replay::WrittenOutput> written = replay::playHeadless(options, stdout, outputs);
@@ -111,14 +121,8 @@ int play(replay::Options& options, const char* executable)
         outputs.commit();
         if (!written.empty() && replay::Progress::forTerminal(stderr, options.quiet))
             std::fprintf(stderr, "%s\n", replay::describeWritten(withSizes(std::move(written), options)).c_str());
-    } catch (const replay::UsageError& e) {
-        return usageError(e.what());
-    } catch (const scene::Error& e) {
-        return failure(e.kind() + ": " + e.what());
-    } catch (const std::exception& e) {
-        return failure(e.what());
-    }
-    return 0;
+        return 0;
+    });
 }
 
 } // namespace
