@@ -5,9 +5,11 @@
 #include "app/StorySession.h"
 #include "scene/Error.h"
 
+#include <future>
 #include <iostream>
 #include <memory>
 #include <new>
+#include <system_error>
 
 namespace app {
 
@@ -45,6 +47,42 @@ struct Running {
     bool shown = false; // false when start-up was asked to end
 };
 
+// What start-up makes that needs no window system, in the order it is made.
+struct Prepared {
+    std::vector<WindowIcon> icons;
+    std::unique_ptr<scene::TextEngine> text;
+    std::optional<PreparedStory> story;
+};
+
+Prepared prepare(const Program& program, scene::ChangeObserver* changes, int pixelsPerInch)
+{
+    Prepared prepared;
+    prepared.icons = program.loadIcons ? program.loadIcons() : std::vector<WindowIcon>{};
+    prepared.text = program.makeTextEngine();
+    prepared.story.emplace(program.createForm,
+        scene::FormServices{.textEngine = prepared.text.get(), .observer = changes, .pixelsPerInch = pixelsPerInch});
+    prerenderCaptions(prepared.story->form(), *prepared.text);
+    return prepared;
+}
+
+// Starts prepare() on a thread of its own where the program can say the
+// density without its backend; nothing (start-up then prepares in turn)
+// where it cannot, or where no thread can be had.
+std::future<Prepared> prepareAhead(const Program& program, const ProgramHooks& hooks)
+{
+    if (!program.pixelsPerInchAhead)
+        return {};
+    try {
+        // The thread inherits main's signal mask, which blocks the
+        // termination signals: they stay the waiter's to take.
+        return std::async(std::launch::async, [&program, changes = hooks.changes] {
+            return prepare(program, changes, program.pixelsPerInchAhead());
+        });
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
+
 // Shows the "Application Error" box for an error raised before the loop
 // runs; the window, if it was made, goes first.
 void reportStartupError(const Program& program, Backend& backend, const std::string& module, std::string_view kind,
@@ -55,28 +93,27 @@ void reportStartupError(const Program& program, Backend& backend, const std::str
 }
 
 // Puts the story together and shows its window. Throws what start-up
-// raises. A termination request ends it as a close would, at the next of
-// its steps: the window is not shown and no tick is handled.
-Running startUp(const Program& program, Backend& backend, const std::string& title, const ProgramHooks& hooks)
+// raises, what `ahead` raised too. A termination request ends it as a close
+// would, at the next of its steps: the window is not shown and no tick is
+// handled.
+Running startUp(const Program& program, Backend& backend, const std::string& title, const ProgramHooks& hooks,
+    std::future<Prepared>& ahead)
 {
     Running running;
     if (backend.terminationRequested())
         return running;
-    const int pixelsPerInch = backend.pixelsPerInch();
-    const std::vector<WindowIcon> icons = program.loadIcons ? program.loadIcons() : std::vector<WindowIcon>{};
-    running.text = program.makeTextEngine();
-    // The form's first timers start in here: t = 0. Its first picture is
-    // composed in here too, and is what the window first shows.
-    running.session = std::make_unique<StorySession>(backend, program.createForm,
-        scene::FormServices{.textEngine = running.text.get(), .observer = hooks.changes, .pixelsPerInch = pixelsPerInch});
+    Prepared prepared = ahead.valid() ? ahead.get() : prepare(program, hooks.changes, backend.pixelsPerInch());
+    running.text = std::move(prepared.text);
+    // The form's first timers start in here: t = 0. Its first picture,
+    // composed already, is what the window first shows.
+    running.session = std::make_unique<StorySession>(backend, std::move(*prepared.story));
     StorySession& session = *running.session;
     if (backend.terminationRequested())
         return running;
     session.loop().setApplicationTitle(title);
     const scene::TForm& form = session.form();
-    prerenderCaptions(form, *running.text);
-    backend.createWindow(
-        {form.Caption, form.Left, form.Top, form.currentClientWidth(), form.currentClientHeight(), title, icons});
+    backend.createWindow({form.Caption, form.Left, form.Top, form.currentClientWidth(), form.currentClientHeight(),
+        title, std::move(prepared.icons)});
     if (backend.terminationRequested())
         return running;
     for (LoopObserver* observer : hooks.observers)
@@ -119,6 +156,8 @@ ProgramRun::ProgramRun(const Program& program, int argc, char** argv, const Prog
     s.title = applicationTitle(executable);
     s.until = hooks.until;
 
+    // First, so that it runs while the backend connects.
+    std::future<Prepared> ahead = prepareAhead(program, hooks);
     try {
         s.backend = program.openBackend();
     } catch (const BackendUnavailable& e) {
@@ -128,7 +167,7 @@ ProgramRun::ProgramRun(const Program& program, int argc, char** argv, const Prog
     }
 
     try {
-        s.running = startUp(program, *s.backend, s.title, hooks);
+        s.running = startUp(program, *s.backend, s.title, hooks, ahead);
     } catch (const scene::Error& e) {
         reportStartupError(program, *s.backend, s.module, e.kind(), e.address(), e.what());
         s.failed = 1;

@@ -36,6 +36,12 @@ struct Program {
     // Where a code address lies inside the module that holds it, for the
     // start-up error box; the address itself without one.
     std::function<std::uint32_t(const void* address)> moduleOffset;
+    // The screen's density, read without the backend. When there is one,
+    // the start-up work that needs no window system (the icons, the text
+    // engine, the story loaded and its first picture composed) is done on a
+    // thread of its own while the backend opens; the backend's figure is
+    // used otherwise, after it has opened.
+    std::function<int()> pixelsPerInchAhead;
 };
 
 // What a caller of the main sequence may add to it.

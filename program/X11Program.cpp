@@ -18,6 +18,7 @@ app::Program x11Program()
         .loadIcons = [] { return resourceIcons(resources, "THEMEICONS", "MAINICON"); },
         .executablePath = executablePath,
         .moduleOffset = moduleOffset,
+        .pixelsPerInchAhead = platform::readPixelsPerInch,
     };
 }
 
