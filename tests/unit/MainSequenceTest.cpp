@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -96,37 +97,47 @@ int runHeadless(platform::HeadlessBackend& backend, scene::FormFactory createFor
     return app::runProgram(program, 1, argv, hooks);
 }
 
+// Start-up's work that needs no display done on a thread of its own, as the
+// X11 program does it.
+void preparedAhead(app::Program& program)
+{
+    program.pixelsPerInchAhead = [] { return 96; };
+}
+
 TEST(MainSequence, PlaysUntilTheEndAndExitsWith0)
 {
-    platform::HeadlessBackend backend;
-    std::vector<std::string> lines;
-    // By due moments, as the replay tool writes it: after "Happy End" the
-    // ticks are batched and handled later than they fell due.
-    app::TraceRecorder trace(app::formatMs, [&lines](const std::string& line) { lines.push_back(line); },
-        app::TraceRecorder::Moment::Due);
-    app::ProgramHooks programHooks;
-    programHooks.until = 34000;
-    programHooks.observers = {&trace};
-    programHooks.changes = &trace;
-    int started = 0;
-    programHooks.started = [&](app::StorySession& session) {
-        ++started;
-        EXPECT_EQ(session.loop().origin(), 0);
-    };
-    EXPECT_EQ(runHeadless(backend, prechod::createForm1, programHooks), 0);
-    EXPECT_EQ(started, 1);
-    EXPECT_EQ(backend.window().caption, "Form1");
-    EXPECT_EQ(backend.window().applicationTitle, "prechod");
-    EXPECT_EQ(backend.window().clientWidth, 536);
-    // The story as the replay tool recorded it before.
-    std::ifstream golden(std::string(PRECHOD_SOURCE_DIR) + "/tests/golden/trace-nominal.txt");
-    std::vector<std::string> expected;
-    for (std::string line; std::getline(golden, line);)
-        expected.push_back(line);
-    ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(lines, expected);
-    EXPECT_EQ(backend.virtualClock().now(), app::milliseconds(34000));
-    EXPECT_TRUE(backend.errors().empty()) << backend.errors().front();
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "prepared ahead" : "prepared in turn");
+        platform::HeadlessBackend backend;
+        std::vector<std::string> lines;
+        // By due moments, as the replay tool writes it: after "Happy End" the
+        // ticks are batched and handled later than they fell due.
+        app::TraceRecorder trace(app::formatMs, [&lines](const std::string& line) { lines.push_back(line); },
+            app::TraceRecorder::Moment::Due);
+        app::ProgramHooks programHooks;
+        programHooks.until = 34000;
+        programHooks.observers = {&trace};
+        programHooks.changes = &trace;
+        int started = 0;
+        programHooks.started = [&](app::StorySession& session) {
+            ++started;
+            EXPECT_EQ(session.loop().origin(), 0);
+        };
+        EXPECT_EQ(runHeadless(backend, prechod::createForm1, programHooks, {}, ahead ? preparedAhead : nullptr), 0);
+        EXPECT_EQ(started, 1);
+        EXPECT_EQ(backend.window().caption, "Form1");
+        EXPECT_EQ(backend.window().applicationTitle, "prechod");
+        EXPECT_EQ(backend.window().clientWidth, 536);
+        // The story as the replay tool recorded it before.
+        std::ifstream golden(std::string(PRECHOD_SOURCE_DIR) + "/tests/golden/trace-nominal.txt");
+        std::vector<std::string> expected;
+        for (std::string line; std::getline(golden, line);)
+            expected.push_back(line);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(backend.virtualClock().now(), app::milliseconds(34000));
+        EXPECT_TRUE(backend.errors().empty()) << backend.errors().front();
+    }
 }
 
 TEST(MainSequence, AStartUpErrorShowsTheApplicationErrorBoxAndExitsWith1)
@@ -140,16 +151,42 @@ TEST(MainSequence, AStartUpErrorShowsTheApplicationErrorBoxAndExitsWith1)
         {[] { throw std::runtime_error("Cannot create the window"); }, "Exception Exception in module prechod at 00000000.\nCannot create the window."},
         {[] { throw std::bad_alloc(); }, "Exception EOutOfMemory in module prechod at 00000000.\nOut of memory."},
     };
-    for (const Case& c : cases) {
-        platform::HeadlessBackend backend;
-        const int rc = runHeadless(backend, [&c](const scene::FormServices&) -> std::unique_ptr<scene::TForm> {
-            c.fail();
-            return nullptr;
-        });
-        EXPECT_EQ(rc, 1);
-        ASSERT_EQ(backend.errors().size(), 1u);
-        EXPECT_EQ(backend.errors()[0].rfind("Application Error: " + c.box, 0), 0u) << backend.errors()[0];
+    for (const bool ahead : {false, true}) {
+        for (const Case& c : cases) {
+            platform::HeadlessBackend backend;
+            const int rc = runHeadless(
+                backend,
+                [&c](const scene::FormServices&) -> std::unique_ptr<scene::TForm> {
+                    c.fail();
+                    return nullptr;
+                },
+                {}, {}, ahead ? preparedAhead : nullptr);
+            EXPECT_EQ(rc, 1);
+            ASSERT_EQ(backend.errors().size(), 1u);
+            EXPECT_EQ(backend.errors()[0].rfind("Application Error: " + c.box, 0), 0u) << backend.errors()[0];
+        }
     }
+}
+
+TEST(MainSequence, PreparedAheadTheStoryLoadsOnAThreadOfItsOwnAtTheDensityReadWithoutTheBackend)
+{
+    platform::HeadlessBackend backend; // says 96 dpi
+    std::thread::id loadedOn;
+    int loadedAt = 0;
+    app::ProgramHooks hooks;
+    hooks.until = 0;
+    const int rc = runHeadless(
+        backend,
+        [&](const scene::FormServices& services) {
+            loadedOn = std::this_thread::get_id();
+            loadedAt = services.pixelsPerInch;
+            return prechod::createForm1(services);
+        },
+        hooks, {}, [](app::Program& program) { program.pixelsPerInchAhead = [] { return 120; }; });
+    EXPECT_EQ(rc, 0);
+    EXPECT_NE(loadedOn, std::this_thread::get_id());
+    EXPECT_EQ(loadedAt, 120);
+    EXPECT_TRUE(backend.errors().empty());
 }
 
 TEST(MainSequence, ATerminationRequestDuringStartUpEndsItWith0WithoutShowingTheWindow)
@@ -290,6 +327,16 @@ TEST(MainSequence, NoDisplayExitsWith1WithoutABox)
     char* argv[] = {name, nullptr};
     testing::internal::CaptureStderr();
     EXPECT_EQ(app::runProgram(program, 1, argv), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "prechod: cannot open the X display\n");
+
+    // Loading ahead failed too: the missing display is what is said.
+    app::Program ahead = program;
+    preparedAhead(ahead);
+    ahead.createForm = [](const scene::FormServices&) -> std::unique_ptr<scene::TForm> {
+        throw scene::Error("EFontError", "No face");
+    };
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app::runProgram(ahead, 1, argv), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "prechod: cannot open the X display\n");
 }
 
