@@ -6,10 +6,16 @@
 #include "program/Executable.h"
 #include "text/TtfTextEngine.h"
 
+#include <X11/Xlib.h>
+
 namespace program {
 
 app::Program x11Program()
 {
+    // Xlib is used on three threads at start-up (the density and the visual
+    // are read on connections of their own while SDL makes its own), so it
+    // must be told before any thread starts. libX11 1.8 does it on its own.
+    XInitThreads();
     static const prechod::EmbeddedResources resources;
     return {
         .openBackend = [] { return std::make_unique<platform::X11Backend>(); },

@@ -25,6 +25,7 @@ X11Backend::~X11Backend()
 
 void X11Backend::createWindow(const app::WindowRequest& request)
 {
+    m_video.chooseWindowVisual();
     m_window = std::make_unique<X11Window>(request);
     try {
         setUpWindow(request);

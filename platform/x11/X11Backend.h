@@ -33,7 +33,8 @@ class X11Backend final : public app::Backend {
 public:
     // Blocks SIGTERM and SIGINT, sets SDL's hints and opens the display;
     // throws app::BackendUnavailable when there is none. Make it before
-    // anything else can start a thread.
+    // anything else can start a thread, or block the signals before any
+    // thread starts, as main does.
     explicit X11Backend(X11Presenter::Transport transport = X11Presenter::Transport::SharedMemory);
     ~X11Backend() override;
     X11Backend(const X11Backend&) = delete;
