@@ -14,6 +14,8 @@
 using scene::FrameBuffer;
 using scene::Pixel;
 using scene::Rect;
+using testing_support::enlargedPixelByPixel;
+using testing_support::paint;
 using testing_support::sameFrame;
 
 namespace {
@@ -29,23 +31,13 @@ FrameBuffer numbered(int width, int height)
     return f;
 }
 
-// The enlargement written the slow, obvious way: each pixel looked up.
-FrameBuffer expectedEnlargement(const FrameBuffer& from, int factor)
-{
-    FrameBuffer to(from.width() * factor, from.height() * factor);
-    for (int y = 0; y < to.height(); ++y)
-        for (int x = 0; x < to.width(); ++x)
-            to.setPixel(x, y, from.pixel(x / factor, y / factor));
-    return to;
-}
-
 TEST(Enlarge, EveryPixelBecomesABlockOfItsOwnColour)
 {
     const FrameBuffer from = numbered(5, 3);
     for (int factor = 1; factor <= image::maxEnlargement; ++factor) {
         FrameBuffer to(5 * factor, 3 * factor, scene::clFuchsia);
         image::enlargeInto(from, from.bounds(), factor, to);
-        EXPECT_TRUE(sameFrame(to, expectedEnlargement(from, factor), "enlarge-" + std::to_string(factor)))
+        EXPECT_TRUE(sameFrame(to, enlargedPixelByPixel(from, factor), "enlarge-" + std::to_string(factor)))
             << "factor " << factor;
     }
 }
@@ -89,7 +81,7 @@ TEST(Enlarge, APartIsBroughtUpToDateExactlyWhereItCovers)
         FrameBuffer to(5 * c.factor, 3 * c.factor, scene::clFuchsia);
         image::enlargeInto(from, c.box, c.factor, to);
         const Rect inside = image::enlarged(c.box.intersected(from.bounds()), c.factor);
-        FrameBuffer expected = expectedEnlargement(from, c.factor);
+        FrameBuffer expected = enlargedPixelByPixel(from, c.factor);
         for (int y = 0; y < expected.height(); ++y)
             for (int x = 0; x < expected.width(); ++x)
                 if (!inside.contains(x, y))
@@ -104,13 +96,6 @@ TEST(Enlarge, APartIsBroughtUpToDateExactlyWhereItCovers)
 app::Time ms(double t)
 {
     return static_cast<app::Time>(t * 1e6);
-}
-
-void paint(FrameBuffer& frame, Rect r, Pixel p)
-{
-    for (auto y = r.top; y < r.bottom; ++y)
-        for (auto x = r.left; x < r.right; ++x)
-            frame.setPixel(int(x), int(y), p);
 }
 
 // The canvas after the first `count` frames.
@@ -158,7 +143,7 @@ TEST(EnlargedCapture, EachMomentIsThePictureOfThatMomentEnlargedAndItsBoxWithIt)
         EXPECT_EQ(a.frames[1].rect, image::enlarged(ticks[0].box, scale)) << "scale " << scale;
         EXPECT_EQ(a.frames[2].rect, image::enlarged(ticks[1].box.united(ticks[2].box), scale)) << "scale " << scale;
         for (std::size_t i = 0; i < moments.size(); ++i)
-            EXPECT_TRUE(sameFrame(composed(a, i + 1), expectedEnlargement(moments[i], scale),
+            EXPECT_TRUE(sameFrame(composed(a, i + 1), enlargedPixelByPixel(moments[i], scale),
                 "enlarged-capture-" + std::to_string(scale) + "-" + std::to_string(i)))
                 << "scale " << scale << ", moment " << i;
     }

@@ -61,4 +61,29 @@ std::string firstDifference(const scene::FrameBuffer& actual, const scene::Frame
         << name << ": " << firstDifference(actual, expected) << " (pictures in " << dir.string() << ")";
 }
 
+void paint(scene::FrameBuffer& frame, scene::Rect r, scene::Pixel p)
+{
+    for (auto y = r.top; y < r.bottom; ++y)
+        for (auto x = r.left; x < r.right; ++x)
+            frame.setPixel(int(x), int(y), p);
+}
+
+scene::FrameBuffer enlargedPixelByPixel(const scene::FrameBuffer& from, int factor)
+{
+    scene::FrameBuffer to(from.width() * factor, from.height() * factor);
+    for (int y = 0; y < to.height(); ++y)
+        for (int x = 0; x < to.width(); ++x)
+            to.setPixel(x, y, from.pixel(x / factor, y / factor));
+    return to;
+}
+
+std::filesystem::path scratchFile(const std::string& folder, const std::string& name)
+{
+    const std::filesystem::path dir = std::filesystem::path(PRECHOD_BINARY_DIR) / folder;
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path path = dir / name;
+    std::filesystem::remove(path);
+    return path;
+}
+
 } // namespace testing_support

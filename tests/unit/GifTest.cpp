@@ -28,6 +28,7 @@ using scene::FrameBuffer;
 using scene::Pixel;
 using scene::Rect;
 using testing_support::refusal;
+using testing_support::paint;
 using testing_support::sameFrame;
 
 namespace {
@@ -39,11 +40,7 @@ constexpr Pixel black = 0x000000;
 
 fs::path scratch(const std::string& name)
 {
-    const fs::path dir = fs::path(PRECHOD_BINARY_DIR) / "gif-tests";
-    fs::create_directories(dir);
-    const fs::path path = dir / name;
-    fs::remove(path);
-    return path;
+    return testing_support::scratchFile("gif-tests", name);
 }
 
 GifFrame solid(Rect rect, Pixel p, int delay)
@@ -314,13 +311,6 @@ TEST(GifWriter, ColourSetListsEachColourOnceInIncreasingOrder)
 app::Time ms(double t)
 {
     return static_cast<app::Time>(t * 1e6);
-}
-
-void paint(FrameBuffer& frame, Rect r, Pixel p)
-{
-    for (auto y = r.top; y < r.bottom; ++y)
-        for (auto x = r.left; x < r.right; ++x)
-            frame.setPixel(int(x), int(y), p);
 }
 
 // A tick at `t` that paints `r` and has it redrawn, as the loop reports it.

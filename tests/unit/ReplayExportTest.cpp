@@ -36,6 +36,7 @@ using scene::Pixel;
 namespace {
 
 using testing_support::commandOutput;
+using testing_support::enlargedPixelByPixel;
 using testing_support::fileText;
 using testing_support::nonEmptyLines;
 
@@ -330,16 +331,6 @@ TEST_F(ReplayExport, APipeTakesVideosAndGifs)
 
 // --- Enlarged exports, quality and rate ---------------------------------------------
 
-// Each pixel as a block of scale × scale.
-FrameBuffer enlargedBy(const FrameBuffer& from, int scale)
-{
-    FrameBuffer to(from.width() * scale, from.height() * scale);
-    for (int y = 0; y < to.height(); ++y)
-        for (int x = 0; x < to.width(); ++x)
-            to.setPixel(x, y, from.pixel(x / scale, y / scale));
-    return to;
-}
-
 // The canvas after each frame of a GIF, and its frames' delays.
 struct GifPictures {
     std::vector<FrameBuffer> canvases;
@@ -394,30 +385,30 @@ TEST_F(ReplayExport, EveryExportAtAScaleIsTheSameExportEnlargedPixelForPixelAndM
         const std::string tag = exportAt(scale);
         for (long t : moments) {
             const std::string name = "-" + std::to_string(t) + ".png";
-            EXPECT_TRUE(testing_support::sameFrame(readFrame(outFile(tag + name)), enlargedBy(readFrame(outFile(one + name)), scale),
+            EXPECT_TRUE(testing_support::sameFrame(readFrame(outFile(tag + name)), enlargedPixelByPixel(readFrame(outFile(one + name)), scale),
                 "scaled-frame-" + tag + name));
         }
         for (const std::string& name : namesIn(outFile(one)))
-            EXPECT_TRUE(readFrame(outFile(tag + "/" + name)) == enlargedBy(readFrame(outFile(one + "/" + name)), scale)) << name;
+            EXPECT_TRUE(readFrame(outFile(tag + "/" + name)) == enlargedPixelByPixel(readFrame(outFile(one + "/" + name)), scale)) << name;
         EXPECT_EQ(namesIn(outFile(tag)), namesIn(outFile(one)));
 
         const GifPictures gif = gifPictures(outFile(tag + ".gif"));
         EXPECT_EQ(gif.delays, gifOne.delays);
         ASSERT_EQ(gif.canvases.size(), gifOne.canvases.size());
         for (std::size_t i = 0; i < gif.canvases.size(); ++i)
-            EXPECT_TRUE(gif.canvases[i] == enlargedBy(gifOne.canvases[i], scale)) << "GIF frame " << i;
+            EXPECT_TRUE(gif.canvases[i] == enlargedPixelByPixel(gifOne.canvases[i], scale)) << "GIF frame " << i;
 
         const auto webp = webpPictures(tag);
         EXPECT_EQ(webp.second, webpOne.second);
         ASSERT_EQ(webp.first.size(), webpOne.first.size());
         for (std::size_t i = 0; i < webp.first.size(); ++i)
-            EXPECT_TRUE(webp.first[i] == enlargedBy(webpOne.first[i], scale)) << "WebP frame " << i;
+            EXPECT_TRUE(webp.first[i] == enlargedPixelByPixel(webpOne.first[i], scale)) << "WebP frame " << i;
 
         // The video: the same moments, each picture enlarged, bit for bit.
         const std::vector<long> times = pictureTimes(outFile(tag + ".mkv"));
         EXPECT_EQ(times, timesOne);
         for (long t : {0L, 100L, 420L}) {
-            const FrameBuffer expected = enlargedBy(readFrame(outFile(one + "-" + std::to_string(33400 + t) + ".png")), scale);
+            const FrameBuffer expected = enlargedPixelByPixel(readFrame(outFile(one + "-" + std::to_string(33400 + t) + ".png")), scale);
             EXPECT_TRUE(pictureAt(outFile(tag + ".mkv"), t, expected.width(), expected.height()) == expected)
                 << "video picture at " << 33400 + t << " ms";
         }

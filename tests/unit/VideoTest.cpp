@@ -2,6 +2,7 @@
 // every picture at its moment, and pictures that match what was given,
 // exactly for the lossless kind.
 #include "Commands.h"
+#include "Frames.h"
 #include "ImageFiles.h"
 
 #include "tools/image/Video.h"
@@ -28,10 +29,7 @@ using testing_support::refusal;
 
 fs::path scratch(const std::string& name)
 {
-    const fs::path dir = fs::path(PRECHOD_BINARY_DIR) / "video-tests";
-    fs::create_directories(dir);
-    fs::remove(dir / name);
-    return dir / name;
+    return testing_support::scratchFile("video-tests", name);
 }
 
 

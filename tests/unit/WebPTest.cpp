@@ -24,6 +24,7 @@ using scene::Pixel;
 using scene::Rect;
 using testing_support::DecodedWebP;
 using testing_support::refusal;
+using testing_support::paint;
 using testing_support::sameFrame;
 
 namespace {
@@ -35,18 +36,7 @@ constexpr Pixel black = 0x000000;
 
 fs::path scratch(const std::string& name)
 {
-    const fs::path dir = fs::path(PRECHOD_BINARY_DIR) / "webp-tests";
-    fs::create_directories(dir);
-    const fs::path path = dir / name;
-    fs::remove(path);
-    return path;
-}
-
-void paint(FrameBuffer& frame, Rect r, Pixel p)
-{
-    for (auto y = r.top; y < r.bottom; ++y)
-        for (auto x = r.left; x < r.right; ++x)
-            frame.setPixel(int(x), int(y), p);
+    return testing_support::scratchFile("webp-tests", name);
 }
 
 FrameBuffer solid(int width, int height, Pixel p)
