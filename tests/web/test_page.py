@@ -78,6 +78,13 @@ class Case:
             print(f"{name}: equal")
             actual.unlink()
 
+    def check_canvas(self, tab, name, shot, t):
+        """Takes the canvas's picture into the work folder as `shot` and
+        checks it against the replay tool's frame at t (expected_frames)."""
+        actual = self.work / shot
+        tab.screenshot("canvas", actual)
+        self.check_picture(name, actual, self.work / f"expected-{t}.png")
+
     def check(self, condition, text):
         if condition:
             print(f"ok: {text}")
@@ -93,9 +100,7 @@ def case_frames(c):
             tab = c.open(browser, f"?until={t}")
             # The story stops at t; the budget runs on well past it.
             tab.advance(t + 5000)
-            actual = c.work / f"page-{t}.png"
-            tab.screenshot("canvas", actual)
-            c.check_picture(f"t = {t}", actual, c.work / f"expected-{t}.png")
+            c.check_canvas(tab, f"t = {t}", f"page-{t}.png", t)
             tab.close()
 
 
@@ -116,9 +121,7 @@ def case_trace(c):
             tab = c.open(browser, "?trace&until=34000")
             tab.advance(40000)
             lines = tab.console()
-            actual = c.work / f"page-trace-34000-{'served' if served else 'file'}.png"
-            tab.screenshot("canvas", actual)
-        c.check_picture(f"t = 34000 {where}", actual, c.work / "expected-34000.png")
+            c.check_canvas(tab, f"t = 34000 {where}", f"page-trace-34000-{'served' if served else 'file'}.png", 34000)
         expected = golden_trace(34000)
         c.check(lines == expected,
                 f"{where}, the console holds the nominal trace ({len(lines)} lines, {len(expected)} expected)")
@@ -157,21 +160,16 @@ def case_hidden(c):
         c.check(tab.evaluate("document.visibilityState") == "visible", "the page's tab is shown again")
         lines = tab.console()
         shown_at = float(lines[-1].split()[0])
-        actual = c.work / "page-shown.png"
-        tab.screenshot("canvas", actual)
         c.expected_frames([int(shown_at)])
-        c.check_picture(f"first picture after showing (t = {shown_at:g})", actual,
-                        c.work / f"expected-{int(shown_at)}.png")
+        c.check_canvas(tab, f"first picture after showing (t = {shown_at:g})", "page-shown.png", int(shown_at))
         seconds = (hidden_to - hidden_from - 1000) / 1000
         c.check(timers_hidden <= seconds + 1,
                 f"while hidden, {timers_hidden} timers in {seconds:.1f} s (at most one a second)")
         tab.advance(12000)
         lines += tab.console()
         c.check(lines == golden_trace(20000), "the trace with the hidden stretch is the nominal one")
-        actual = c.work / "page-after-hidden-20000.png"
-        tab.screenshot("canvas", actual)
         c.expected_frames([20000])
-        c.check_picture("t = 20000 after the hidden stretch", actual, c.work / "expected-20000.png")
+        c.check_canvas(tab, "t = 20000 after the hidden stretch", "page-after-hidden-20000.png", 20000)
         other.close()
 
 
@@ -219,9 +217,7 @@ def case_servers(c):
     with Browser() as browser:
         tab = c.open(browser, f"?until={t}")
         tab.advance(t + 5000)
-        actual = c.work / f"page-plain-wasm-{t}.png"
-        tab.screenshot("canvas", actual)
-        c.check_picture(f"t = {t} with the WebAssembly sent as plain bytes", actual, c.work / f"expected-{t}.png")
+        c.check_canvas(tab, f"t = {t} with the WebAssembly sent as plain bytes", f"page-plain-wasm-{t}.png", t)
     server.shutdown()
     with tempfile.TemporaryDirectory() as bare:
         for name in ("index.html", "prechod.js"):
