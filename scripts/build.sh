@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures (once) and builds into build/; a second run reuses the build.
-#   build.sh program   only prechod, without the tools and tests
+#   build.sh program   only what playing needs: the launcher build/prechod and the
+#                      program proper it runs, without the tools and tests
 #   build.sh all       everything: the program, the tools, the tests (the default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +11,8 @@ case "${1:-all}" in
     if [ ! -f build/CMakeCache.txt ]; then
       cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRECHOD_TOOLS=OFF -DBUILD_TESTING=OFF >/dev/null
     fi
-    cmake --build build -j"$(nproc)" --target prechod
+    # The launcher's target depends on the program proper, so this builds both.
+    cmake --build build -j"$(nproc)" --target prechod-launcher
     ;;
   all)
     # Turns the tools and tests on in a build that ./run.sh configured.
