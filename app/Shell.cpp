@@ -5,7 +5,13 @@
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
+#ifndef _WIN32
 #include <locale.h>
+#else
+// The system's own lower case for one UTF-16 unit (user32), declared here so
+// that this layer includes no system headers.
+extern "C" __declspec(dllimport) wchar_t* __stdcall CharLowerW(wchar_t* text);
+#endif
 
 namespace app {
 
@@ -54,10 +60,19 @@ void appendUtf8(std::string& out, char32_t c)
 // is missing. The program's own locale is left alone.
 char32_t toLower(char32_t c)
 {
+#ifdef _WIN32
+    // On Windows the title is lower-cased as the system lower-cases names
+    // (a character in the pointer's low word means that one character).
+    if (c <= 0xFFFF)
+        return static_cast<char32_t>(
+            reinterpret_cast<std::uintptr_t>(CharLowerW(reinterpret_cast<wchar_t*>(static_cast<std::uintptr_t>(c)))) & 0xFFFF);
+    return c;
+#else
     static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
     if (utf8 && c <= static_cast<char32_t>(WCHAR_MAX))
         return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), utf8));
     return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+#endif
 }
 
 } // namespace

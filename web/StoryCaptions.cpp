@@ -12,14 +12,16 @@ constexpr app::Time kStoryEnd = app::milliseconds(40000);
 
 } // namespace
 
-std::vector<platform::BakedLine> storyCaptions(scene::TextEngine& engine)
+std::vector<platform::BakedLine> storyCaptions(scene::TextEngine& engine, const std::vector<int>& densities)
 {
     platform::RecordingTextEngine recording(engine);
-    story::HeadlessStory story(recording, {.pixelsPerInch = 96});
-    for (const scene::TControl* element : story.form().elements())
-        if (const auto* label = dynamic_cast<const scene::TLabel*>(element))
-            recording.render(label->fontKey(), label->Caption());
-    story.runUntil(kStoryEnd);
+    for (const int pixelsPerInch : densities) {
+        story::HeadlessStory story(recording, {.pixelsPerInch = pixelsPerInch});
+        for (const scene::TControl* element : story.form().elements())
+            if (const auto* label = dynamic_cast<const scene::TLabel*>(element))
+                recording.render(label->fontKey(), label->Caption());
+        story.runUntil(kStoryEnd);
+    }
     return recording.lines();
 }
 

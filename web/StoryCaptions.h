@@ -7,9 +7,10 @@
 
 namespace web {
 
-// Every line of text the story asks its text engine for at 96 pixels per
-// inch, answered by `engine`: played headless to past its end, with every
-// label's caption rendered as the program does before its window shows.
-std::vector<platform::BakedLine> storyCaptions(scene::TextEngine& engine);
+// Every line of text the story asks its text engine for at each of the
+// given pixel densities, answered by `engine`: played headless to past its
+// end, with every label's caption rendered as the program does before its
+// window shows. A line asked for at several densities is there once.
+std::vector<platform::BakedLine> storyCaptions(scene::TextEngine& engine, const std::vector<int>& densities = {96});
 
 } // namespace web
