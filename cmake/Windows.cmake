@@ -30,7 +30,7 @@ add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WIN
 # libraries alone linked statically the program would still need
 # libwinpthread-1.dll. No time stamp in the PE header, and paths that do not
 # depend on where the tree lies, so that two builds give the same bytes.
-add_link_options(-static -Wl,--no-insert-timestamp -municode)
+add_link_options(-static -Wl,--no-insert-timestamp)
 add_compile_options(
   "-ffile-prefix-map=${CMAKE_SOURCE_DIR}=."
   "-ffile-prefix-map=${CMAKE_BINARY_DIR}=.")
