@@ -202,6 +202,7 @@ void Win32Backend::showWindow()
 
 void Win32Backend::hideWindow()
 {
+    sendPresents();
     if (m_form)
         ShowWindow(m_form, SW_HIDE);
     if (m_application)
@@ -219,6 +220,7 @@ void Win32Backend::destroyWindow()
         DestroyIcon(std::exchange(m_bigIcon, nullptr));
     if (m_smallIcon)
         DestroyIcon(std::exchange(m_smallIcon, nullptr));
+    m_unsent.clear();
     m_shown = false;
     m_showFormOnRestore = false;
     m_reportedVisible.reset();
@@ -261,6 +263,9 @@ std::optional<bool> Win32Backend::visibilityChange()
 
 void Win32Backend::waitUntil(std::optional<app::Time> deadline)
 {
+    // The redraws since the last wait go to the window together, once the
+    // ticks due by now have all been handled.
+    sendPresents();
     m_wait.wait(deadline);
 }
 
@@ -269,11 +274,11 @@ void Win32Backend::present(const scene::FrameBuffer& frame, std::span<const scen
     if (!m_form)
         return;
     if (frame.width() != m_pictureWidth || frame.height() != m_pictureHeight) {
+        sendPresents();
         m_pictureWidth = frame.width();
         m_pictureHeight = frame.height();
         m_picture.assign(static_cast<std::size_t>(m_pictureWidth) * m_pictureHeight, 0);
     }
-    HDC dc = GetDC(m_form);
     for (const scene::Rect& rect : rects) {
         const scene::Rect r = rect.intersected(frame.bounds());
         if (r.empty())
@@ -282,14 +287,23 @@ void Win32Backend::present(const scene::FrameBuffer& frame, std::span<const scen
             const scene::Pixel* from = frame.row(static_cast<int>(y)) + r.left;
             std::copy(from, from + r.width(), m_picture.begin() + y * m_pictureWidth + r.left);
         }
-        if (dc)
-            sendToWindow(dc, RECT{static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right),
-                                 static_cast<LONG>(r.bottom)});
+        m_unsent.push_back(RECT{static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right),
+            static_cast<LONG>(r.bottom)});
     }
-    if (dc)
+}
+
+void Win32Backend::sendPresents()
+{
+    if (m_unsent.empty())
+        return;
+    if (HDC dc = m_form ? GetDC(m_form) : nullptr) {
+        for (const RECT& area : m_unsent)
+            sendToWindow(dc, area);
         ReleaseDC(m_form, dc);
-    // GDI batches its calls on this thread; they go now, not at the next one.
-    GdiFlush();
+        // GDI batches its calls on this thread; they go now, not at the next one.
+        GdiFlush();
+    }
+    m_unsent.clear();
 }
 
 // Copies `area` (inside the kept picture) to the same place in the window:
@@ -441,6 +455,8 @@ LRESULT Win32Backend::applicationMessage(HWND window, UINT message, WPARAM w, LP
 
 void Win32Backend::showError(const std::string& title, const std::string& text)
 {
+    // The window behind the box shows what has been drawn.
+    sendPresents();
     std::cerr << title << ": " << text << std::endl;
     const HWND owner = m_form && IsWindowVisible(m_form) ? m_form : nullptr;
     MessageBoxW(owner, widen(text).c_str(), widen(title).c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);

@@ -25,7 +25,9 @@ int systemPixelsPerInch();
 // The clock is QueryPerformanceCounter; the loop waits in one
 // MsgWaitForMultipleObjectsEx on a high-resolution waitable timer armed at
 // the next deadline. present() copies the rectangles into a copy of the
-// picture kept here and sends them to the window with SetDIBitsToDevice;
+// picture kept here, and the next wait (or error box) sends them to the
+// window with SetDIBitsToDevice, so that a tick due at the same moment as
+// another's redraw is not kept waiting by the window system;
 // WM_PAINT paints the invalid area from that copy, also while the system
 // moves or sizes the window in a loop of its own. A close (the close box,
 // Alt+F4, the task-bar entry's menu, taskkill without /F, the session
@@ -73,6 +75,8 @@ private:
     void pumpMessages();
     void paint(HWND window);
     void sendToWindow(HDC dc, const RECT& area);
+    // Sends what present() has kept since to the window now.
+    void sendPresents();
     std::optional<bool> visibilityChange();
     void makeIcons(std::span<const app::WindowIcon> icons);
 
@@ -89,6 +93,8 @@ private:
     int m_pictureWidth = 0;
     int m_pictureHeight = 0;
     std::vector<std::uint32_t> m_picture;
+    // Presented since the last wait, not yet sent to the window.
+    std::vector<RECT> m_unsent;
     app::WindowEvents m_events; // gathered by the window procedures
     bool m_terminated = false;
     bool m_shown = false;

@@ -5,8 +5,8 @@
 #   build.sh BUILD_DIR
 set -euo pipefail
 build="$(cd "$1" && pwd)"
-for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres; do
-  command -v "$tool" >/dev/null || { echo "SKIP: no $tool (scripts/setup.sh windows installs MinGW-w64)"; exit 77; }
+for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres makensis zip; do
+  command -v "$tool" >/dev/null || { echo "SKIP: no $tool (scripts/setup.sh windows installs it)"; exit 77; }
 done
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-PRECHOD_HOST_TOOLS="$build" exec "$root/scripts/build-windows.sh" "$build/windows"
+PRECHOD_HOST_TOOLS="$build" exec "$root/scripts/build-windows.sh" --package "$build/windows"

@@ -44,7 +44,9 @@ use_prefix() {
   local shared="$WIN_DIR/wineprefix"
   [ -f "$shared/system.reg" ] || fail "no wine prefix in $shared (the fixture windows_prefix makes it)"
   if [ "${1:-shared}" = own ]; then
-    cp -a "$shared" "$OUT/wineprefix"
+    # Its contents: the shared folder may be a link.
+    mkdir -p "$OUT/wineprefix"
+    cp -a "$shared/." "$OUT/wineprefix/"
     export WINEPREFIX="$OUT/wineprefix"
     OWN_PREFIX=yes
   else
