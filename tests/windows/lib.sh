@@ -135,3 +135,10 @@ same_picture() {
   [ "$diff" = 0 ] || fail "$what: $diff pixels differ (see $actual and $expected)"
   echo "$what: the same $size pixels as prechod-replay"
 }
+
+# Sleeps until $2 seconds after the moment $1 (ms, from now_ms): a moment the
+# program's t = 0 lies before, such as its window first showing.
+sleep_until() {
+  local left_ms=$(( $1 + $2 * 1000 - $(now_ms) ))
+  [ "$left_ms" -le 0 ] || sleep "$(( left_ms / 1000 )).$(printf '%03d' $(( left_ms % 1000 )))"
+}

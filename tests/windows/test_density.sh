@@ -15,12 +15,16 @@ for dpi in 120 144 192; do
   expected_size=$(identify -format '%wx%h' "$OUT/first-$dpi.expected.png")
   start_app
   form=$(x_window Form1 60) || fail "$dpi dpi: no window titled Form1: $(cat "$OUT/app.err")"
+  shown_ms=$(now_ms)
   wait_size "$form" "$expected_size"
   sleep 0.3
   same_picture "$form" "$OUT/first-$dpi.expected.png" "first picture at $dpi dpi"
   if [ "$dpi" = 144 ]; then
-    replay_frame 35000 "$dpi" "$OUT/end-$dpi.expected.png"
-    sleep $(( 35 - ($(now_ms) - APP_START_MS) / 1000 > 0 ? 35 - ($(now_ms) - APP_START_MS) / 1000 : 0 ))
+    # The story's last tick at this density comes 180 ms after "Happy End"
+    # (the scene is rescaled, the handlers' numbers are not: it ends later).
+    end_ms=$("$REPLAY" --dpi "$dpi" --trace | tail -1 | cut -d' ' -f1)
+    replay_frame "$end_ms" "$dpi" "$OUT/end-$dpi.expected.png"
+    sleep_until "$shown_ms" $(( end_ms / 1000 + 1 ))
     same_picture "$form" "$OUT/end-$dpi.expected.png" "after Happy End at $dpi dpi"
   fi
   wmctrl -c Form1

@@ -20,7 +20,8 @@ same_picture "$form" "$OUT/first.expected.png" first
 [ $(( $(now_ms) - shown_ms )) -lt 2000 ] || echo "note: the first picture was taken late, $(( $(now_ms) - shown_ms )) ms after the window showed"
 
 # "Happy End" shows at 33820 ms and stays.
-sleep $(( 35 - ($(now_ms) - APP_START_MS) / 1000 > 0 ? 35 - ($(now_ms) - APP_START_MS) / 1000 : 0 ))
+# t = 0 lies before the window showed.
+sleep_until "$shown_ms" 35
 same_picture "$form" "$OUT/end.expected.png" end
 
 # Smaller: what lies outside the client area is cut off.

@@ -8,7 +8,6 @@ source "$(dirname "$0")/lib.sh"
 [ -x "$REPLAY" ] || fail "$REPLAY is not built"
 use_prefix
 start_desktop "1280x1024x24"
-replay_frame 0 96 "$OUT/first.expected.png"
 replay_frame 35000 96 "$OUT/end.expected.png"
 exe_w=$(winepath -w "$EXE")
 
@@ -17,12 +16,14 @@ wine start /wait /max "$exe_w" >"$OUT/app.out" 2>"$OUT/app.err" &
 WINE_APP_PID=$!
 APP_START_MS=$(now_ms)
 form=$(x_window Form1 60) || fail "maximised: no window titled Form1: $(cat "$OUT/app.err")"
+shown_ms=$(now_ms)
 for _ in $(seq 100); do xprop -id "$form" _NET_WM_STATE | grep -q MAXIMIZED_HORZ && break; sleep 0.05; done
 xprop -id "$form" _NET_WM_STATE | grep -q MAXIMIZED_VERT || fail "maximised: the window is not maximised: $(xprop -id "$form" _NET_WM_STATE)"
 size=$(x_size "$form")
 [ "${size%x*}" -gt 536 ] && [ "${size#*x}" -gt 403 ] || fail "maximised: the client area is only $size"
-sleep 0.3
-same_picture "$form" "$OUT/first.expected.png" "maximised, its top left"
+# The picture after "Happy End", which stays: t = 0 lies before the window showed.
+sleep_until "$shown_ms" 35
+same_picture "$form" "$OUT/end.expected.png" "maximised, its top left"
 wmctrl -c Form1
 wait_app 10
 [ "$APP_RC" -eq 0 ] || fail "maximised: exit code $APP_RC"
@@ -31,16 +32,18 @@ wait_app 10
 wine start /wait /min "$exe_w" >"$OUT/app.out" 2>"$OUT/app.err" &
 WINE_APP_PID=$!
 APP_START_MS=$(now_ms)
-entry=$(xdotool search --name '^prechod$' 2>/dev/null | head -1 || true)
+entry=""
 for _ in $(seq 400); do
   entry=$(xdotool search --name '^prechod$' 2>/dev/null | head -1 || true)
   [ -n "$entry" ] && break
   sleep 0.05
 done
 [ -n "$entry" ] || fail "minimised: no task-bar entry titled prechod: $(cat "$OUT/app.err")"
+# The entry is made after t = 0.
+entry_ms=$(now_ms)
 sleep 2
 if x_window Form1 1 >/dev/null; then fail "minimised: the form shows before it is restored"; fi
-sleep $(( 36 - ($(now_ms) - APP_START_MS) / 1000 > 0 ? 36 - ($(now_ms) - APP_START_MS) / 1000 : 0 ))
+sleep_until "$entry_ms" 35
 # What a click on the task-bar entry does.
 wmctrl -i -a "$entry" || xdotool windowactivate "$entry" || true
 form=$(x_window Form1 20) || fail "minimised: restoring the task-bar entry shows no form"
