@@ -18,11 +18,21 @@ namespace {
 
 class Lateness final : public app::LoopObserver {
 public:
-    void tickBegins(const app::Tick& tick) override { m_us.push_back((tick.handled - tick.due) / 1000); }
+    void tickBegins(const app::Tick& tick) override
+    {
+        m_us.push_back((tick.handled - tick.due) / 1000);
+        // Ticks handled in one batch share the moment the loop woke.
+        if (tick.handled != m_lastHandled)
+            ++m_wakeUps;
+        m_lastHandled = tick.handled;
+    }
     const std::vector<long long>& us() const { return m_us; }
+    std::size_t wakeUps() const { return m_wakeUps; }
 
 private:
     std::vector<long long> m_us;
+    app::Time m_lastHandled = -1;
+    std::size_t m_wakeUps = 0;
 };
 
 double cpuSeconds()
@@ -47,20 +57,24 @@ int main(int argc, char** argv)
     hooks.until = 34000 + idle * 1000;
     double cpuAtEnd = 0;
     std::size_t ticksAtEnd = 0;
+    std::size_t wakeUpsAtEnd = 0;
     struct EndMark final : app::LoopObserver {
         double* cpu;
         std::size_t* ticks;
+        std::size_t* wakeUps;
         const Lateness* lateness;
         void tickBegins(const app::Tick& tick) override
         {
             if (tick.due - tick.origin <= app::milliseconds(34000)) {
                 *cpu = cpuSeconds();
                 *ticks = lateness->us().size() + 1;
+                *wakeUps = lateness->wakeUps() + 1;
             }
         }
     } endMark;
     endMark.cpu = &cpuAtEnd;
     endMark.ticks = &ticksAtEnd;
+    endMark.wakeUps = &wakeUpsAtEnd;
     endMark.lateness = &lateness;
     hooks.observers.push_back(&endMark);
     std::string path = program::win32::executablePath();
@@ -69,7 +83,7 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < ticksAtEnd && i < lateness.us().size(); ++i)
         std::printf("%lld\n", lateness.us()[i]);
     if (idle > 0)
-        std::printf("# idle: %zu ticks and %.3f s of CPU in the %d s after the story's end\n",
-            lateness.us().size() - ticksAtEnd, cpuSeconds() - cpuAtEnd, idle);
+        std::printf("# idle: %zu ticks in %zu wake-ups and %.3f s of CPU in the %d s after the story's end\n",
+            lateness.us().size() - ticksAtEnd, lateness.wakeUps() - wakeUpsAtEnd, cpuSeconds() - cpuAtEnd, idle);
     return code;
 }
