@@ -9,4 +9,7 @@ for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres makensis zip
   command -v "$tool" >/dev/null || { echo "SKIP: no $tool (scripts/setup.sh windows installs it)"; exit 77; }
 done
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-PRECHOD_HOST_TOOLS="$build" exec "$root/scripts/build-windows.sh" --package "$build/windows"
+PRECHOD_HOST_TOOLS="$build" "$root/scripts/build-windows.sh" --package "$build/windows"
+# The conformance test for Windows, in the same build.
+cmake -S "$root" -B "$build/windows/cross" -DPRECHOD_WINDOWS_TESTS=ON >/dev/null
+cmake --build "$build/windows/cross" -j"${JOBS:-2}" --target backend_conformance
