@@ -35,3 +35,6 @@ add_compile_options(
   "-ffile-prefix-map=${CMAKE_SOURCE_DIR}=."
   "-ffile-prefix-map=${CMAKE_BINARY_DIR}=.")
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+# Stripped by the linker: strip run afterwards would write a time stamp
+# into the PE header.
+add_link_options($<$<CONFIG:Release>:-s>)

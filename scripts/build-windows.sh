@@ -27,7 +27,7 @@ fi
 cmake -S "$root" -B "$work/cross" --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DPRECHOD_HOST_TOOLS="$host" >/dev/null
 cmake --build "$work/cross" -j"$jobs" --target prechod
-x86_64-w64-mingw32-strip -o "$work/prechod.exe.tmp" "$work/cross/prechod.exe"
+cp "$work/cross/prechod.exe" "$work/prechod.exe.tmp"
 mv "$work/prechod.exe.tmp" "$work/prechod.exe"
 echo "build-windows: the program is $work/prechod.exe"
 
