@@ -10,6 +10,6 @@ for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres makensis zip
 done
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 PRECHOD_HOST_TOOLS="$build" "$root/scripts/build-windows.sh" --package "$build/windows"
-# The conformance test for Windows, in the same build.
+# The conformance and unit tests for Windows, in the same build.
 cmake -S "$root" -B "$build/windows/cross" -DPRECHOD_WINDOWS_TESTS=ON >/dev/null
-cmake --build "$build/windows/cross" -j"${JOBS:-2}" --target backend_conformance
+cmake --build "$build/windows/cross" -j"${JOBS:-2}" --target backend_conformance win32_unit
