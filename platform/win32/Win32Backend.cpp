@@ -106,6 +106,7 @@ Win32Backend::Win32Backend(ShowRequest show)
     : m_wait(m_clock)
     , m_show(show)
     , m_instance(GetModuleHandleW(nullptr))
+    , m_underWine(systemFunction<void (*)()>(L"ntdll.dll", "wine_get_version") != nullptr)
 {
     WNDCLASSEXW form{};
     form.cbSize = sizeof form;
@@ -273,12 +274,8 @@ void Win32Backend::present(const scene::FrameBuffer& frame, std::span<const scen
 {
     if (!m_form)
         return;
-    if (frame.width() != m_pictureWidth || frame.height() != m_pictureHeight) {
-        sendPresents();
-        m_pictureWidth = frame.width();
-        m_pictureHeight = frame.height();
-        m_picture.assign(static_cast<std::size_t>(m_pictureWidth) * m_pictureHeight, 0);
-    }
+    if (frame.width() != m_pictureWidth || frame.height() != m_pictureHeight)
+        resizePicture(frame.width(), frame.height());
     for (const scene::Rect& rect : rects) {
         const scene::Rect r = rect.intersected(frame.bounds());
         if (r.empty())
@@ -290,6 +287,21 @@ void Win32Backend::present(const scene::FrameBuffer& frame, std::span<const scen
         m_unsent.push_back(RECT{static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right),
             static_cast<LONG>(r.bottom)});
     }
+}
+
+// The kept picture at a new size: what stays inside keeps its pixels, as the
+// frame does; new pixels are black until presented.
+void Win32Backend::resizePicture(int width, int height)
+{
+    sendPresents();
+    std::vector<std::uint32_t> resized(static_cast<std::size_t>(width) * height, 0);
+    const int keepWidth = std::min(width, m_pictureWidth);
+    for (int y = 0; y < std::min(height, m_pictureHeight); ++y)
+        std::copy_n(m_picture.begin() + static_cast<std::size_t>(y) * m_pictureWidth, keepWidth,
+            resized.begin() + static_cast<std::size_t>(y) * width);
+    m_picture = std::move(resized);
+    m_pictureWidth = width;
+    m_pictureHeight = height;
 }
 
 void Win32Backend::sendPresents()
@@ -409,13 +421,18 @@ LRESULT Win32Backend::formMessage(HWND window, UINT message, WPARAM w, LPARAM l)
         // WM_PAINT covers every pixel.
         return 1;
     case WM_SIZE:
-        if (w != SIZE_MINIMIZED)
+        // A new size, or back from minimised: the loop draws it all anew.
+        if (w != SIZE_MINIMIZED) {
             m_events.resized = std::pair{static_cast<int>(LOWORD(l)), static_cast<int>(HIWORD(l))};
+            m_events.exposed = true;
+        }
         return 0;
     case WM_SYSCOMMAND:
         // The form minimises the program: the application window goes to
-        // the task bar, and takes the form it owns with it.
-        if ((w & 0xFFF0) == SC_MINIMIZE && m_application) {
+        // the task bar, and takes the form it owns with it. Under wine the
+        // X window manager keeps the form's own entry, and minimises and
+        // restores the form itself.
+        if ((w & 0xFFF0) == SC_MINIMIZE && m_application && !m_underWine) {
             ShowWindow(m_application, SW_MINIMIZE);
             return 0;
         }
@@ -433,11 +450,12 @@ LRESULT Win32Backend::applicationMessage(HWND window, UINT message, WPARAM w, LP
         return result;
     switch (message) {
     case WM_SIZE:
-        // Restored from the task bar after a minimised start: the form
-        // shows now, in the normal state.
-        if (w == SIZE_RESTORED && m_showFormOnRestore && m_form) {
+        // Restored from the task bar: the form comes back as it was, or,
+        // after a minimised start, in the normal state. Windows shows the
+        // windows it hid with their owner by itself; wine does not always.
+        if (w == SIZE_RESTORED && m_form && !IsWindowVisible(m_form)) {
+            ShowWindow(m_form, m_showFormOnRestore ? SW_SHOWNORMAL : SW_SHOW);
             m_showFormOnRestore = false;
-            ShowWindow(m_form, SW_SHOWNORMAL);
         }
         return 0;
     case WM_ACTIVATE:

@@ -75,6 +75,7 @@ private:
     void pumpMessages();
     void paint(HWND window);
     void sendToWindow(HDC dc, const RECT& area);
+    void resizePicture(int width, int height);
     // Sends what present() has kept since to the window now.
     void sendPresents();
     std::optional<bool> visibilityChange();
@@ -84,6 +85,7 @@ private:
     TimerWait m_wait;
     ShowRequest m_show;
     HINSTANCE m_instance;
+    bool m_underWine; // an X window manager, not Windows' task bar, keeps the windows
     HWND m_application = nullptr;
     HWND m_form = nullptr;
     HICON m_bigIcon = nullptr;

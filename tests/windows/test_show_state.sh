@@ -50,6 +50,7 @@ form=$(x_window Form1 20) || fail "minimised: restoring the task-bar entry shows
 [ "$(x_size "$form")" = 536x403 ] || fail "restored: the client area is $(x_size "$form"), not 536x403"
 sleep 0.5
 same_picture "$form" "$OUT/end.expected.png" "restored after Happy End"
+
 wmctrl -c Form1
 wait_app 10
 [ "$APP_RC" -eq 0 ] || fail "restored: exit code $APP_RC"
