@@ -136,6 +136,25 @@ same_picture() {
   echo "$what: the same $size pixels as prechod-replay"
 }
 
+# The first picture: the one at t = 0, or, on a loaded machine where the
+# window showed late, the one from 2500 ms (the lamps' first change) until
+# the walker's first step at 2570 ms. Either is pixel for pixel the replay
+# tool's; $1 the X window, $2 the density, $3 names the case.
+same_first_picture() {
+  local window=$1 dpi=$2 what=$3 at
+  for at in 0 2500; do
+    [ -f "$OUT/first-$dpi-$at.expected.png" ] || replay_frame "$at" "$dpi" "$OUT/first-$dpi-$at.expected.png"
+  done
+  local size actual="$OUT/$what.actual.png" diff
+  size=$(identify -format '%wx%h' "$OUT/first-$dpi-0.expected.png")
+  import -window "$window" -crop "$size+0+0" +repage "$actual" 2>/dev/null || fail "$what: no screenshot"
+  for at in 0 2500; do
+    diff=$(compare -metric AE "$actual" "$OUT/first-$dpi-$at.expected.png" null: 2>&1 || true)
+    [ "$diff" = 0 ] && { echo "$what: the same $size pixels as prechod-replay's frame at $at ms"; return 0; }
+  done
+  fail "$what: the window shows neither the picture at 0 nor at 2500 ms (see $actual and $OUT/first-$dpi-0.expected.png)"
+}
+
 # Sleeps until $2 seconds after the moment $1 (ms, from now_ms): a moment the
 # program's t = 0 lies before, such as its window first showing.
 sleep_until() {

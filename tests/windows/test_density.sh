@@ -11,14 +11,14 @@ start_desktop "1600x1200x24"
 
 for dpi in 120 144 192; do
   set_density "$dpi"
-  replay_frame 0 "$dpi" "$OUT/first-$dpi.expected.png"
-  expected_size=$(identify -format '%wx%h' "$OUT/first-$dpi.expected.png")
+  replay_frame 0 "$dpi" "$OUT/size-$dpi.png"
+  expected_size=$(identify -format '%wx%h' "$OUT/size-$dpi.png")
   start_app
   form=$(x_window Form1 60) || fail "$dpi dpi: no window titled Form1: $(cat "$OUT/app.err")"
   shown_ms=$(now_ms)
   wait_size "$form" "$expected_size"
   sleep 0.3
-  same_picture "$form" "$OUT/first-$dpi.expected.png" "first picture at $dpi dpi"
+  same_first_picture "$form" "$dpi" "first picture at $dpi dpi"
   if [ "$dpi" = 144 ]; then
     # The story's last tick at this density comes 180 ms after "Happy End"
     # (the scene is rescaled, the handlers' numbers are not: it ends later).

@@ -7,17 +7,14 @@ source "$(dirname "$0")/lib.sh"
 [ -x "$REPLAY" ] || fail "$REPLAY is not built"
 use_prefix
 start_desktop
-replay_frame 0 96 "$OUT/first.expected.png"
 replay_frame 35000 96 "$OUT/end.expected.png"
 
 start_app
 form=$(x_window Form1 60) || fail "no window titled Form1: $(cat "$OUT/app.err")"
 shown_ms=$(now_ms)
 [ "$(x_size "$form")" = 536x403 ] || fail "the client area is $(x_size "$form"), not 536x403"
-# The first change comes 2500 ms after t = 0, which is before the window shows.
 sleep 0.3
-same_picture "$form" "$OUT/first.expected.png" first
-[ $(( $(now_ms) - shown_ms )) -lt 2000 ] || echo "note: the first picture was taken late, $(( $(now_ms) - shown_ms )) ms after the window showed"
+same_first_picture "$form" 96 first
 
 # "Happy End" shows at 33820 ms and stays.
 # t = 0 lies before the window showed.
