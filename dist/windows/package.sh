@@ -34,6 +34,8 @@ touch -d "@$SOURCE_DATE_EPOCH" "$stage/files/"*
 zip_name="prechod-$version-windows-x64.zip"
 rm -f "$work/$zip_name"
 (cd "$stage/files" && zip -X -D -9 -q "$work/$zip_name" LICENSE.txt README.txt prechod.exe)
+# The moment the zip was stamped with, for packing it again the same.
+echo "$SOURCE_DATE_EPOCH" >"$stage/source-date-epoch"
 echo "package: $work/$zip_name"
 
 setup_name="prechod-$version-setup.exe"

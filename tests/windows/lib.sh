@@ -61,7 +61,9 @@ start_desktop() {
   OPENBOX_PID=$!
   local i
   for i in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && return 0
+    # Ready once it keeps the list of clients that wmctrl reads.
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window \
+      && xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '_NET_CLIENT_LIST(WINDOW)' && return 0
     sleep 0.05
   done
   fail "openbox did not start"

@@ -28,7 +28,9 @@ for dll in $imports; do
 done
 echo "prechod.exe: no time stamp; imports $imports"
 
-# Packed again from the same exe, as of the same commit.
+# Packed again from the same exe, stamped with the same moment.
+[ -f "$WIN_DIR/package/source-date-epoch" ] || fail "the packing left no record of its time stamp"
+export SOURCE_DATE_EPOCH=$(cat "$WIN_DIR/package/source-date-epoch")
 mkdir -p "$OUT/again"
 cp "$WIN_DIR/prechod.exe" "$OUT/again/"
 "$ROOT/dist/windows/package.sh" "$ROOT" "$OUT/again" >/dev/null
@@ -36,7 +38,7 @@ cmp "$zip_file" "$OUT/again/$(basename "$zip_file")" || fail "packing the same e
 members=$(unzip -Z1 "$zip_file" | tr '\n' ' ')
 [ "$members" = "LICENSE.txt README.txt prechod.exe " ] || fail "the zip holds: $members"
 times=$(unzip -Z -T "$zip_file" | awk '/^-/{print $7}' | sort -u)
-expected=$(TZ=UTC date -d "@${SOURCE_DATE_EPOCH:-$(git -C "$ROOT" log -1 --format=%ct)}" +%Y%m%d.%H%M%S)
+expected=$(TZ=UTC date -d "@$SOURCE_DATE_EPOCH" +%Y%m%d.%H%M%S)
 # DOS times keep even seconds.
 [ "${times%??}" = "${expected%??}" ] || fail "the zip's members are stamped $times, not $expected"
 echo "PASS: the Windows build's exe and zip leave nothing to chance"
