@@ -306,9 +306,9 @@ def main():
             canvas_box = None
             tab = browser.new_tab()
             tab.send("Page.navigate", {"url": page_url})
-            tab.wait_for("!!document.querySelector('canvas')")
+            tab.wait_for("!!document.querySelector('canvas.client')")
             time.sleep(0.5)
-            canvas_box = tab.evaluate("(() => { const r = document.querySelector('canvas').getBoundingClientRect();"
+            canvas_box = tab.evaluate("(() => { const r = document.querySelector('canvas.client').getBoundingClientRect();"
                                       " return [r.x, r.y, r.width, r.height, devicePixelRatio]; })()")
             tab.close()
             load_before = loadavg()

@@ -82,7 +82,7 @@ class Case:
         """Takes the canvas's picture into the work folder as `shot` and
         checks it against the replay tool's frame at t (expected_frames)."""
         actual = self.work / shot
-        tab.screenshot("canvas", actual)
+        tab.screenshot("canvas.client", actual)
         self.check_picture(name, actual, self.work / f"expected-{t}.png")
 
     def check(self, condition, text):
