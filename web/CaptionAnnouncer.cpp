@@ -19,7 +19,8 @@ void CaptionAnnouncer::propertyChanged(const scene::TComponent& component, const
     // Only effective changes arrive: Visible becoming true is an appearance.
     if (change.prop != scene::Prop::Visible || !std::get<bool>(change.value))
         return;
-    if (const auto* label = dynamic_cast<const scene::TLabel*>(&component); label && !label->Caption().empty())
+    const auto* label = dynamic_cast<const scene::TLabel*>(&component);
+    if (label && !label->Caption().empty() && m_said.insert(label).second)
         m_say(label->Caption());
 }
 

@@ -16,6 +16,19 @@ query.forEach((value, key) => {
     Module['arguments'].push(value);
 });
 
+// The inline build (file://) carries its WebAssembly as a data: URL, which
+// the loader would first try to fetch: a request the page's policy
+// refuses. It is decoded here instead, and compiled as it would be.
+// (wasmBinaryFile and tryParseAsDataURI are the loader's, declared further
+// down in this same scope.) From a server, index.html hands in its own.
+if (!Module['instantiateWasm']) {
+  Module['instantiateWasm'] = (imports, done) => {
+    WebAssembly.instantiate(tryParseAsDataURI(wasmBinaryFile), imports)
+      .then(result => done(result.instance, result.module))
+      .catch(e => Module['onAbort'](String(e)));
+    return {};
+  };
+}
 const PrechodPage = (() => {
   let frame = null;
   let canvas = null;
