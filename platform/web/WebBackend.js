@@ -96,8 +96,22 @@ const PrechodPage = (() => {
   }
 
   // Zooming, or moving the window to another screen, changes the device
-  // pixel ratio, often without a resize: the canvas is fitted again.
+  // pixel ratio, often without a resize: the canvas is fitted again. The
+  // canvas's size in device pixels is watched where the browser can
+  // (resizeObserver), the ratio's media query elsewhere.
+  let resizeObserver = null;
   function watchDensity(ratio) {
+    if (!resizeObserver && canvas && window.ResizeObserver) {
+      resizeObserver = new ResizeObserver(() => {
+        if (!density || density.ratio !== window.devicePixelRatio)
+          fit();
+      });
+      try {
+        resizeObserver.observe(canvas, {box: 'device-pixel-content-box'});
+      } catch (e) {
+        resizeObserver = null; // this browser does not know that box
+      }
+    }
     if (density && density.ratio === ratio)
       return;
     if (density)
@@ -170,7 +184,9 @@ const PrechodPage = (() => {
       removeEventListener('resize', fit);
       if (density)
         density.query.removeEventListener('change', fit);
-      frame = canvas = context = density = null;
+      if (resizeObserver)
+        resizeObserver.disconnect();
+      frame = canvas = context = density = resizeObserver = null;
     },
     put(rgba, canvasWidth, canvasHeight, x, y, width, height) {
       if (!context)
