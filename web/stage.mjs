@@ -51,10 +51,12 @@ const policy = [
 ].join('; ');
 writeFileSync(join(out, 'index.html'), page.replace('@CSP@', policy));
 
-// What the service worker keeps: everything a visit from a server may use
-// (the inline build is only for file://, where no worker runs).
+// What the service worker keeps: what a visit from a server uses, with the
+// favicons the page links. Not the inline build (only for file://, where no
+// worker runs), nor the manifest's larger icons, which a browser fetches
+// and keeps itself when it installs the page.
 const files = ['index.html', 'prechod.js', 'prechod.wasm', 'timing.js', 'manifest.webmanifest',
-  ...readdirSync(join(out, 'icons')).sort().map(n => 'icons/' + n)];
+  'icons/16x16.png', 'icons/32x32.png'];
 // The same digest the worker checks what it fetched against.
 const build = sha256(Buffer.concat(files.map(f => sha256(readFileSync(join(out, f)))))).subarray(0, 8).toString('hex');
 const worker = readFileSync(join(source, 'web', 'sw.js'), 'utf8')

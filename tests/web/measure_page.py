@@ -262,7 +262,7 @@ def main():
         print(f"no page in {page}: run tests/web/build.sh {build}", file=sys.stderr)
         return 1
 
-    sizes = {f.name: (f.stat().st_size, len(gzip.compress(f.read_bytes(), 9))) for f in sorted(page.iterdir())}
+    sizes = {f.name: (f.stat().st_size, len(gzip.compress(f.read_bytes(), 9))) for f in sorted(page.iterdir()) if f.is_file()}
     # A server sends these; prechod-inline.js only a page opened from a file reads.
     served = [n for n in sizes if n != "prechod-inline.js"]
     with tempfile.TemporaryDirectory() as other_dir:
