@@ -39,7 +39,17 @@ async function activate() {
   await self.clients.claim();
 }
 
-self.addEventListener('install', event => event.waitUntil(install()));
+self.addEventListener('install', event => {
+  // Where the browser can, it answers the program's files from this cache
+  // itself, without starting the worker: a visit starts sooner.
+  if (event.addRoutes && self.URLPattern) {
+    event.waitUntil(event.addRoutes(['prechod.js', 'prechod.wasm'].map(name => ({
+      condition: {urlPattern: new URLPattern({pathname: new URL(name, scope).pathname})},
+      source: {cacheName: CACHE},
+    }))).catch(() => {}));
+  }
+  event.waitUntil(install());
+});
 self.addEventListener('activate', event => event.waitUntil(activate()));
 
 self.addEventListener('fetch', event => {
