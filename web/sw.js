@@ -15,9 +15,11 @@ async function digest(buffers) {
 }
 
 async function install() {
-  // Past the browser's HTTP cache: it may still hold the files of the build before.
+  // Checked with the server, not taken from the browser's HTTP cache as it
+  // stands (it may hold the build before); a file the visit has just loaded
+  // comes back as "not modified", not a second time.
   const responses = await Promise.all(FILES.map(async name => {
-    const response = await fetch(new URL(name, scope), {cache: 'no-store', credentials: 'same-origin'});
+    const response = await fetch(new URL(name, scope), {cache: 'no-cache', credentials: 'same-origin'});
     if (!response.ok)
       throw new Error(`${name}: ${response.status} ${response.statusText}`);
     return response;
