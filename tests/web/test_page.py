@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The web page in headless Chromium against the replay tool:
     test_page.py CASE BUILD_DIR
-CASE is frames, trace, hidden, error or servers; the page is BUILD_DIR/build-web/web
+CASE is frames, trace, hidden, error, servers, dialog, strict, captions,
+offline, update, embedded or density; the page is BUILD_DIR/build-web/web
 (tests/web/build.sh makes it) and the replay tool BUILD_DIR/prechod-replay.
 Exits 77 (skipped) when Chromium or ImageMagick's compare is missing or no
 page was built. On a picture that differs, the page's and the replay tool's
