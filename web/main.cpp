@@ -13,6 +13,7 @@
 #include "prechod/Resources.h"
 #include "prechod/TForm1.h"
 #include "scene/Error.h"
+#include "web/CaptionAnnouncer.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -117,12 +118,14 @@ int main(int argc, char** argv)
     };
     static app::TraceRecorder trace(app::formatMs, [](const std::string& line) { std::puts(line.c_str()); },
         app::TraceRecorder::Moment::Due);
+    // The captions are said in the page's live region as they come into view.
+    static web::CaptionAnnouncer captions([](const std::string& caption) { platform::WebBackend::announce(caption); },
+        options.trace ? &trace : nullptr);
     app::ProgramHooks hooks;
     hooks.until = options.until;
-    if (options.trace) {
+    hooks.changes = &captions;
+    if (options.trace)
         hooks.observers.push_back(&trace);
-        hooks.changes = &trace;
-    }
     auto* run = new app::ProgramRun(program, argc, argv, hooks);
     platform::WebBackend::mark("started");
     if (!run->playing()) {

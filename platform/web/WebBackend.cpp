@@ -24,7 +24,12 @@ EM_JS(void, prechod_page_report_timing, (), { PrechodPage.reportTiming(); });
 EM_JS(void, prechod_page_error, (const char* title, const char* text), {
     PrechodPage.showError(UTF8ToString(title), UTF8ToString(text));
 });
-EM_JS(int, prechod_page_listen, (), { return PrechodPage.listen() ? 1 : 0; });
+EM_JS(void, prechod_page_announce, (const char* text), { PrechodPage.announce(UTF8ToString(text)); });
+// The codes the page's listeners report with are handed over here, from
+// the one enum that defines them.
+EM_JS(int, prechod_page_listen, (int visibility, int close, int restored), {
+    return PrechodPage.listen({visibility: visibility, close: close, restored: restored}) ? 1 : 0;
+});
 EM_JS(void, prechod_page_forget, (), { PrechodPage.forget(); });
 
 namespace platform {
@@ -46,7 +51,8 @@ WebBackend::WebBackend()
 {
     g_backend = this;
     // A page opened in a background tab starts out unseen.
-    if (!prechod_page_listen())
+    if (!prechod_page_listen(static_cast<int>(PageEvent::Visibility), static_cast<int>(PageEvent::Close),
+            static_cast<int>(PageEvent::Restored)))
         m_pending.visible = false;
 }
 
@@ -194,6 +200,11 @@ void WebBackend::pageEvent(PageEvent event, bool value)
 void WebBackend::mark(const char* name)
 {
     prechod_page_mark(name);
+}
+
+void WebBackend::announce(const std::string& text)
+{
+    prechod_page_announce(text.c_str());
 }
 
 void WebBackend::reportTiming()

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -71,7 +72,8 @@ public:
     using Pass = std::function<app::EventLoop::Idle()>;
     void drive(Pass pass, std::function<void(app::EventLoop::Idle::Reason)> ended);
 
-    // What the page's listeners report (see WebBackend.js).
+    // What the page's listeners report (see WebBackend.js, which is given
+    // these codes when it starts listening).
     enum class PageEvent { Visibility = 1, Close = 2, Restored = 3 };
     void pageEvent(PageEvent event, bool value);
 
@@ -80,6 +82,8 @@ public:
     // once the first picture is on the canvas.
     static void mark(const char* name);
     static void reportTiming();
+    // Says `text` in the page's polite live region, for screen readers.
+    static void announce(const std::string& text);
 
 private:
     void runPass();
