@@ -198,7 +198,7 @@ void ProgramRun::play()
         } catch (const std::exception& e) {
             // Whatever escapes the loop is shown like a handler's error, and
             // the loop goes on.
-            session.backend().showError(m_state->title, withClosingPeriod(e.what()));
+            session.loop().showError(e.what());
         }
     }
 }
@@ -209,7 +209,7 @@ EventLoop::Idle ProgramRun::playDue()
     try {
         return session.loop().runDue(limitOf(session, m_state->until));
     } catch (const std::exception& e) {
-        session.backend().showError(m_state->title, withClosingPeriod(e.what()));
+        session.loop().showError(e.what());
         return {EventLoop::Idle::Reason::Waiting, session.backend().clock().now()};
     }
 }

@@ -59,7 +59,7 @@ public:
         return e;
     }
     void waitUntil(std::optional<app::Time> deadline) override;
-    void present(const scene::FrameBuffer&, std::span<const scene::Rect>) override {}
+    void present(const scene::FrameBuffer&, const scene::Region&) override {}
     void showError(const std::string& title, const std::string& text) override { m_errors.push_back(title + ": " + text); }
 
     // Events the next poll returns (for tests).

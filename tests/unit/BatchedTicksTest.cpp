@@ -64,7 +64,7 @@ public:
             m_inner.waitUntil(deadline);
         wakes.push_back(clock().now());
     }
-    void present(const scene::FrameBuffer&, std::span<const scene::Rect>) override {}
+    void present(const scene::FrameBuffer&, const scene::Region&) override {}
     void showError(const std::string& title, const std::string& text) override { errors.push_back(title + ": " + text); }
     std::vector<std::string> errors;
 

@@ -40,11 +40,11 @@ public:
     void destroyWindow() override { m_inner.destroyWindow(); }
     app::WindowEvents pollEvents() override { return m_inner.pollEvents(); }
     void waitUntil(std::optional<app::Time> deadline) override { m_inner.waitUntil(deadline); }
-    void present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects) override
+    void present(const scene::FrameBuffer& frame, const scene::Region& damage) override
     {
         if (presented)
-            presented(frame, rects);
-        m_inner.present(frame, rects);
+            presented(frame, damage.rects());
+        m_inner.present(frame, damage);
     }
     void showError(const std::string& title, const std::string& text) override { m_inner.showError(title, text); }
 
