@@ -107,7 +107,8 @@ void WebBackend::waitUntil(std::optional<app::Time>)
 
 void WebBackend::present(const scene::FrameBuffer& frame, const scene::Region& damage)
 {
-    for (const scene::Rect& r : m_shown.update(frame, damage).rects())
+    const scene::Region changed = m_shown.update(frame, damage);
+    for (const scene::Rect& r : changed.rects())
         prechod_page_put(m_shown.rgba(), m_shown.width(), m_shown.height(), static_cast<int>(r.left),
             static_cast<int>(r.top), static_cast<int>(r.width()), static_cast<int>(r.height()));
 }
