@@ -287,21 +287,34 @@ TEST(EventLoop, EveryHandlerCallIsDrawnBeforeTheNextTick)
 TEST(EventLoop, APassPresentsWhatItsRedrawsComposedOnceBeforeItWaits)
 {
     Bench b;
-    auto* sign = static_cast<scene::TShape*>(b.form.adopt(std::make_unique<scene::TShape>()));
-    sign->setName("Sign");
-    sign->setLeft(25); // away from the lamp: a damage of two rectangles
-    sign->setTop(15);
-    sign->setWidth(10);
-    sign->setHeight(10);
+    // Two more shapes, apart from the lamp and from each other.
+    const auto addShape = [&b](const char* name, int left, int top) {
+        auto* shape = static_cast<scene::TShape*>(b.form.adopt(std::make_unique<scene::TShape>()));
+        shape->setName(name);
+        shape->setLeft(left);
+        shape->setTop(top);
+        shape->setWidth(10);
+        shape->setHeight(10);
+        return shape;
+    };
+    scene::TShape* sign = addShape("Sign", 25, 15);
+    scene::TShape* post = addShape("Post", 25, 0);
     b.loop.run(0);
     b.backend.passes.clear();
     b.backend.presents.clear();
     b.backend.lampWhenPresented.clear();
     b.hooks.afterRedraw = [&](Time, std::span<const scene::Rect>) { b.backend.passes.push_back("redraw"); };
-    b.addTimer("Lamp", 100, true,
-        [&] { b.lamp->setBrushColor(b.lamp->BrushColor() == scene::clRed ? scene::clGreen : scene::clRed); });
-    b.addTimer("Sign", 100, true,
-        [&] { sign->setBrushColor(sign->BrushColor() == scene::clRed ? scene::clGreen : scene::clRed); });
+    const auto toggle = [](scene::TShape* shape) {
+        shape->setBrushColor(shape->BrushColor() == scene::clRed ? scene::clGreen : scene::clRed);
+    };
+    // One handler changes two shapes (a redraw of two rectangles), the
+    // other one the lamp, which the first one turns green on the way.
+    b.addTimer("Pair", 100, true, [&] {
+        b.lamp->setBrushColor(scene::clGreen);
+        toggle(sign);
+        toggle(post);
+    });
+    b.addTimer("Lamp", 100, true, [&] { toggle(b.lamp); });
     b.runUntil(200);
     // Two redraws at each moment, and one present of both before the wait.
     EXPECT_EQ(b.backend.passes,
@@ -310,10 +323,12 @@ TEST(EventLoop, APassPresentsWhatItsRedrawsComposedOnceBeforeItWaits)
     for (const scene::Region& damage : b.backend.presents) {
         EXPECT_TRUE(damage.contains(scene::Rect{5, 5, 15, 15})) << "the lamp's redraw is presented";
         EXPECT_TRUE(damage.contains(scene::Rect{25, 15, 35, 25})) << "the sign's redraw is presented";
-        EXPECT_EQ(damage.rects().size(), 2u) << "apart, they stay apart";
+        EXPECT_TRUE(damage.contains(scene::Rect{25, 0, 35, 10})) << "the post's redraw is presented";
+        EXPECT_EQ(damage.rects().size(), 3u) << "apart, they stay apart";
     }
-    // What a present reads is the pass's end state.
-    EXPECT_EQ(b.backend.lampWhenPresented, (std::vector<scene::TColor>{scene::clRed, scene::clGreen}));
+    // What a present reads is the pass's end state, never a redraw's in
+    // between (green).
+    EXPECT_EQ(b.backend.lampWhenPresented, (std::vector<scene::TColor>{scene::clRed, scene::clRed}));
 }
 
 TEST(EventLoop, ShownAndHiddenInOneCallIsNeverSeen)
