@@ -215,7 +215,7 @@ int playMeasured(const Settings& settings, Measurement& measurement, char* execu
     app::Program program = program::x11Program();
     program.openBackend = [&measurement] { return std::make_unique<SendTimedBackend>(measurement); };
     app::ProgramHooks hooks;
-    hooks.until = settings.untilMs;
+    hooks.until = app::milliseconds(settings.untilMs);
     hooks.observers = {&measurement};
     hooks.started = [&measurement](app::StorySession& session) { measurement.started(session); };
     char* argv[] = {executable, nullptr};
