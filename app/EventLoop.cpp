@@ -8,9 +8,10 @@
 
 namespace app {
 
-EventLoop::EventLoop(Backend& backend)
+EventLoop::EventLoop(Backend& backend, Batching batching)
     : m_backend(backend)
     , m_clock(backend.clock())
+    , m_batching(batching == Batching::WhileUnseen)
 {
 }
 

@@ -35,7 +35,12 @@ namespace app {
 // redraw.
 class EventLoop final : public scene::TimerService {
 public:
-    explicit EventLoop(Backend& backend);
+    // Whether ticks are batched while nothing the loop does can be seen (as
+    // the program does), or each handled when it comes, seen or not (the
+    // reference the batched run is checked against).
+    enum class Batching { WhileUnseen, Never };
+
+    explicit EventLoop(Backend& backend, Batching batching = Batching::WhileUnseen);
     ~EventLoop() override;
 
     // The form whose timers tick and whose redraw area is served, and the
@@ -76,9 +81,6 @@ public:
 
     // The longest the loop sleeps while nothing it does can be seen.
     static constexpr Duration kBatchPeriod = milliseconds(1000);
-    // Batching is on from the start; off, every tick is handled when it
-    // comes, seen or not (the reference the batched run is checked against).
-    void setBatching(bool on) { m_batching = on; }
     // Whether the picture can no longer change: a visible, opaque element
     // covers the whole client area, and it and everything drawn after it
     // are elements the form keeps as they are once shown.
@@ -115,7 +117,7 @@ private:
     std::optional<Time> m_origin;
     const Tick* m_dispatching = nullptr; // the tick being handled
     bool m_closed = false;
-    bool m_batching = true;
+    const bool m_batching;
     bool m_windowVisible = true;
     bool m_backlog = false; // ticks were batched: all due are handled before a redraw
     bool m_presentWhole = false; // see pictureLost()
