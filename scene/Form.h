@@ -31,7 +31,7 @@ struct FormServices {
     TimerService* timerService = nullptr;
     ChangeObserver* observer = nullptr;
     // The screen's density, for the density check at the end of loading.
-    int pixelsPerInch = 96;
+    int pixelsPerInch = kDefaultPixelsPerInch;
 };
 
 // The window as the scene sees it: stored properties, the components it
@@ -52,7 +52,7 @@ public:
     TColor Color = 0xFF00000F;     // clBtnFace
     TFont Font;
     bool OldCreateOrder = false;
-    int PixelsPerInch = 96;
+    int PixelsPerInch = kDefaultPixelsPerInch;
     int TextHeight = 0;
 
     // The client area as it is now (the stored ClientWidth and ClientHeight

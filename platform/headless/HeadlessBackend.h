@@ -35,7 +35,7 @@ private:
 // shown.
 class HeadlessBackend final : public app::Backend {
 public:
-    explicit HeadlessBackend(app::Duration granularity = 0, int pixelsPerInch = 96)
+    explicit HeadlessBackend(app::Duration granularity = 0, int pixelsPerInch = scene::kDefaultPixelsPerInch)
         : m_clock(granularity)
         , m_pixelsPerInch(pixelsPerInch)
     {

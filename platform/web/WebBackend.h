@@ -43,7 +43,7 @@ public:
     const app::Clock& clock() const override { return m_clock; }
     // Captions are baked at 96 pixels per inch; the page scales the whole
     // picture by whole device pixels instead.
-    int pixelsPerInch() override { return 96; }
+    int pixelsPerInch() override { return scene::kDefaultPixelsPerInch; }
     // The page going away is the request to end; it stays so.
     bool terminationRequested() override { return m_terminated; }
 
