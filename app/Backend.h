@@ -81,14 +81,15 @@ public:
 //   window's events, handles the ticks due by then (composing each one's
 //   redraw into the frame), and then presents, once, the pass's damage:
 //   the region it redrew, or the whole client area when the picture was
-//   lost. Only then does it wait or show an error box. present() copies
-//   exactly that region of the frame (clipped to the frame) to the same
-//   place in the window, and nothing else: what lies outside it stays as
-//   it was. It hands the pixels on to the window system before it returns
-//   (it may leave the drawing to the system, but not wait for the screen),
-//   and it keeps no rectangles and no frame for later: the frame may
-//   change as soon as it returns, and nothing is left for a wait, a box or
-//   a hide to send.
+//   lost. Only then does it wait. An error box, which waits for a click,
+//   comes after a present of what the pass has redrawn so far. present()
+//   copies exactly that region of the frame (clipped to the frame) to the
+//   same place in the window, and nothing else: what lies outside it stays
+//   as it was. It hands the pixels on to the window system before it
+//   returns (it may leave the drawing to the system, but not wait for the
+//   screen), and it keeps no rectangles and no frame for later: the frame
+//   may change as soon as it returns, and nothing is left for a wait, a
+//   box or a hide to send.
 // - Errors. showError() shows a modal box with an OK button, owned by the
 //   window while there is one, and returns once it is closed; a backend
 //   with a screen also writes the text to stderr, for logs and for where
