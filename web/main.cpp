@@ -118,7 +118,8 @@ int main(int argc, char** argv)
     static app::TraceRecorder trace(app::formatMs, [](const std::string& line) { std::puts(line.c_str()); },
         app::TraceRecorder::Moment::Due);
     app::ProgramHooks hooks;
-    hooks.until = options.until;
+    if (options.until)
+        hooks.until = app::milliseconds(*options.until);
     if (options.trace) {
         hooks.observers.push_back(&trace);
         hooks.changes = &trace;
