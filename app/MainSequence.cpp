@@ -129,10 +129,10 @@ Running startUp(const Program& program, Backend& backend, const std::string& tit
 }
 
 // The loop's limit: `until` after t = 0.
-std::optional<Time> limitOf(StorySession& session, std::optional<Time> until)
+std::optional<Time> limitOf(StorySession& session, std::optional<Duration> until)
 {
     if (until && session.loop().origin())
-        return *session.loop().origin() + milliseconds(*until);
+        return *session.loop().origin() + *until;
     return std::nullopt;
 }
 
@@ -141,7 +141,7 @@ std::optional<Time> limitOf(StorySession& session, std::optional<Time> until)
 struct ProgramRun::State {
     std::string module;
     std::string title;
-    std::optional<Time> until;
+    std::optional<Duration> until;
     std::unique_ptr<Backend> backend;
     Running running;
     std::optional<int> failed; // the exit code when start-up failed
@@ -198,7 +198,7 @@ void ProgramRun::play()
         } catch (const std::exception& e) {
             // Whatever escapes the loop is shown like a handler's error, and
             // the loop goes on.
-            session.backend().showError(m_state->title, withClosingPeriod(e.what()));
+            session.loop().showError(e.what());
         }
     }
 }
@@ -209,7 +209,7 @@ EventLoop::Idle ProgramRun::playDue()
     try {
         return session.loop().runDue(limitOf(session, m_state->until));
     } catch (const std::exception& e) {
-        session.backend().showError(m_state->title, withClosingPeriod(e.what()));
+        session.loop().showError(e.what());
         return {EventLoop::Idle::Reason::Waiting, session.backend().clock().now()};
     }
 }

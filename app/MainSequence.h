@@ -51,8 +51,8 @@ struct ProgramHooks {
     // Hear the loop, in this order.
     std::vector<LoopObserver*> observers;
     // Ends the program as a close would, once every tick due at or before
-    // this many milliseconds after t = 0 has been handled and drawn.
-    std::optional<Time> until;
+    // this long after t = 0 has been handled and drawn.
+    std::optional<Duration> until;
     // Hears of every change the animation makes.
     scene::ChangeObserver* changes = nullptr;
 };

@@ -15,7 +15,7 @@ constexpr app::Time kStoryEnd = app::milliseconds(40000);
 std::vector<platform::BakedLine> storyCaptions(scene::TextEngine& engine)
 {
     platform::RecordingTextEngine recording(engine);
-    story::HeadlessStory story(recording, {.pixelsPerInch = 96});
+    story::HeadlessStory story(recording, {.pixelsPerInch = scene::kDefaultPixelsPerInch});
     for (const scene::TControl* element : story.form().elements())
         if (const auto* label = dynamic_cast<const scene::TLabel*>(element))
             recording.render(label->fontKey(), label->Caption());

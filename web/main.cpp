@@ -122,7 +122,8 @@ int main(int argc, char** argv)
     static web::CaptionAnnouncer captions([](const std::string& caption) { platform::WebBackend::announce(caption); },
         options.trace ? &trace : nullptr);
     app::ProgramHooks hooks;
-    hooks.until = options.until;
+    if (options.until)
+        hooks.until = app::milliseconds(*options.until);
     hooks.changes = &captions;
     if (options.trace)
         hooks.observers.push_back(&trace);

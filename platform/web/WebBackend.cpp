@@ -91,7 +91,6 @@ void WebBackend::showWindow()
 
 void WebBackend::hideWindow()
 {
-    flush();
     prechod_page_show(0);
 }
 
@@ -112,23 +111,16 @@ void WebBackend::waitUntil(std::optional<app::Time>)
     throw std::logic_error("a page cannot wait: its loop runs from the browser's timers");
 }
 
-void WebBackend::present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects)
+void WebBackend::present(const scene::FrameBuffer& frame, const scene::Region& damage)
 {
-    m_shown.update(frame, rects);
-}
-
-void WebBackend::flush()
-{
-    if (!m_shown.hasChanges())
-        return;
-    for (const scene::Rect& r : m_shown.takeChanged())
+    const scene::Region changed = m_shown.update(frame, damage);
+    for (const scene::Rect& r : changed.rects())
         prechod_page_put(m_shown.rgba(), m_shown.width(), m_shown.height(), static_cast<int>(r.left),
             static_cast<int>(r.top), static_cast<int>(r.width()), static_cast<int>(r.height()));
 }
 
 void WebBackend::showError(const std::string& title, const std::string& text)
 {
-    flush();
     prechod_page_error(title.c_str(), text.c_str());
 }
 
@@ -148,7 +140,6 @@ void WebBackend::runPass()
         m_timer = 0;
     }
     const app::EventLoop::Idle idle = m_pass();
-    flush();
     if (idle.reason == app::EventLoop::Idle::Reason::Waiting) {
         arm(idle.wakeAt);
         return;
