@@ -12,9 +12,9 @@ constexpr app::Time kStoryEnd = app::milliseconds(40000);
 
 } // namespace
 
-std::vector<platform::BakedLine> storyCaptions(scene::TextEngine& engine)
+std::vector<text::BakedLine> storyCaptions(scene::TextEngine& engine)
 {
-    platform::RecordingTextEngine recording(engine);
+    text::RecordingTextEngine recording(engine);
     story::HeadlessStory story(recording, {.pixelsPerInch = 96});
     for (const scene::TControl* element : story.form().elements())
         if (const auto* label = dynamic_cast<const scene::TLabel*>(element))

@@ -1,7 +1,7 @@
 // Bakes the captions of the story for the web page, with the desktop's own
 // text engine at 96 pixels per inch:
 //   prechod-bake-captions OUT
-#include "platform/web/BakedText.h"
+#include "text/BakedText.h"
 #include "text/TtfTextEngine.h"
 #include "web/StoryCaptions.h"
 
@@ -18,7 +18,7 @@ int main(int argc, char** argv)
     }
     try {
         text::TtfTextEngine desktop;
-        const std::vector<std::uint8_t> bytes = platform::writeBakedText(web::storyCaptions(desktop));
+        const std::vector<std::uint8_t> bytes = text::writeBakedText(web::storyCaptions(desktop));
         const std::string temporary = std::string(argv[1]) + ".tmp";
         std::ofstream out(temporary, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -8,7 +8,7 @@
 #include "app/Trace.h"
 #include "codec/DecodeError.h"
 #include "codec/Icon.h"
-#include "platform/web/BakedText.h"
+#include "text/BakedText.h"
 #include "platform/web/WebBackend.h"
 #include "prechod/Resources.h"
 #include "prechod/TForm1.h"
@@ -105,7 +105,7 @@ int main(int argc, char** argv)
                 backend = made.get();
                 return made;
             },
-        .makeTextEngine = [] { return std::make_unique<platform::BakedTextEngine>(bakedCaptions()); },
+        .makeTextEngine = [] { return std::make_unique<text::BakedTextEngine>(bakedCaptions()); },
         .createForm = prechod::createForm1,
         .loadIcons =
             [] {

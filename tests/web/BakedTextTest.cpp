@@ -1,6 +1,6 @@
 // The web page's text: the captions baked by the desktop's text engine, read
 // back and drawn, against the desktop's text engine itself.
-#include "platform/web/BakedText.h"
+#include "text/BakedText.h"
 #include "scene/Error.h"
 #include "story/HeadlessStory.h"
 #include "web/StoryCaptions.h"
@@ -16,7 +16,7 @@ scene::TextEngine& desktopText()
 
 const std::vector<std::uint8_t>& bakedBytes()
 {
-    static const std::vector<std::uint8_t> bytes = platform::writeBakedText(web::storyCaptions(desktopText()));
+    static const std::vector<std::uint8_t> bytes = text::writeBakedText(web::storyCaptions(desktopText()));
     return bytes;
 }
 
@@ -30,9 +30,9 @@ scene::FrameBuffer frameAt(scene::TextEngine& text, std::int64_t ms)
 
 TEST(BakedText, EveryLineReadsBackAsTheDesktopDrewIt)
 {
-    const std::vector<platform::BakedLine> lines = platform::readBakedText(bakedBytes());
+    const std::vector<text::BakedLine> lines = text::readBakedText(bakedBytes());
     ASSERT_FALSE(lines.empty());
-    for (const platform::BakedLine& line : lines) {
+    for (const text::BakedLine& line : lines) {
         SCOPED_TRACE(line.text);
         ASSERT_TRUE(line.metrics || line.mask);
         if (line.metrics) {
@@ -53,7 +53,7 @@ TEST(BakedText, EveryLineReadsBackAsTheDesktopDrewIt)
 // bake missed no line the story asks for.
 TEST(BakedText, TheStoryDrawsTheSameFrames)
 {
-    platform::BakedTextEngine baked(bakedBytes());
+    text::BakedTextEngine baked(bakedBytes());
     for (std::int64_t ms : {0, 10000, 15000, 22800, 29700, 31000, 34000, 40000}) {
         SCOPED_TRACE(ms);
         EXPECT_TRUE(frameAt(baked, ms) == frameAt(desktopText(), ms));
@@ -62,7 +62,7 @@ TEST(BakedText, TheStoryDrawsTheSameFrames)
 
 TEST(BakedText, ALineThatWasNotBakedIsAFontError)
 {
-    platform::BakedTextEngine baked(bakedBytes());
+    text::BakedTextEngine baked(bakedBytes());
     const scene::FontKey font{"MS Sans Serif", 11, false, false, false};
     const struct {
         const char* text;
@@ -94,12 +94,12 @@ TEST(BakedText, DamagedBytesAreAnErrorNeverARead)
 {
     // One line: "Ab" in "F" at 12 px, measured and rendered as a 3 x 2 mask.
     auto mask = std::make_shared<scene::TextMask>(scene::TextMask{3, 2, {1, 0, 1, 0, 1, 0}});
-    const platform::BakedLine line{{"F", 12, true, false, true}, "Ab", scene::TextMetrics{7, 9}, mask};
-    const std::vector<std::uint8_t> good = platform::writeBakedText(std::span(&line, 1));
+    const text::BakedLine line{{"F", 12, true, false, true}, "Ab", scene::TextMetrics{7, 9}, mask};
+    const std::vector<std::uint8_t> good = text::writeBakedText(std::span(&line, 1));
     // magic 15, count 4, name 4+1, height 4, flags 1, text 4+2, metrics 8, mask 8 + 1 packed byte
     static_assert(15 + 4 + 5 + 4 + 1 + 6 + 8 + 9 == 52);
     ASSERT_EQ(good.size(), 52u);
-    const auto back = platform::readBakedText(good);
+    const auto back = text::readBakedText(good);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].font, line.font);
     EXPECT_EQ(back[0].text, "Ab");
@@ -120,7 +120,7 @@ TEST(BakedText, DamagedBytesAreAnErrorNeverARead)
         damaged.push_back({"cut to " + std::to_string(n) + " bytes", {good.begin(), good.begin() + n}});
     for (const auto& [what, bytes] : damaged) {
         SCOPED_TRACE(what);
-        EXPECT_THROW(platform::readBakedText(bytes), scene::Error);
+        EXPECT_THROW(text::readBakedText(bytes), scene::Error);
     }
 }
 
