@@ -58,7 +58,7 @@ Prepared prepare(const Program& program, scene::ChangeObserver* changes, int pix
 {
     Prepared prepared;
     prepared.icons = program.loadIcons ? program.loadIcons() : std::vector<WindowIcon>{};
-    prepared.text = program.makeTextEngine();
+    prepared.text = program.makeTextEngine(pixelsPerInch);
     prepared.story.emplace(program.createForm,
         scene::FormServices{.textEngine = prepared.text.get(), .observer = changes, .pixelsPerInch = pixelsPerInch});
     prerenderCaptions(prepared.story->form(), *prepared.text);

@@ -24,8 +24,9 @@ class StorySession;
 struct Program {
     // Opens the backend; throws BackendUnavailable when there is no display.
     std::function<std::unique_ptr<Backend>()> openBackend;
-    // Makes the text engine; throws when there is no usable font.
-    std::function<std::unique_ptr<scene::TextEngine>()> makeTextEngine;
+    // Makes the text engine for the screen's density; throws when there is
+    // no usable font.
+    std::function<std::unique_ptr<scene::TextEngine>(int pixelsPerInch)> makeTextEngine;
     scene::FormFactory createForm;
     // The window's icon, decoded, at every size the program has; none keeps
     // the window system's default (the loader says why on stderr). Called

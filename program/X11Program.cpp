@@ -1,9 +1,8 @@
 #include "program/X11Program.h"
 
 #include "platform/x11/X11Backend.h"
-#include "prechod/Resources.h"
-#include "prechod/TForm1.h"
 #include "program/Executable.h"
+#include "program/Prechod.h"
 #include "text/TtfTextEngine.h"
 
 #include <X11/Xlib.h>
@@ -16,16 +15,13 @@ app::Program x11Program()
     // are read on connections of their own while SDL makes its own), so it
     // must be told before any thread starts. libX11 1.8 does it on its own.
     XInitThreads();
-    static const prechod::EmbeddedResources resources;
-    return {
+    return prechodProgram({
         .openBackend = [] { return std::make_unique<platform::X11Backend>(); },
-        .makeTextEngine = [] { return std::make_unique<text::TtfTextEngine>(); },
-        .createForm = prechod::createForm1,
-        .loadIcons = [] { return resourceIcons(resources, "THEMEICONS", "MAINICON"); },
+        .liveTextEngine = [] { return std::make_unique<text::TtfTextEngine>(); },
         .executablePath = executablePath,
         .moduleOffset = moduleOffset,
         .pixelsPerInchAhead = platform::readPixelsPerInch,
-    };
+    });
 }
 
 } // namespace program

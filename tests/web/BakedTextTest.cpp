@@ -1,9 +1,11 @@
-// The web page's text: the captions baked by the desktop's text engine, read
-// back and drawn, against the desktop's text engine itself.
-#include "text/BakedText.h"
+// The captions baked by the desktop's text engine (the web page's text, and
+// the desktop's own at the densities baked), read back and drawn, against the
+// desktop's text engine itself.
 #include "scene/Error.h"
 #include "story/HeadlessStory.h"
-#include "web/StoryCaptions.h"
+#include "story/StoryCaptions.h"
+#include "text/BakedText.h"
+#include "text/TtfTextEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +18,13 @@ scene::TextEngine& desktopText()
 
 const std::vector<std::uint8_t>& bakedBytes()
 {
-    static const std::vector<std::uint8_t> bytes = text::writeBakedText(web::storyCaptions(desktopText()));
+    static const std::vector<std::uint8_t> bytes = text::writeBakedText(story::storyCaptions(desktopText()));
     return bytes;
 }
 
-scene::FrameBuffer frameAt(scene::TextEngine& text, std::int64_t ms)
+scene::FrameBuffer frameAt(scene::TextEngine& text, std::int64_t ms, int pixelsPerInch = 96)
 {
-    story::HeadlessStory story(text);
+    story::HeadlessStory story(text, {.pixelsPerInch = pixelsPerInch});
     story.runUntil(app::milliseconds(ms));
     EXPECT_TRUE(story.backend().errors().empty()) << story.backend().errors().front();
     return story.frame();
@@ -57,6 +59,22 @@ TEST(BakedText, TheStoryDrawsTheSameFrames)
     for (std::int64_t ms : {0, 10000, 15000, 22800, 29700, 31000, 34000, 40000}) {
         SCOPED_TRACE(ms);
         EXPECT_TRUE(frameAt(baked, ms) == frameAt(desktopText(), ms));
+    }
+}
+
+// Baked at another density, each by an engine of its own as the program
+// makes one at start-up, the captions draw what the live engine draws there;
+// and a file baked at one density does not serve another.
+TEST(BakedText, EachDensityBakedDrawsTheSameFramesAndOnlyThere)
+{
+    for (int dpi : {120, 144, 192}) {
+        SCOPED_TRACE(dpi);
+        text::TtfTextEngine baker;
+        text::BakedTextEngine baked(text::writeBakedText(story::storyCaptions(baker, dpi)));
+        text::TtfTextEngine live;
+        for (std::int64_t ms : {0, 22800, 34000})
+            EXPECT_TRUE(frameAt(baked, ms, dpi) == frameAt(live, ms, dpi)) << ms;
+        EXPECT_THROW(frameAt(baked, 0, 96), scene::Error);
     }
 }
 
