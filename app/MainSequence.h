@@ -43,6 +43,12 @@ struct Program {
     // thread of its own while the backend opens; the backend's figure is
     // used otherwise, after it has opened.
     std::function<int()> pixelsPerInchAhead;
+    // Called first on that thread, for what the system sets up on each
+    // thread of its own.
+    std::function<void()> threadStarts;
+    // Lower case of a character by the system's tables, for the application
+    // title; A to Z only without one.
+    std::function<char32_t(char32_t)> lowerCase;
 };
 
 // What a caller of the main sequence may add to it.

@@ -36,6 +36,8 @@ app::Program prechodProgram(System system)
         .executablePath = std::move(system.executablePath),
         .moduleOffset = std::move(system.moduleOffset),
         .pixelsPerInchAhead = std::move(system.pixelsPerInchAhead),
+        .threadStarts = std::move(system.threadStarts),
+        .lowerCase = std::move(system.lowerCase),
     };
 }
 

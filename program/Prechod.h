@@ -22,6 +22,8 @@ struct System {
     std::function<std::string()> executablePath;
     std::function<std::uint32_t(const void* address)> moduleOffset;
     std::function<int()> pixelsPerInchAhead;
+    std::function<void()> threadStarts;
+    std::function<char32_t(char32_t)> lowerCase;
 };
 
 // prechod, put together once for every system: the story of Form1 with its

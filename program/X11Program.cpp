@@ -1,5 +1,7 @@
 #include "program/X11Program.h"
 
+#include "platform/linux/TerminationSignals.h"
+#include "platform/posix/Locale.h"
 #include "platform/x11/X11Backend.h"
 #include "program/Executable.h"
 #include "program/Prechod.h"
@@ -21,6 +23,9 @@ app::Program x11Program()
         .executablePath = executablePath,
         .moduleOffset = moduleOffset,
         .pixelsPerInchAhead = platform::readPixelsPerInch,
+        // Termination requests stay the waiter's to take, on every thread.
+        .threadStarts = platform::TerminationSignals::block,
+        .lowerCase = platform::lowerCase,
     });
 }
 

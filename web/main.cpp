@@ -6,6 +6,7 @@
 // when each step of start-up was done, in milliseconds after navigation.
 #include "app/MainSequence.h"
 #include "app/Trace.h"
+#include "platform/posix/Locale.h"
 #include "platform/web/WebBackend.h"
 #include "program/Prechod.h"
 
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
                 backend = made.get();
                 return made;
             },
+        .lowerCase = platform::lowerCase,
     });
     static app::TraceRecorder trace(app::formatMs, [](const std::string& line) { std::puts(line.c_str()); },
         app::TraceRecorder::Moment::Due);

@@ -1,14 +1,30 @@
 #include "platform/x11/PixelDensity.h"
 
-#include "app/Shell.h"
-
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace platform {
+
+std::optional<int> parsePixelsPerInch(std::string_view value)
+{
+    const std::string text(value);
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double dpi = std::strtod(begin, &end);
+    if (end == begin)
+        return std::nullopt;
+    while (*end == ' ' || *end == '\t')
+        ++end;
+    if (*end != '\0' || !std::isfinite(dpi) || dpi < 1 || dpi > 10000)
+        return std::nullopt;
+    return static_cast<int>(std::lround(dpi));
+}
 
 int readPixelsPerInch()
 {
@@ -23,7 +39,7 @@ int readPixelsPerInch()
             XrmValue value{};
             if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
                 const std::string_view text(value.addr, strnlen(value.addr, value.size));
-                dpi = app::parsePixelsPerInch(text).value_or(96);
+                dpi = parsePixelsPerInch(text).value_or(96);
             }
             XrmDestroyDatabase(db);
         }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 namespace platform {
 
 // The screen's pixel density: the X resource Xft.dpi, 96 when it is not set
@@ -7,5 +10,9 @@ namespace platform {
 // used). Read through a connection of its own, so that it works before SDL
 // has opened one.
 int readPixelsPerInch();
+
+// The value of the Xft.dpi resource as pixels per inch ("96", "120.5");
+// nothing for a value that is no positive number.
+std::optional<int> parsePixelsPerInch(std::string_view value);
 
 } // namespace platform
