@@ -54,4 +54,4 @@ med() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; 
 awk -v m="$(med "$OUT/ratios-program.txt")" -v s="$(med "$OUT/ratios-bare.txt")" \
   -v x="$(sort -n "$OUT/ratios-bare.txt" | tail -1)" 'BEGIN {
   printf "median ratio prechod / bare loop %.2f; two bare loops differ by %.2f (median), %.2f (max): %s\n",
-    m, s, x, (m <= x ? "within the bare loops' spread" : "beyond the bare loops' spread") }' | tee -a "$OUT/summary.txt"
+    m, s, x, (m <= s ? "within the typical spread of two bare loops" : (m <= x ? "within their largest spread only" : "beyond their spread")) }' | tee -a "$OUT/summary.txt"
