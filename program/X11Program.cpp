@@ -14,7 +14,7 @@ namespace program {
 app::Program x11Program()
 {
     // Xlib is used on three threads at start-up (the density and the visual
-    // are read on connections of their own while SDL makes its own), so it
+    // are read on a connection of their own while SDL makes its own), so it
     // must be told before any thread starts. libX11 1.8 does it on its own.
     XInitThreads();
     return prechodProgram({

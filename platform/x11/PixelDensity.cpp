@@ -1,5 +1,7 @@
 #include "platform/x11/PixelDensity.h"
 
+#include "platform/x11/ScreenFacts.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 
@@ -26,11 +28,8 @@ std::optional<int> parsePixelsPerInch(std::string_view value)
     return static_cast<int>(std::lround(dpi));
 }
 
-int readPixelsPerInch()
+int pixelsPerInchOn(Display* display)
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return 96;
     int dpi = 96;
     if (const char* resources = XResourceManagerString(display)) {
         XrmInitialize();
@@ -44,8 +43,12 @@ int readPixelsPerInch()
             XrmDestroyDatabase(db);
         }
     }
-    XCloseDisplay(display);
     return dpi;
+}
+
+int readPixelsPerInch()
+{
+    return screenFacts().pixelsPerInch;
 }
 
 } // namespace platform
