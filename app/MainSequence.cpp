@@ -58,7 +58,7 @@ Prepared prepare(const Program& program, scene::ChangeObserver* changes, int pix
 {
     Prepared prepared;
     prepared.icons = program.loadIcons ? program.loadIcons() : std::vector<WindowIcon>{};
-    prepared.text = program.makeTextEngine();
+    prepared.text = program.makeTextEngine(pixelsPerInch);
     prepared.story.emplace(program.createForm,
         scene::FormServices{.textEngine = prepared.text.get(), .observer = changes, .pixelsPerInch = pixelsPerInch});
     prerenderCaptions(prepared.story->form(), *prepared.text);
@@ -73,9 +73,9 @@ std::future<Prepared> prepareAhead(const Program& program, const ProgramHooks& h
     if (!program.pixelsPerInchAhead)
         return {};
     try {
-        // The thread inherits main's signal mask, which blocks the
-        // termination signals: they stay the waiter's to take.
         return std::async(std::launch::async, [&program, changes = hooks.changes] {
+            if (program.threadStarts)
+                program.threadStarts();
             return prepare(program, changes, program.pixelsPerInchAhead());
         });
     } catch (const std::system_error&) {
@@ -153,7 +153,7 @@ ProgramRun::ProgramRun(const Program& program, int argc, char** argv, const Prog
     State& s = *m_state;
     const std::string executable = executablePath(program, argc, argv);
     s.module = moduleFileName(executable);
-    s.title = applicationTitle(executable);
+    s.title = applicationTitle(executable, program.lowerCase);
     s.until = hooks.until;
 
     // First, so that it runs while the backend connects.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
@@ -66,8 +67,12 @@ WebBackend::~WebBackend()
 
 void WebBackend::createWindow(const app::WindowRequest& request)
 {
-    // The page shows one image: the first the program hands in.
-    const app::WindowIcon* image = request.icons.empty() ? nullptr : &request.icons.front();
+    // The page shows one image: of those the program hands in, the one
+    // nearest 32 px, the size a tab shows on a screen of two pixels a point.
+    const app::WindowIcon* image = nullptr;
+    for (const app::WindowIcon& candidate : request.icons)
+        if (!image || std::abs(candidate.width - 32) < std::abs(image->width - 32))
+            image = &candidate;
     std::vector<std::uint8_t> icon;
     if (image) {
         icon.reserve(image->pixels.size() * 4);

@@ -87,7 +87,7 @@ int runHeadless(platform::HeadlessBackend& backend, scene::FormFactory createFor
                     prepare(*borrowed);
                 return borrowed;
             },
-        .makeTextEngine = [] { return std::make_unique<SharedText>(); },
+        .makeTextEngine = [](int) { return std::make_unique<SharedText>(); },
         .createForm = std::move(createForm),
     };
     if (adjust)
@@ -292,7 +292,7 @@ TEST(MainSequence, TheSystemsAnswersComeThroughTheProgram)
     };
     app::Program program{
         .openBackend = [&backend] { return std::make_unique<Borrowed>(backend); },
-        .makeTextEngine = [] { return std::make_unique<SharedText>(); },
+        .makeTextEngine = [](int) { return std::make_unique<SharedText>(); },
         .createForm = prechod::createForm1,
         .loadIcons = [] {
             return std::vector<app::WindowIcon>{{2, 3, std::vector<std::uint32_t>(6, 0xFF000000u)},
@@ -320,7 +320,7 @@ TEST(MainSequence, NoDisplayExitsWith1WithoutABox)
 {
     const app::Program program{
         .openBackend = []() -> std::unique_ptr<app::Backend> { throw app::BackendUnavailable("cannot open the X display"); },
-        .makeTextEngine = [] { return std::make_unique<SharedText>(); },
+        .makeTextEngine = [](int) { return std::make_unique<SharedText>(); },
         .createForm = prechod::createForm1,
     };
     char name[] = "prechod";

@@ -1,9 +1,9 @@
-#include "web/StoryCaptions.h"
+#include "story/StoryCaptions.h"
 
 #include "scene/Components.h"
 #include "story/HeadlessStory.h"
 
-namespace web {
+namespace story {
 
 namespace {
 
@@ -12,10 +12,10 @@ constexpr app::Time kStoryEnd = app::milliseconds(40000);
 
 } // namespace
 
-std::vector<platform::BakedLine> storyCaptions(scene::TextEngine& engine)
+std::vector<text::BakedLine> storyCaptions(scene::TextEngine& engine, int pixelsPerInch)
 {
-    platform::RecordingTextEngine recording(engine);
-    story::HeadlessStory story(recording, {.pixelsPerInch = scene::kDefaultPixelsPerInch});
+    text::RecordingTextEngine recording(engine);
+    HeadlessStory story(recording, {.pixelsPerInch = pixelsPerInch});
     for (const scene::TControl* element : story.form().elements())
         if (const auto* label = dynamic_cast<const scene::TLabel*>(element))
             recording.render(label->fontKey(), label->Caption());
@@ -23,4 +23,4 @@ std::vector<platform::BakedLine> storyCaptions(scene::TextEngine& engine)
     return recording.lines();
 }
 
-} // namespace web
+} // namespace story
