@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "scene/FrameBuffer.h"
+#include "scene/Region.h"
 
 #include <cstdint>
 #include <optional>
@@ -76,15 +77,19 @@ public:
 //   closeRequested, so the program ends with exit code 0. It is looked at
 //   from the first moment the backend exists; `main` of the program makes
 //   sure nothing is lost before that.
-// - Presenting. present() copies exactly the given rectangles (clipped to
-//   the frame) to the same place in the window, and nothing else: what lies
-//   outside them stays as it was. It does not wait for the screen. It may
-//   hold the rectangles until the next waitUntil() (or showError(),
-//   hideWindow()), which hands on every present before then, in order, so
-//   that redraws due at the same moment reach the window system together;
-//   it may read their pixels as late as that, so the frame lives until
-//   then, and the loop draws into it in between only what it presents
-//   next.
+// - Presenting. The loop runs in passes: it reads the clock, takes the
+//   window's events, handles the ticks due by then (composing each one's
+//   redraw into the frame), and then presents, once, the pass's damage:
+//   the region it redrew, or the whole client area when the picture was
+//   lost. Only then does it wait. An error box, which waits for a click,
+//   comes after a present of what the pass has redrawn so far. present()
+//   copies exactly that region of the frame (clipped to the frame) to the
+//   same place in the window, and nothing else: what lies outside it stays
+//   as it was. It hands the pixels on to the window system before it
+//   returns (it may leave the drawing to the system, but not wait for the
+//   screen), and it keeps no rectangles and no frame for later: the frame
+//   may change as soon as it returns, and nothing is left for a wait, a
+//   box or a hide to send.
 // - Errors. showError() shows a modal box with an OK button, owned by the
 //   window while there is one, and returns once it is closed; a backend
 //   with a screen also writes the text to stderr, for logs and for where
@@ -120,8 +125,8 @@ public:
     // Blocks until a window event is pending or the clock reaches `deadline`
     // (for ever without one).
     virtual void waitUntil(std::optional<Time> deadline) = 0;
-    // Copies the given rectangles of the composed picture to the screen.
-    virtual void present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects) = 0;
+    // Copies the pass's damage of the composed picture to the window, now.
+    virtual void present(const scene::FrameBuffer& frame, const scene::Region& damage) = 0;
     // A modal error box with an OK button, owned by the window if there is one.
     virtual void showError(const std::string& title, const std::string& text) = 0;
 };

@@ -4,12 +4,14 @@
 #include "scene/Renderer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace app {
 
-EventLoop::EventLoop(Backend& backend)
+EventLoop::EventLoop(Backend& backend, Batching batching)
     : m_backend(backend)
     , m_clock(backend.clock())
+    , m_batching(batching == Batching::WhileUnseen)
 {
 }
 
@@ -95,10 +97,21 @@ void EventLoop::redraw()
     }
     if (rects.empty() || rects.front().empty())
         return;
-    m_backend.present(*m_frame, rects);
+    for (const scene::Rect& r : rects)
+        m_damage.add(r);
     const Time at = m_dispatching ? m_dispatching->handled : m_clock.now();
     for (LoopObserver* observer : m_observers)
-        observer->regionPresented(at, rects);
+        observer->regionRedrawn(at, rects);
+}
+
+void EventLoop::present()
+{
+    if (m_damage.empty())
+        return;
+    // Taken first: a backend that throws does not get the same damage again
+    // and again with every box that reports it.
+    const scene::Region damage = std::exchange(m_damage, {});
+    m_backend.present(*m_frame, damage);
 }
 
 bool EventLoop::pictureFinal() const
@@ -148,6 +161,8 @@ void EventLoop::dispatch(const Tick& tick, bool draw)
 
 void EventLoop::showError(const std::string& text)
 {
+    // The window behind the box shows what has been drawn.
+    present();
     m_backend.showError(m_title, withClosingPeriod(text));
 }
 
@@ -162,6 +177,15 @@ bool EventLoop::run(std::optional<Time> limit)
 }
 
 EventLoop::Idle EventLoop::runDue(std::optional<Time> limit)
+{
+    const Idle idle = handleDue(limit);
+    // The pass's one present: everything its redraws composed, before the
+    // caller waits.
+    present();
+    return idle;
+}
+
+EventLoop::Idle EventLoop::handleDue(std::optional<Time> limit)
 {
     while (!m_closed) {
         serveWindowEvents();

@@ -7,6 +7,7 @@
 #include "scene/Components.h"
 #include "scene/Form.h"
 #include "scene/FrameBuffer.h"
+#include "scene/Region.h"
 
 #include <optional>
 #include <string>
@@ -14,11 +15,16 @@
 
 namespace app {
 
-// The program's one loop. It serves window events, redraws the marked area
+// The program's one loop. It runs in passes, and blocks in between. A pass
+// reads the clock, serves the window's events, dispatches the timer ticks
+// due by then one at a time and composes the marked area into the frame
 // after every handler call (so the end state of each call is drawn once,
-// also when the next tick is due at the same moment), dispatches due timer
-// ticks one at a time, and blocks in between. It is also the form's timer
-// service: timers start on its clock and tick through its scheduler.
+// also when the next tick is due at the same moment); then it presents,
+// once, the pass's damage: all that its redraws composed. Nothing redrawn
+// waits in the loop or in the backend past the end of its pass, and an
+// error box, which waits for a click, is shown only after a present. The
+// loop is also the form's timer service: timers start on its clock and
+// tick through its scheduler.
 //
 // While nothing it does can be seen (the window is hidden, or the picture
 // is final: see pictureFinal()), it wakes at most once a batch period and
@@ -29,7 +35,12 @@ namespace app {
 // redraw.
 class EventLoop final : public scene::TimerService {
 public:
-    explicit EventLoop(Backend& backend);
+    // Whether ticks are batched while nothing the loop does can be seen (as
+    // the program does), or each handled when it comes, seen or not (the
+    // reference the batched run is checked against).
+    enum class Batching { WhileUnseen, Never };
+
+    explicit EventLoop(Backend& backend, Batching batching = Batching::WhileUnseen);
     ~EventLoop() override;
 
     // The form whose timers tick and whose redraw area is served, and the
@@ -37,13 +48,16 @@ public:
     void attach(scene::TForm& form, scene::FrameBuffer& frame);
 
     // The window's picture is gone (it was just shown, or the window system
-    // exposed it): the next redraw presents the whole frame again as it
+    // exposed it): the next pass presents the whole frame again as it
     // stands. The frame always holds the client area's picture once the
     // marked area is composed, so nothing is composed anew for it.
     void pictureLost() { m_presentWhole = true; }
 
     // The title of the error boxes shown while the loop runs.
     void setApplicationTitle(std::string title) { m_title = std::move(title); }
+    // An error box with that title, the text ending in a period; what has
+    // been redrawn is presented first, so the window behind the box shows it.
+    void showError(const std::string& text);
 
     // Runs until the window is closed. With a limit, returns once every tick
     // due at or before it has been handled and drawn (the loop can be run
@@ -58,23 +72,19 @@ public:
         // before a window event.
         std::optional<Time> wakeAt;
     };
-    // What run() does between two waits, without waiting: serves the
-    // window's events, handles every tick due by now and draws. run() is
-    // this and the backend's wait in turn; a system that cannot block (a
-    // browser page) calls it from its own timers instead.
+    // One pass: what run() does between two waits, without waiting. It
+    // serves the window's events, handles every tick due by now, draws, and
+    // presents what it drew. run() is this and the backend's wait in turn;
+    // a system that cannot block (a browser page) calls it from its own
+    // timers instead.
     Idle runDue(std::optional<Time> limit = std::nullopt);
 
     // The longest the loop sleeps while nothing it does can be seen.
     static constexpr Duration kBatchPeriod = milliseconds(1000);
-    // Batching is on from the start; off, every tick is handled when it
-    // comes, seen or not (the reference the batched run is checked against).
-    void setBatching(bool on) { m_batching = on; }
     // Whether the picture can no longer change: a visible, opaque element
     // covers the whole client area, and it and everything drawn after it
     // are elements the form keeps as they are once shown.
     bool pictureFinal() const;
-    // Whether the window can be seen, as the window system last said.
-    bool windowVisible() const { return m_windowVisible; }
 
     // The moment the first timer started: t = 0 of the story.
     std::optional<Time> origin() const { return m_origin; }
@@ -91,10 +101,11 @@ public:
 private:
     Time currentTime() const;
     void serveWindowEvents();
+    Idle handleDue(std::optional<Time> limit);
     void redraw();
+    void present();
     void dispatch(const Tick& tick, bool draw = true);
     void handleBatch(Time upTo, Time now);
-    void showError(const std::string& text);
 
     Backend& m_backend;
     const Clock& m_clock;
@@ -106,10 +117,11 @@ private:
     std::optional<Time> m_origin;
     const Tick* m_dispatching = nullptr; // the tick being handled
     bool m_closed = false;
-    bool m_batching = true;
+    const bool m_batching;
     bool m_windowVisible = true;
     bool m_backlog = false; // ticks were batched: all due are handled before a redraw
     bool m_presentWhole = false; // see pictureLost()
+    scene::Region m_damage; // composed by this pass's redraws, to be presented
 };
 
 // "." appended when the text's last character comes after "." in code order.

@@ -29,9 +29,10 @@ public:
     virtual void tickBegins(const Tick&) {}
     // After it returned (or its error was shown), before its redraw.
     virtual void tickEnds(const Tick&) {}
-    // A redraw reached the screen: `at` is the moment of the tick it follows,
-    // or the clock's when it follows no tick.
-    virtual void regionPresented(Time at, std::span<const scene::Rect> rects) {}
+    // A redraw composed `rects` into the frame; the pass presents them with
+    // the rest of its damage before it ends. `at` is the moment of the tick
+    // the redraw follows, or the clock's when it follows no tick.
+    virtual void regionRedrawn(Time at, std::span<const scene::Rect> rects) {}
 };
 
 } // namespace app

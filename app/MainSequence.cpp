@@ -58,7 +58,7 @@ Prepared prepare(const Program& program, scene::ChangeObserver* changes, int pix
 {
     Prepared prepared;
     prepared.icons = program.loadIcons ? program.loadIcons() : std::vector<WindowIcon>{};
-    prepared.text = program.makeTextEngine();
+    prepared.text = program.makeTextEngine(pixelsPerInch);
     prepared.story.emplace(program.createForm,
         scene::FormServices{.textEngine = prepared.text.get(), .observer = changes, .pixelsPerInch = pixelsPerInch});
     prerenderCaptions(prepared.story->form(), *prepared.text);
@@ -73,9 +73,9 @@ std::future<Prepared> prepareAhead(const Program& program, const ProgramHooks& h
     if (!program.pixelsPerInchAhead)
         return {};
     try {
-        // The thread inherits main's signal mask, which blocks the
-        // termination signals: they stay the waiter's to take.
         return std::async(std::launch::async, [&program, changes = hooks.changes] {
+            if (program.threadStarts)
+                program.threadStarts();
             return prepare(program, changes, program.pixelsPerInchAhead());
         });
     } catch (const std::system_error&) {
@@ -129,10 +129,10 @@ Running startUp(const Program& program, Backend& backend, const std::string& tit
 }
 
 // The loop's limit: `until` after t = 0.
-std::optional<Time> limitOf(StorySession& session, std::optional<Time> until)
+std::optional<Time> limitOf(StorySession& session, std::optional<Duration> until)
 {
     if (until && session.loop().origin())
-        return *session.loop().origin() + milliseconds(*until);
+        return *session.loop().origin() + *until;
     return std::nullopt;
 }
 
@@ -141,7 +141,7 @@ std::optional<Time> limitOf(StorySession& session, std::optional<Time> until)
 struct ProgramRun::State {
     std::string module;
     std::string title;
-    std::optional<Time> until;
+    std::optional<Duration> until;
     std::unique_ptr<Backend> backend;
     Running running;
     std::optional<int> failed; // the exit code when start-up failed
@@ -153,7 +153,7 @@ ProgramRun::ProgramRun(const Program& program, int argc, char** argv, const Prog
     State& s = *m_state;
     const std::string executable = executablePath(program, argc, argv);
     s.module = moduleFileName(executable);
-    s.title = applicationTitle(executable);
+    s.title = applicationTitle(executable, program.lowerCase);
     s.until = hooks.until;
 
     // First, so that it runs while the backend connects.
@@ -198,7 +198,7 @@ void ProgramRun::play()
         } catch (const std::exception& e) {
             // Whatever escapes the loop is shown like a handler's error, and
             // the loop goes on.
-            session.backend().showError(m_state->title, withClosingPeriod(e.what()));
+            session.loop().showError(e.what());
         }
     }
 }
@@ -209,7 +209,7 @@ EventLoop::Idle ProgramRun::playDue()
     try {
         return session.loop().runDue(limitOf(session, m_state->until));
     } catch (const std::exception& e) {
-        session.backend().showError(m_state->title, withClosingPeriod(e.what()));
+        session.loop().showError(e.what());
         return {EventLoop::Idle::Reason::Waiting, session.backend().clock().now()};
     }
 }

@@ -24,8 +24,9 @@ class StorySession;
 struct Program {
     // Opens the backend; throws BackendUnavailable when there is no display.
     std::function<std::unique_ptr<Backend>()> openBackend;
-    // Makes the text engine; throws when there is no usable font.
-    std::function<std::unique_ptr<scene::TextEngine>()> makeTextEngine;
+    // Makes the text engine for the screen's density; throws when there is
+    // no usable font.
+    std::function<std::unique_ptr<scene::TextEngine>(int pixelsPerInch)> makeTextEngine;
     scene::FormFactory createForm;
     // The window's icon, decoded, at every size the program has; none keeps
     // the window system's default (the loader says why on stderr). Called
@@ -42,6 +43,12 @@ struct Program {
     // thread of its own while the backend opens; the backend's figure is
     // used otherwise, after it has opened.
     std::function<int()> pixelsPerInchAhead;
+    // Called first on that thread, for what the system sets up on each
+    // thread of its own.
+    std::function<void()> threadStarts;
+    // Lower case of a character by the system's tables, for the application
+    // title; A to Z only without one.
+    std::function<char32_t(char32_t)> lowerCase;
 };
 
 // What a caller of the main sequence may add to it.
@@ -51,8 +58,8 @@ struct ProgramHooks {
     // Hear the loop, in this order.
     std::vector<LoopObserver*> observers;
     // Ends the program as a close would, once every tick due at or before
-    // this many milliseconds after t = 0 has been handled and drawn.
-    std::optional<Time> until;
+    // this long after t = 0 has been handled and drawn.
+    std::optional<Duration> until;
     // Hears of every change the animation makes.
     scene::ChangeObserver* changes = nullptr;
 };

@@ -37,7 +37,7 @@ std::unique_ptr<Story> startStory()
 // Every rectangle the loop presents.
 class RedrawRecorder final : public app::LoopObserver {
 public:
-    void regionPresented(app::Time, std::span<const scene::Rect> drawn) override
+    void regionRedrawn(app::Time, std::span<const scene::Rect> drawn) override
     {
         rects.insert(rects.end(), drawn.begin(), drawn.end());
     }

@@ -11,18 +11,14 @@ endforeach()
 set(PRECHOD_EMBED ${PRECHOD_HOST_TOOLS}/prechod-embed)
 
 # The captions as the desktop draws them, at every density Windows offers
-# (100 % to 500 % in steps of 25 %), carried like the pictures.
-set(PRECHOD_WINDOWS_DENSITIES)
+# (100 % to 500 % in steps of 25 %), baked by the native tool and carried
+# like the pictures: the Windows program has no text engine of its own.
+set(windows_densities)
 foreach(dpi RANGE 96 480 24)
-  list(APPEND PRECHOD_WINDOWS_DENSITIES ${dpi})
+  list(APPEND windows_densities ${dpi})
 endforeach()
-set(captions ${CMAKE_BINARY_DIR}/generated/captions.bin)
-add_custom_command(
-  OUTPUT ${captions}
-  COMMAND ${PRECHOD_HOST_TOOLS}/prechod-bake-captions ${captions} ${PRECHOD_WINDOWS_DENSITIES}
-  DEPENDS ${PRECHOD_HOST_TOOLS}/prechod-bake-captions ${CMAKE_SOURCE_DIR}/prechod/prechod.dfm
-  COMMENT "Baking the captions with the desktop's text engine at every Windows density")
-set(PRECHOD_EXTRA_RESOURCES CAPTIONS=${captions})
+set(PRECHOD_BAKED_DENSITIES ${windows_densities} CACHE STRING "Densities (pixels per inch) whose captions the programs carry baked" FORCE)
+set(PRECHOD_BAKE ${PRECHOD_HOST_TOOLS}/prechod-bake-captions)
 
 # Wide-character API only; no min/max macros; Windows 10's declarations.
 add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00 WINVER=0x0A00)

@@ -13,7 +13,7 @@ std::optional<std::span<const std::uint8_t>> EmbeddedResources::find(std::string
             return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
         });
     };
-    for (const EmbeddedResource& r : embeddedResources()) {
+    for (const EmbeddedResource& r : m_table) {
         if (same(r.name, name))
             return r.bytes;
     }

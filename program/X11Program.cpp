@@ -1,9 +1,10 @@
 #include "program/X11Program.h"
 
+#include "platform/linux/TerminationSignals.h"
+#include "platform/posix/Locale.h"
 #include "platform/x11/X11Backend.h"
-#include "prechod/Resources.h"
-#include "prechod/TForm1.h"
 #include "program/Executable.h"
+#include "program/Prechod.h"
 #include "text/TtfTextEngine.h"
 
 #include <X11/Xlib.h>
@@ -13,19 +14,19 @@ namespace program {
 app::Program x11Program()
 {
     // Xlib is used on three threads at start-up (the density and the visual
-    // are read on connections of their own while SDL makes its own), so it
+    // are read on a connection of their own while SDL makes its own), so it
     // must be told before any thread starts. libX11 1.8 does it on its own.
     XInitThreads();
-    static const prechod::EmbeddedResources resources;
-    return {
+    return prechodProgram({
         .openBackend = [] { return std::make_unique<platform::X11Backend>(); },
-        .makeTextEngine = [] { return std::make_unique<text::TtfTextEngine>(); },
-        .createForm = prechod::createForm1,
-        .loadIcons = [] { return resourceIcons(resources, "THEMEICONS", "MAINICON"); },
+        .liveTextEngine = [] { return std::make_unique<text::TtfTextEngine>(); },
         .executablePath = executablePath,
         .moduleOffset = moduleOffset,
         .pixelsPerInchAhead = platform::readPixelsPerInch,
-    };
+        // Termination requests stay the waiter's to take, on every thread.
+        .threadStarts = platform::TerminationSignals::block,
+        .lowerCase = platform::lowerCase,
+    });
 }
 
 } // namespace program

@@ -31,7 +31,7 @@ struct FormServices {
     TimerService* timerService = nullptr;
     ChangeObserver* observer = nullptr;
     // The screen's density, for the density check at the end of loading.
-    int pixelsPerInch = 96;
+    int pixelsPerInch = kDefaultPixelsPerInch;
 };
 
 // The window as the scene sees it: stored properties, the components it
@@ -52,7 +52,7 @@ public:
     TColor Color = 0xFF00000F;     // clBtnFace
     TFont Font;
     bool OldCreateOrder = false;
-    int PixelsPerInch = 96;
+    int PixelsPerInch = kDefaultPixelsPerInch;
     int TextHeight = 0;
 
     // The client area as it is now (the stored ClientWidth and ClientHeight
@@ -88,7 +88,7 @@ public:
     bool loading() const { return m_loading; }
     void setLoading(bool loading) { m_loading = loading; }
 
-    RedrawRegion& region() { return m_region; }
+    Region& region() { return m_region; }
     // Adds an element's box (client pixels) to the redraw area, unless
     // nothing of it can be seen: outside the client area, or under an opaque
     // element that is drawn later and stays unchanged.
@@ -111,7 +111,7 @@ public:
 private:
     std::vector<std::unique_ptr<TComponent>> m_components;
     std::vector<TControl*> m_elements;
-    RedrawRegion m_region;
+    Region m_region;
     std::int32_t m_clientWidth = 0;
     std::int32_t m_clientHeight = 0;
     const FormServices m_services;

@@ -2,7 +2,7 @@
 
 namespace scene {
 
-bool RedrawRegion::add(const Rect& rect)
+bool Region::add(const Rect& rect)
 {
     if (rect.empty() || contains(rect))
         return false;
@@ -28,7 +28,7 @@ bool RedrawRegion::add(const Rect& rect)
     return true;
 }
 
-Rect RedrawRegion::bounds() const
+Rect Region::bounds() const
 {
     Rect r;
     for (const Rect& each : m_rects)
@@ -36,7 +36,7 @@ Rect RedrawRegion::bounds() const
     return r;
 }
 
-bool RedrawRegion::contains(const Rect& rect) const
+bool Region::contains(const Rect& rect) const
 {
     for (const Rect& each : m_rects) {
         if (each.contains(rect))

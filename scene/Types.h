@@ -7,6 +7,10 @@
 
 namespace scene {
 
+// The screen density the story was laid out for, and the one taken where a
+// screen says nothing of its own (Windows' "100 %").
+inline constexpr int kDefaultPixelsPerInch = 96;
+
 // Frame buffer pixels are 0x00RRGGBB: red in bits 16-23, blue in the lowest
 // byte, the top byte unused.
 using Pixel = std::uint32_t;

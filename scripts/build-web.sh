@@ -27,8 +27,6 @@ emcmake cmake -S "$root" -B "$work/wasm" -DCMAKE_BUILD_TYPE=Release -DBUILD_TEST
   -DPRECHOD_HOST_TOOLS="$host" >/dev/null
 cmake --build "$work/wasm" -j"$jobs" --target prechod prechod-inline
 
-rm -rf "$out"
-mkdir -p "$out"
-cp "$work/wasm/web/prechod.js" "$work/wasm/web/prechod.wasm" "$work/wasm/web/prechod-inline.js" \
-  "$root/web/index.html" "$out/"
+# The page's files beside the program, the policy and the offline list filled in.
+node "$root/web/stage.mjs" "$root" "$work/wasm/web" "$out"
 echo "build-web: the page is in $out (open $out/index.html, or: python3 -m http.server -d $out)"

@@ -22,7 +22,7 @@ struct HeadlessSetup {
     // coarse platform timer would; 0 keeps them exact.
     app::Duration granularity = 0;
     // The screen's density, for the scene's density check.
-    int pixelsPerInch = 96;
+    int pixelsPerInch = scene::kDefaultPixelsPerInch;
     // Hears every change the animation makes (the trace).
     scene::ChangeObserver* changes = nullptr;
     // Where the description and the pictures come from; the embedded ones

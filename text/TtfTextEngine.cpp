@@ -1,6 +1,7 @@
 #include "text/TtfTextEngine.h"
 
 #include "scene/Error.h"
+#include "scene/Utf8.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -20,22 +21,10 @@ std::set<char32_t> lettersOf(const std::string& utf8)
 {
     std::set<char32_t> letters;
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
-        char32_t c = extra == 0 ? lead : extra == 1 ? (lead & 0x1F) : extra == 2 ? (lead & 0x0F) : (lead & 0x07);
-        bool valid = extra >= 0 && i + static_cast<std::size_t>(extra) < utf8.size();
-        for (int k = 1; valid && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-            valid = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            letters.insert(lead);
-            ++i;
-            continue;
-        }
-        letters.insert(c);
-        i += static_cast<std::size_t>(extra) + 1;
+        if (const std::optional<char32_t> c = scene::decodeUtf8(utf8, i))
+            letters.insert(*c);
+        else
+            letters.insert(static_cast<unsigned char>(utf8[i++]));
     }
     return letters;
 }

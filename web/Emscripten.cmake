@@ -9,14 +9,8 @@ foreach(tool prechod-embed prechod-bake-captions)
 endforeach()
 set(PRECHOD_EMBED ${PRECHOD_HOST_TOOLS}/prechod-embed)
 
-# The captions as the desktop draws them at 96 dpi, carried like the pictures.
-set(captions ${CMAKE_BINARY_DIR}/generated/captions.bin)
-add_custom_command(
-  OUTPUT ${captions}
-  COMMAND ${PRECHOD_HOST_TOOLS}/prechod-bake-captions ${captions}
-  DEPENDS ${PRECHOD_HOST_TOOLS}/prechod-bake-captions ${CMAKE_SOURCE_DIR}/prechod/prechod.dfm
-  COMMENT "Baking the captions with the desktop's text engine")
-set(PRECHOD_EXTRA_RESOURCES CAPTIONS=${captions})
+# The captions are baked by the native tool (see PRECHOD_BAKED_DENSITIES).
+set(PRECHOD_BAKE ${PRECHOD_HOST_TOOLS}/prechod-bake-captions)
 
 # The program's errors are exceptions, caught where the desktop catches them.
 # WebAssembly's own exceptions (every browser since 2022): emscripten's

@@ -6,13 +6,10 @@
 // when each step of start-up was done, in milliseconds after navigation.
 #include "app/MainSequence.h"
 #include "app/Trace.h"
-#include "codec/DecodeError.h"
-#include "codec/Icon.h"
-#include "platform/web/BakedText.h"
+#include "platform/posix/Locale.h"
 #include "platform/web/WebBackend.h"
-#include "prechod/Resources.h"
-#include "prechod/TForm1.h"
-#include "scene/Error.h"
+#include "program/Prechod.h"
+#include "web/CaptionAnnouncer.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -60,34 +57,6 @@ PageOptions readOptions(int argc, char** argv)
     return options;
 }
 
-const prechod::EmbeddedResources g_resources;
-
-// The window's icon, decoded from the resources at 32 px as on the desktop;
-// none keeps the page's default, and the console says why.
-std::optional<app::WindowIcon> icon()
-{
-    const auto bytes = g_resources.find("MAINICON");
-    if (!bytes) {
-        std::cerr << "MAINICON: resource not found; the page keeps the default icon" << std::endl;
-        return std::nullopt;
-    }
-    try {
-        codec::IconImage decoded = codec::decodeIcon(*bytes, 32);
-        return app::WindowIcon{decoded.width, decoded.height, std::move(decoded.pixels)};
-    } catch (const codec::DecodeError& e) {
-        std::cerr << "MAINICON: " << e.what() << "; the page keeps the default icon" << std::endl;
-        return std::nullopt;
-    }
-}
-
-std::span<const std::uint8_t> bakedCaptions()
-{
-    const auto bytes = g_resources.find("CAPTIONS");
-    if (!bytes)
-        throw scene::Error("EFontError", "The page carries no captions");
-    return *bytes;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -98,32 +67,28 @@ int main(int argc, char** argv)
         platform::WebBackend::reportTiming();
     // What follows lives as long as the page: the loop runs after main returns.
     platform::WebBackend* backend = nullptr;
-    const app::Program program{
+    // The page has no live text engine: it draws the captions baked for it.
+    const app::Program prechod = program::prechodProgram({
         .openBackend =
             [&backend] {
                 auto made = std::make_unique<platform::WebBackend>();
                 backend = made.get();
                 return made;
             },
-        .makeTextEngine = [] { return std::make_unique<platform::BakedTextEngine>(bakedCaptions()); },
-        .createForm = prechod::createForm1,
-        .loadIcons =
-            [] {
-                std::vector<app::WindowIcon> icons;
-                if (std::optional<app::WindowIcon> one = icon())
-                    icons.push_back(std::move(*one));
-                return icons;
-            },
-    };
+        .lowerCase = platform::lowerCase,
+    });
     static app::TraceRecorder trace(app::formatMs, [](const std::string& line) { std::puts(line.c_str()); },
         app::TraceRecorder::Moment::Due);
+    // The captions are said in the page's live region as they come into view.
+    static web::CaptionAnnouncer captions([](const std::string& caption) { platform::WebBackend::announce(caption); },
+        options.trace ? &trace : nullptr);
     app::ProgramHooks hooks;
-    hooks.until = options.until;
-    if (options.trace) {
+    if (options.until)
+        hooks.until = app::milliseconds(*options.until);
+    hooks.changes = &captions;
+    if (options.trace)
         hooks.observers.push_back(&trace);
-        hooks.changes = &trace;
-    }
-    auto* run = new app::ProgramRun(program, argc, argv, hooks);
+    auto* run = new app::ProgramRun(prechod, argc, argv, hooks);
     platform::WebBackend::mark("started");
     if (!run->playing()) {
         const int code = run->finish();

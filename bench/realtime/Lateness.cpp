@@ -10,7 +10,7 @@
 // sets the thread's timer slack first (prctl PR_SET_TIMERSLACK; without it,
 // the system's default, 50 µs). A redraw counts as on screen once the
 // backend has handed it to the X server and flushed the connection, which it
-// does just before the loop waits.
+// does when the loop presents, at the end of the redraw's pass.
 #include "Stats.h"
 
 #include "app/EventLoop.h"
@@ -123,45 +123,45 @@ public:
         }
     }
 
-    // The loop has composed a handler's redraw and hands it to the backend.
-    void presenting()
-    {
-        if (m_handlerReturned)
-            m_composed = m_clock.now();
-    }
-
-    void regionPresented(app::Time at, std::span<const scene::Rect>) override
+    void regionRedrawn(app::Time at, std::span<const scene::Rect>) override
     {
         if (m_handlerReturned) {
-            const app::Time now = m_clock.now();
-            redrawTimes.push_back(now - m_handlerReturned);
-            if (m_composed) {
-                composeTimes.push_back(m_composed - m_handlerReturned);
-                presentTimes.push_back(now - m_composed);
-            }
-            m_handlerReturned = 0;
-            m_composed = 0;
+            m_composed = m_clock.now();
+            composeTimes.push_back(m_composed - m_handlerReturned);
         }
         if (m_happyEndPending) {
-            m_happyEndPresented = true;
+            m_happyEndRedrawn = true;
             m_happyEndPending = false;
         }
         if (at - m_origin >= m_finalFrom)
             ++redrawsInFinalState;
     }
 
-    // The backend has handed what was presented to the server.
-    void sent()
+    // The loop hands the pass's damage to the backend.
+    void presenting() { m_presenting = m_clock.now(); }
+
+    // The backend has handed it to the server.
+    void presented()
     {
-        if (m_happyEndPresented) {
-            happyEndShown = m_clock.now() - m_origin;
-            m_happyEndPresented = false;
+        const app::Time now = m_clock.now();
+        if (m_handlerReturned && m_composed) {
+            redrawTimes.push_back(now - m_handlerReturned);
+            presentTimes.push_back(now - m_presenting);
+        }
+        m_handlerReturned = 0;
+        m_composed = 0;
+        if (m_happyEndRedrawn) {
+            happyEndShown = now - m_origin;
+            m_happyEndRedrawn = false;
         }
     }
 
     std::vector<Tick> ticks;
-    std::vector<std::int64_t> redrawTimes; // compose and present after a handler call
-    std::vector<std::int64_t> composeTimes, presentTimes; // the two parts of it
+    // From the return of a pass's last handler that was followed by a
+    // redraw to the end of the pass's present, and the two parts of it:
+    // composing its redraw, and the present.
+    std::vector<std::int64_t> redrawTimes;
+    std::vector<std::int64_t> composeTimes, presentTimes;
     CpuSample atOrigin, atStoryEnd, atFinalFrom, atUntil;
     std::optional<app::Time> happyEndHandled, happyEndShown;
     int redrawsInFinalState = 0;
@@ -173,13 +173,14 @@ private:
     app::Time m_origin = 0;
     const scene::TLabel* m_happyEnd = nullptr;
     bool m_happyEndPending = false;
-    bool m_happyEndPresented = false;
+    bool m_happyEndRedrawn = false;
     app::Time m_handlerReturned = 0;
     app::Time m_composed = 0;
+    app::Time m_presenting = 0;
 };
 
-// The program's backend, telling the measurement when it has sent the
-// presents of a pass to the server: first thing in each wait.
+// The program's backend, telling the measurement when a pass's present
+// begins and when it has been handed to the server.
 class SendTimedBackend final : public app::Backend {
 public:
     explicit SendTimedBackend(Measurement& measurement)
@@ -195,16 +196,12 @@ public:
     void hideWindow() override { m_x11.hideWindow(); }
     void destroyWindow() override { m_x11.destroyWindow(); }
     app::WindowEvents pollEvents() override { return m_x11.pollEvents(); }
-    void waitUntil(std::optional<app::Time> deadline) override
-    {
-        m_x11.sendPresents();
-        m_measurement.sent();
-        m_x11.waitUntil(deadline);
-    }
-    void present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects) override
+    void waitUntil(std::optional<app::Time> deadline) override { m_x11.waitUntil(deadline); }
+    void present(const scene::FrameBuffer& frame, const scene::Region& damage) override
     {
         m_measurement.presenting();
-        m_x11.present(frame, rects);
+        m_x11.present(frame, damage);
+        m_measurement.presented();
     }
     void showError(const std::string& title, const std::string& text) override { m_x11.showError(title, text); }
 
@@ -218,7 +215,7 @@ int playMeasured(const Settings& settings, Measurement& measurement, char* execu
     app::Program program = program::x11Program();
     program.openBackend = [&measurement] { return std::make_unique<SendTimedBackend>(measurement); };
     app::ProgramHooks hooks;
-    hooks.until = settings.untilMs;
+    hooks.until = app::milliseconds(settings.untilMs);
     hooks.observers = {&measurement};
     hooks.started = [&measurement](app::StorySession& session) { measurement.started(session); };
     char* argv[] = {executable, nullptr};

@@ -67,7 +67,7 @@ void measurePresenter(Display* display, platform::X11Presenter::Transport transp
         const char* name = presenter.transport() == platform::X11Presenter::Transport::SharedMemory ? "shm" : "XPutImage";
         for (const Case& c : kCases) {
             measure(name, c, count, [&](const scene::Rect& r) {
-                presenter.present(frame, std::span(&r, 1));
+                presenter.present(frame, scene::Region(r));
                 // The completions are taken as the program's loop takes them.
                 presenter.takeCompletions();
             });

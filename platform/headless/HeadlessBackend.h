@@ -35,7 +35,7 @@ private:
 // shown.
 class HeadlessBackend final : public app::Backend {
 public:
-    explicit HeadlessBackend(app::Duration granularity = 0, int pixelsPerInch = 96)
+    explicit HeadlessBackend(app::Duration granularity = 0, int pixelsPerInch = scene::kDefaultPixelsPerInch)
         : m_clock(granularity)
         , m_pixelsPerInch(pixelsPerInch)
     {
@@ -59,7 +59,7 @@ public:
         return e;
     }
     void waitUntil(std::optional<app::Time> deadline) override;
-    void present(const scene::FrameBuffer&, std::span<const scene::Rect>) override {}
+    void present(const scene::FrameBuffer&, const scene::Region&) override {}
     void showError(const std::string& title, const std::string& text) override { m_errors.push_back(title + ": " + text); }
 
     // Events the next poll returns (for tests).

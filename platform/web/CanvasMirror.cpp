@@ -4,29 +4,11 @@
 
 namespace platform {
 
-namespace {
-
-std::int64_t area(const scene::Rect& r)
-{
-    return r.empty() ? 0 : r.width() * r.height();
-}
-
-// Whether one put of both boxes' union costs no more pixels than two puts:
-// the union adds nothing beyond what the two cover, overlap counted once.
-bool worthMerging(const scene::Rect& a, const scene::Rect& b)
-{
-    const scene::Rect both = a.united(b);
-    return area(both) <= area(a) + area(b) - area(a.intersected(b));
-}
-
-} // namespace
-
 void CanvasMirror::resize(int width, int height)
 {
     m_width = std::max(width, 0);
     m_height = std::max(height, 0);
     m_pixels.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0);
-    m_changed.clear();
 }
 
 void CanvasMirror::forget()
@@ -34,10 +16,11 @@ void CanvasMirror::forget()
     std::fill(m_pixels.begin(), m_pixels.end(), 0u);
 }
 
-void CanvasMirror::update(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects)
+scene::Region CanvasMirror::update(const scene::FrameBuffer& frame, const scene::Region& damage)
 {
+    scene::Region changed;
     const scene::Rect bounds = frame.bounds().intersected(scene::Rect{0, 0, m_width, m_height});
-    for (const scene::Rect& r : rects) {
+    for (const scene::Rect& r : damage.rects()) {
         const scene::Rect rect = r.intersected(bounds);
         if (rect.empty())
             continue;
@@ -64,32 +47,8 @@ void CanvasMirror::update(const scene::FrameBuffer& frame, std::span<const scene
             bottom = y + 1;
         }
         if (left < right)
-            note({left, top, right, bottom});
+            changed.add({left, top, right, bottom});
     }
-}
-
-void CanvasMirror::note(const scene::Rect& changed)
-{
-    scene::Rect box = changed;
-    // A box that merges may now merge with one it did not before.
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (auto it = m_changed.begin(); it != m_changed.end(); ++it) {
-            if (it->contains(box) || box.contains(*it) || worthMerging(*it, box)) {
-                box = box.united(*it);
-                m_changed.erase(it);
-                merged = true;
-                break;
-            }
-        }
-    }
-    m_changed.push_back(box);
-}
-
-std::vector<scene::Rect> CanvasMirror::takeChanged()
-{
-    std::vector<scene::Rect> changed;
-    changed.swap(m_changed);
     return changed;
 }
 

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "scene/FrameBuffer.h"
+#include "scene/Region.h"
 #include "scene/Types.h"
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 namespace platform {
 
 // What the page's canvas holds, kept beside it in the canvas's own byte
-// order (RGBA, opaque). A present converts its rectangles into it and notes
+// order (RGBA, opaque). A present converts its damage into it and finds
 // only the pixels that differ from what the canvas already shows; the page
 // puts those from this one buffer, which it views once, instead of a copy
 // of every rectangle. Redraws often compose pixels that come out as they
@@ -25,17 +25,13 @@ public:
     // The pixels, four bytes each, row after row.
     const std::uint8_t* rgba() const { return reinterpret_cast<const std::uint8_t*>(m_pixels.data()); }
 
-    // Takes the rectangles' pixels (clipped to both the frame and the
-    // canvas) and notes the box of those that changed in each.
-    void update(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects);
+    // Takes the damage's pixels (clipped to both the frame and the canvas)
+    // and returns what the canvas is to get: in each of the damage's
+    // rectangles, the box of the pixels that changed.
+    scene::Region update(const scene::FrameBuffer& frame, const scene::Region& damage);
     // The canvas lost what it showed (a new or restored canvas): every pixel
     // counts as changed at the next update.
     void forget();
-    // The areas to put since the last take; boxes that meet are merged
-    // where that puts no more pixels than the two boxes apart would.
-    // Clears them.
-    std::vector<scene::Rect> takeChanged();
-    bool hasChanges() const { return !m_changed.empty(); }
 
     // A frame buffer's pixel (0x00RRGGBB) as the canvas's bytes R, G, B, 255
     // read as one little-endian word.
@@ -45,13 +41,10 @@ public:
     }
 
 private:
-    void note(const scene::Rect& changed);
-
     int m_width = 0;
     int m_height = 0;
     // A word with alpha 0 stands for "unknown": no pixel put is ever that.
     std::vector<std::uint32_t> m_pixels;
-    std::vector<scene::Rect> m_changed;
 };
 
 } // namespace platform

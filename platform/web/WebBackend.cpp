@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
@@ -24,7 +25,12 @@ EM_JS(void, prechod_page_report_timing, (), { PrechodPage.reportTiming(); });
 EM_JS(void, prechod_page_error, (const char* title, const char* text), {
     PrechodPage.showError(UTF8ToString(title), UTF8ToString(text));
 });
-EM_JS(int, prechod_page_listen, (), { return PrechodPage.listen() ? 1 : 0; });
+EM_JS(void, prechod_page_announce, (const char* text), { PrechodPage.announce(UTF8ToString(text)); });
+// The codes the page's listeners report with are handed over here, from
+// the one enum that defines them.
+EM_JS(int, prechod_page_listen, (int visibility, int close, int restored), {
+    return PrechodPage.listen({visibility: visibility, close: close, restored: restored}) ? 1 : 0;
+});
 EM_JS(void, prechod_page_forget, (), { PrechodPage.forget(); });
 
 namespace platform {
@@ -46,7 +52,8 @@ WebBackend::WebBackend()
 {
     g_backend = this;
     // A page opened in a background tab starts out unseen.
-    if (!prechod_page_listen())
+    if (!prechod_page_listen(static_cast<int>(PageEvent::Visibility), static_cast<int>(PageEvent::Close),
+            static_cast<int>(PageEvent::Restored)))
         m_pending.visible = false;
 }
 
@@ -60,8 +67,12 @@ WebBackend::~WebBackend()
 
 void WebBackend::createWindow(const app::WindowRequest& request)
 {
-    // The page shows one image: the first the program hands in.
-    const app::WindowIcon* image = request.icons.empty() ? nullptr : &request.icons.front();
+    // The page shows one image: of those the program hands in, the one
+    // nearest 32 px, the size a tab shows on a screen of two pixels a point.
+    const app::WindowIcon* image = nullptr;
+    for (const app::WindowIcon& candidate : request.icons)
+        if (!image || std::abs(candidate.width - 32) < std::abs(image->width - 32))
+            image = &candidate;
     std::vector<std::uint8_t> icon;
     if (image) {
         icon.reserve(image->pixels.size() * 4);
@@ -85,7 +96,6 @@ void WebBackend::showWindow()
 
 void WebBackend::hideWindow()
 {
-    flush();
     prechod_page_show(0);
 }
 
@@ -106,23 +116,16 @@ void WebBackend::waitUntil(std::optional<app::Time>)
     throw std::logic_error("a page cannot wait: its loop runs from the browser's timers");
 }
 
-void WebBackend::present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects)
+void WebBackend::present(const scene::FrameBuffer& frame, const scene::Region& damage)
 {
-    m_shown.update(frame, rects);
-}
-
-void WebBackend::flush()
-{
-    if (!m_shown.hasChanges())
-        return;
-    for (const scene::Rect& r : m_shown.takeChanged())
+    const scene::Region changed = m_shown.update(frame, damage);
+    for (const scene::Rect& r : changed.rects())
         prechod_page_put(m_shown.rgba(), m_shown.width(), m_shown.height(), static_cast<int>(r.left),
             static_cast<int>(r.top), static_cast<int>(r.width()), static_cast<int>(r.height()));
 }
 
 void WebBackend::showError(const std::string& title, const std::string& text)
 {
-    flush();
     prechod_page_error(title.c_str(), text.c_str());
 }
 
@@ -142,7 +145,6 @@ void WebBackend::runPass()
         m_timer = 0;
     }
     const app::EventLoop::Idle idle = m_pass();
-    flush();
     if (idle.reason == app::EventLoop::Idle::Reason::Waiting) {
         arm(idle.wakeAt);
         return;
@@ -194,6 +196,11 @@ void WebBackend::pageEvent(PageEvent event, bool value)
 void WebBackend::mark(const char* name)
 {
     prechod_page_mark(name);
+}
+
+void WebBackend::announce(const std::string& text)
+{
+    prechod_page_announce(text.c_str());
 }
 
 void WebBackend::reportTiming()

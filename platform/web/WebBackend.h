@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -43,7 +44,7 @@ public:
     const app::Clock& clock() const override { return m_clock; }
     // Captions are baked at 96 pixels per inch; the page scales the whole
     // picture by whole device pixels instead.
-    int pixelsPerInch() override { return 96; }
+    int pixelsPerInch() override { return scene::kDefaultPixelsPerInch; }
     // The page going away is the request to end; it stays so.
     bool terminationRequested() override { return m_terminated; }
 
@@ -59,7 +60,9 @@ public:
     // Notes what changed; the pixels reach the canvas when the pass ends
     // (the browser shows nothing before a task ends), only where they
     // differ from what it shows, in as few puts as that allows.
-    void present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects) override;
+    // Puts on the canvas, now, the pixels of the damage that differ from
+    // what it shows.
+    void present(const scene::FrameBuffer& frame, const scene::Region& damage) override;
     // A box in the page, and the same text on the console. A page cannot
     // block until it is closed: the box stays until its OK is pressed, and
     // the program goes on meanwhile.
@@ -71,7 +74,8 @@ public:
     using Pass = std::function<app::EventLoop::Idle()>;
     void drive(Pass pass, std::function<void(app::EventLoop::Idle::Reason)> ended);
 
-    // What the page's listeners report (see WebBackend.js).
+    // What the page's listeners report (see WebBackend.js, which is given
+    // these codes when it starts listening).
     enum class PageEvent { Visibility = 1, Close = 2, Restored = 3 };
     void pageEvent(PageEvent event, bool value);
 
@@ -80,11 +84,11 @@ public:
     // once the first picture is on the canvas.
     static void mark(const char* name);
     static void reportTiming();
+    // Says `text` in the page's polite live region, for screen readers.
+    static void announce(const std::string& text);
 
 private:
     void runPass();
-    // Puts on the canvas what the presents since the last flush changed.
-    void flush();
     void arm(std::optional<app::Time> wakeAt);
     static void onTimer(void* self);
 

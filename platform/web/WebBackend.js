@@ -1,27 +1,59 @@
 // The page's side of the browser backend (WebBackend.cpp): the frame with
 // the form's caption and icon, the canvas that holds the client area, the
-// error boxes, and the listeners that tell the loop the tab was hidden or
-// shown and that the page is going away.
-var PrechodPage = (function () {
-  var frame = null;
-  var canvas = null;
-  var context = null;
-  var clientWidth = 0;
-  var clientHeight = 0;
+// error box, the captions' live region, and the listeners that tell the
+// loop the tab was hidden or shown and that the page is going away. It is
+// linked into the program's own scope: it leaves nothing on the page's
+// global object.
+const query = new URLSearchParams(location.search);
+
+// The query becomes the program's arguments: ?trace&until=10000 is
+// "--trace --until 10000".
+Module['thisProgram'] = 'prechod';
+Module['arguments'] = [];
+query.forEach((value, key) => {
+  Module['arguments'].push('--' + key);
+  if (value !== '')
+    Module['arguments'].push(value);
+});
+
+// The inline build (file://) carries its WebAssembly as a data: URL, which
+// the loader would first try to fetch: a request the page's policy
+// refuses. It is decoded here instead, and compiled as it would be.
+// (wasmBinaryFile and tryParseAsDataURI are the loader's, declared further
+// down in this same scope.) From a server, index.html hands in its own.
+if (!Module['instantiateWasm']) {
+  Module['instantiateWasm'] = (imports, done) => {
+    WebAssembly.instantiate(tryParseAsDataURI(wasmBinaryFile), imports)
+      .then(result => done(result.instance, result.module))
+      .catch(e => Module['onAbort'](String(e)));
+    return {};
+  };
+}
+const PrechodPage = (() => {
+  let frame = null;
+  let canvas = null;
+  let context = null;
+  let clientWidth = 0;
+  let clientHeight = 0;
   // One view of the program's picture of the canvas (CanvasMirror), made
   // again only when that moves or the WebAssembly memory grows: each put
   // takes a part of it, and nothing is allocated per put.
-  var shown = null;
-  var shownAt = 0;
-  var timing = false;
-  var firstPut = true;
+  let shown = null;
+  let shownAt = 0;
+  let firstPut = true;
+  // Start-up's moments are marked only for ?timing, which prints them.
+  const timing = query.has('timing');
+  // The codes the program's loop knows the page's events by (listen()).
+  let codes = null;
+  // Watches the device pixel ratio the canvas was last fitted for.
+  let density = null;
 
   function element(tag, className, parent) {
-    var e = document.createElement(tag);
+    const e = document.createElement(tag);
     if (className)
       e.className = className;
     if (parent)
-      parent.appendChild(e);
+      parent.append(e);
     return e;
   }
 
@@ -30,88 +62,133 @@ var PrechodPage = (function () {
   }
 
   function tell(event, value) {
-    var handler = Module['_prechod_page_event'];
-    if (handler)
-      handler(event, value ? 1 : 0);
+    const handler = Module['_prechod_page_event'];
+    if (handler && codes)
+      handler(codes[event], value ? 1 : 0);
   }
 
   // Each pixel of the client area becomes a square of whole device pixels,
-  // the largest that lets the frame fit the viewport; never smoothed. The
-  // frame is centred with the canvas on whole device pixels, so that none
-  // is resampled.
+  // the largest that lets the frame fit the viewport (the page's window or
+  // the frame it is embedded in); never smoothed. The frame is centred with
+  // the canvas on whole device pixels, so that none is resampled. Where not
+  // even one device pixel per pixel fits, the frame keeps that size at the
+  // top left and the page scrolls: the picture is never made smaller than
+  // its pixels.
   function fit() {
     if (!frame || frame.hidden)
       return;
-    var ratio = window.devicePixelRatio || 1;
-    var chromeWidth = frame.offsetWidth - canvas.offsetWidth;
-    var chromeHeight = frame.offsetHeight - canvas.offsetHeight;
-    var factor = Math.max(1, Math.floor(Math.min(
+    const ratio = window.devicePixelRatio || 1;
+    const chromeWidth = frame.offsetWidth - canvas.offsetWidth;
+    const chromeHeight = frame.offsetHeight - canvas.offsetHeight;
+    const factor = Math.max(1, Math.floor(Math.min(
       (window.innerWidth - chromeWidth) * ratio / clientWidth,
       (window.innerHeight - chromeHeight) * ratio / clientHeight)));
     canvas.style.width = clientWidth * factor / ratio + 'px';
     canvas.style.height = clientHeight * factor / ratio + 'px';
-    var left = Math.max(0, (window.innerWidth - frame.offsetWidth) / 2);
-    var top = Math.max(0, (window.innerHeight - frame.offsetHeight) / 2);
+    const left = Math.max(0, (window.innerWidth - frame.offsetWidth) / 2);
+    const top = Math.max(0, (window.innerHeight - frame.offsetHeight) / 2);
     frame.style.left = left + 'px';
     frame.style.top = top + 'px';
-    var box = canvas.getBoundingClientRect();
+    const box = canvas.getBoundingClientRect();
     frame.style.left = left + (Math.round(box.left * ratio) - box.left * ratio) / ratio + 'px';
     frame.style.top = top + (Math.round(box.top * ratio) - box.top * ratio) / ratio + 'px';
+    watchDensity(ratio);
   }
 
-  function iconUrl(pixels, width, height) {
-    var c = document.createElement('canvas');
+  // Zooming, or moving the window to another screen, changes the device
+  // pixel ratio, often without a resize: the canvas is fitted again. The
+  // canvas's size in device pixels is watched where the browser can
+  // (resizeObserver), the ratio's media query elsewhere.
+  let resizeObserver = null;
+  function watchDensity(ratio) {
+    if (!resizeObserver && canvas && window.ResizeObserver) {
+      resizeObserver = new ResizeObserver(() => {
+        if (!density || density.ratio !== window.devicePixelRatio)
+          fit();
+      });
+      try {
+        resizeObserver.observe(canvas, {box: 'device-pixel-content-box'});
+      } catch (e) {
+        resizeObserver = null; // this browser does not know that box
+      }
+    }
+    if (density && density.ratio === ratio)
+      return;
+    if (density)
+      density.query.removeEventListener('change', fit);
+    density = {ratio, query: matchMedia(`(resolution: ${ratio}dppx)`)};
+    density.query.addEventListener('change', fit);
+  }
+
+  // The title bar's icon, drawn from the program's pixels: no image URL
+  // needs to be made for it.
+  function drawIcon(parent, pixels, width, height) {
+    const c = element('canvas', 'icon', parent);
     c.width = width;
     c.height = height;
-    var g = c.getContext('2d');
-    if (!g)
-      return null;
-    g.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer), width, height), 0, 0);
-    return c.toDataURL('image/png');
+    c.setAttribute('aria-hidden', 'true');
+    const g = c.getContext('2d');
+    if (g)
+      g.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer), width, height), 0, 0);
   }
 
+  function mark(name) {
+    if (timing)
+      performance.mark('prechod:' + name);
+  }
+
+  function onVisibility() { tell('visibility', document.visibilityState === 'visible'); }
+
+  function onPageHide(e) {
+    // A page kept for the back button may come back: only its end is a close.
+    if (!e.persisted)
+      tell('close', true);
+  }
+
+  function onRestored() { tell('restored', true); }
+
   return {
-    createWindow: function (caption, title, width, height, icon, iconWidth, iconHeight) {
+    createWindow(caption, title, width, height, icon, iconWidth, iconHeight) {
       clientWidth = width;
       clientHeight = height;
       frame = element('div', 'frame', host());
       frame.hidden = true;
-      var bar = element('div', 'titlebar', frame);
-      var url = icon ? iconUrl(icon, iconWidth, iconHeight) : null;
-      if (url) {
-        var img = element('img', 'icon', bar);
-        img.src = url;
-        img.alt = '';
-        var link = document.querySelector('link[rel~="icon"]') || element('link', null, document.head);
-        link.rel = 'icon';
-        link.href = url;
-      }
+      const bar = element('div', 'titlebar', frame);
+      if (icon)
+        drawIcon(bar, icon, iconWidth, iconHeight);
       element('span', 'caption', bar).textContent = caption;
       canvas = element('canvas', 'client', frame);
       canvas.width = width;
       canvas.height = height;
+      canvas.setAttribute('role', 'img');
+      canvas.setAttribute('aria-label',
+        'A cartoon: a pedestrian crossing seen from above, where an old man, a motorcycle and a car meet');
       context = canvas.getContext('2d', {alpha: false});
       if (!context)
         return false;
       // A canvas whose pixels the browser dropped is drawn again.
-      canvas.addEventListener('contextrestored', function () { tell(3, true); });
+      canvas.addEventListener('contextrestored', onRestored);
       document.title = title;
-      window.addEventListener('resize', fit);
+      addEventListener('resize', fit);
       return true;
     },
-    showWindow: function (shown) {
+    showWindow(visible) {
       if (!frame)
         return;
-      frame.hidden = !shown;
+      frame.hidden = !visible;
       fit();
     },
-    destroyWindow: function () {
+    destroyWindow() {
       if (frame)
         frame.remove();
-      window.removeEventListener('resize', fit);
-      frame = canvas = context = null;
+      removeEventListener('resize', fit);
+      if (density)
+        density.query.removeEventListener('change', fit);
+      if (resizeObserver)
+        resizeObserver.disconnect();
+      frame = canvas = context = density = resizeObserver = null;
     },
-    put: function (rgba, canvasWidth, canvasHeight, x, y, width, height) {
+    put(rgba, canvasWidth, canvasHeight, x, y, width, height) {
       if (!context)
         return;
       if (!shown || shownAt !== rgba || shown.data.buffer !== HEAPU8.buffer || shown.width !== canvasWidth ||
@@ -123,70 +200,65 @@ var PrechodPage = (function () {
       context.putImageData(shown, 0, 0, x, y, width, height);
       if (firstPut) {
         firstPut = false;
-        PrechodPage.mark('first-put');
-        if (timing)
-          PrechodPage.printTiming();
+        mark('first-put');
       }
     },
-    // Start-up's moments, for ?timing: marks cost next to nothing, so they
-    // are always made, and printed only when asked.
-    mark: function (name) {
-      if (window.performance && performance.mark)
-        performance.mark('prechod:' + name);
+    // Each caption once, as it comes into view, after those before it: a
+    // log keeps them in order, and a screen reader says what is added.
+    announce(text) {
+      const log = document.getElementById('prechod-captions');
+      if (log)
+        element('p', null, log).textContent = text;
     },
-    reportTiming: function () { timing = true; },
-    printTiming: function () {
-      var lines = [];
-      performance.getEntriesByType('resource').forEach(function (e) {
-        var name = e.name.replace(/^.*\//, '');
-        if (/^prechod/.test(name))
-          lines.push([e.responseEnd, name + ' fetched' + (e.transferSize === 0 ? ' (from the cache)' : '')]);
-      });
-      performance.getEntriesByType('mark').forEach(function (e) {
-        if (e.name.indexOf('prechod:') === 0)
-          lines.push([e.startTime, e.name.substring(8)]);
-      });
-      lines.sort(function (a, b) { return a[0] - b[0]; });
-      lines.forEach(function (l) { console.log('timing ' + l[0].toFixed(1) + ' ms ' + l[1]); });
-      // The frame that shows the first picture is made after this task.
-      requestAnimationFrame(function () {
-        requestAnimationFrame(function () { console.log('timing ' + performance.now().toFixed(1) + ' ms painted'); });
-      });
+    mark,
+    // The diagnostics live in their own script, loaded only when asked.
+    reportTiming() {
+      element('script', null, document.head).src = 'timing.js';
     },
-    showError: function (title, text) {
+    // A modal dialog: labelled by its title, closed by OK or Escape, and
+    // focus goes back where it was.
+    showError(title, text) {
       console.error(title + ': ' + text);
-      var box = element('div', 'dialog', document.body);
-      box.setAttribute('role', 'alertdialog');
-      element('div', 'titlebar', box).textContent = title;
-      element('p', 'text', box).textContent = text;
-      var ok = element('button', null, box);
+      const before = document.activeElement;
+      const id = 'prechod-error-' + document.querySelectorAll('dialog.dialog').length;
+      const box = element('dialog', 'dialog', document.body);
+      box.setAttribute('aria-labelledby', id + '-title');
+      box.setAttribute('aria-describedby', id + '-text');
+      const bar = element('div', 'titlebar', box);
+      bar.id = id + '-title';
+      bar.textContent = title;
+      const message = element('p', 'text', box);
+      message.id = id + '-text';
+      message.textContent = text;
+      const form = element('form', null, box);
+      form.method = 'dialog';
+      const ok = element('button', null, form);
       ok.textContent = 'OK';
-      ok.addEventListener('click', function () { box.remove(); });
+      box.addEventListener('close', () => {
+        box.remove();
+        if (before && before !== document.body && before.isConnected)
+          before.focus();
+      });
+      box.showModal();
       ok.focus();
     },
-    onVisibility: function () { tell(1, document.visibilityState === 'visible'); },
-    onPageHide: function (e) {
-      // A page kept for the back button may come back: only its end is a close.
-      if (!e.persisted)
-        tell(2, true);
-    },
-    listen: function () {
-      document.addEventListener('visibilitychange', PrechodPage.onVisibility);
-      window.addEventListener('pagehide', PrechodPage.onPageHide);
+    listen(eventCodes) {
+      codes = eventCodes;
+      document.addEventListener('visibilitychange', onVisibility);
+      addEventListener('pagehide', onPageHide);
       return document.visibilityState === 'visible';
     },
-    forget: function () {
-      document.removeEventListener('visibilitychange', PrechodPage.onVisibility);
-      window.removeEventListener('pagehide', PrechodPage.onPageHide);
+    forget() {
+      document.removeEventListener('visibilitychange', onVisibility);
+      removeEventListener('pagehide', onPageHide);
+      codes = null;
     },
   };
 })();
 
 PrechodPage.mark('script');
-Module['onRuntimeInitialized'] = function () { PrechodPage.mark('runtime'); };
+Module['onRuntimeInitialized'] = () => PrechodPage.mark('runtime');
 
 // The program could not even be loaded (no WebAssembly, say): the page says
 // so where the picture would be.
-Module['onAbort'] = function (what) {
-  PrechodPage.showError('Application Error', 'The program could not be started: ' + what);
-};
+Module['onAbort'] = what => PrechodPage.showError('Application Error', 'The program could not be started: ' + what);

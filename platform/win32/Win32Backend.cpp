@@ -203,7 +203,6 @@ void Win32Backend::showWindow()
 
 void Win32Backend::hideWindow()
 {
-    sendPresents();
     if (m_form)
         ShowWindow(m_form, SW_HIDE);
     if (m_application)
@@ -221,7 +220,6 @@ void Win32Backend::destroyWindow()
         DestroyIcon(std::exchange(m_bigIcon, nullptr));
     if (m_smallIcon)
         DestroyIcon(std::exchange(m_smallIcon, nullptr));
-    m_unsent.clear();
     m_shown = false;
     m_showFormOnRestore = false;
     m_reportedVisible.reset();
@@ -264,19 +262,17 @@ std::optional<bool> Win32Backend::visibilityChange()
 
 void Win32Backend::waitUntil(std::optional<app::Time> deadline)
 {
-    // The redraws since the last wait go to the window together, once the
-    // ticks due by now have all been handled.
-    sendPresents();
     m_wait.wait(deadline);
 }
 
-void Win32Backend::present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects)
+void Win32Backend::present(const scene::FrameBuffer& frame, const scene::Region& damage)
 {
     if (!m_form)
         return;
     if (frame.width() != m_pictureWidth || frame.height() != m_pictureHeight)
         resizePicture(frame.width(), frame.height());
-    for (const scene::Rect& rect : rects) {
+    std::vector<RECT> areas;
+    for (const scene::Rect& rect : damage.rects()) {
         const scene::Rect r = rect.intersected(frame.bounds());
         if (r.empty())
             continue;
@@ -284,16 +280,16 @@ void Win32Backend::present(const scene::FrameBuffer& frame, std::span<const scen
             const scene::Pixel* from = frame.row(static_cast<int>(y)) + r.left;
             std::copy(from, from + r.width(), m_picture.begin() + y * m_pictureWidth + r.left);
         }
-        m_unsent.push_back(RECT{static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right),
+        areas.push_back(RECT{static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right),
             static_cast<LONG>(r.bottom)});
     }
+    send(areas);
 }
 
 // The kept picture at a new size: what stays inside keeps its pixels, as the
 // frame does; new pixels are black until presented.
 void Win32Backend::resizePicture(int width, int height)
 {
-    sendPresents();
     std::vector<std::uint32_t> resized(static_cast<std::size_t>(width) * height, 0);
     const int keepWidth = std::min(width, m_pictureWidth);
     for (int y = 0; y < std::min(height, m_pictureHeight); ++y)
@@ -304,18 +300,17 @@ void Win32Backend::resizePicture(int width, int height)
     m_pictureHeight = height;
 }
 
-void Win32Backend::sendPresents()
+void Win32Backend::send(std::span<const RECT> areas)
 {
-    if (m_unsent.empty())
+    if (areas.empty())
         return;
     if (HDC dc = m_form ? GetDC(m_form) : nullptr) {
-        for (const RECT& area : m_unsent)
+        for (const RECT& area : areas)
             sendToWindow(dc, area);
         ReleaseDC(m_form, dc);
         // GDI batches its calls on this thread; they go now, not at the next one.
         GdiFlush();
     }
-    m_unsent.clear();
 }
 
 // Copies `area` (inside the kept picture) to the same place in the window:
@@ -473,8 +468,6 @@ LRESULT Win32Backend::applicationMessage(HWND window, UINT message, WPARAM w, LP
 
 void Win32Backend::showError(const std::string& title, const std::string& text)
 {
-    // The window behind the box shows what has been drawn.
-    sendPresents();
     std::cerr << title << ": " << text << std::endl;
     const HWND owner = m_form && IsWindowVisible(m_form) ? m_form : nullptr;
     MessageBoxW(owner, widen(text).c_str(), widen(title).c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace platform::win32 {
@@ -24,11 +25,10 @@ int systemPixelsPerInch();
 //
 // The clock is QueryPerformanceCounter; the loop waits in one
 // MsgWaitForMultipleObjectsEx on a high-resolution waitable timer armed at
-// the next deadline. present() copies the rectangles into a copy of the
-// picture kept here, and the next wait (or error box) sends them to the
-// window with SetDIBitsToDevice, so that a tick due at the same moment as
-// another's redraw is not kept waiting by the window system;
-// WM_PAINT paints the invalid area from that copy, also while the system
+// the next deadline. present() copies the pass's damage into a copy of the
+// picture kept here and sends it to the window at once with
+// SetDIBitsToDevice (the loop presents once a pass, after every tick due by
+// then); WM_PAINT paints the invalid area from that copy, also while the system
 // moves or sizes the window in a loop of its own. A close (the close box,
 // Alt+F4, the task-bar entry's menu, taskkill without /F, the session
 // ending) is a termination request: exit code 0.
@@ -56,7 +56,7 @@ public:
 
     app::WindowEvents pollEvents() override;
     void waitUntil(std::optional<app::Time> deadline) override;
-    void present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects) override;
+    void present(const scene::FrameBuffer& frame, const scene::Region& damage) override;
     void showError(const std::string& title, const std::string& text) override;
 
     HWND formWindow() const { return m_form; }
@@ -76,8 +76,8 @@ private:
     void paint(HWND window);
     void sendToWindow(HDC dc, const RECT& area);
     void resizePicture(int width, int height);
-    // Sends what present() has kept since to the window now.
-    void sendPresents();
+    // Copies these areas of the kept picture to the window now.
+    void send(std::span<const RECT> areas);
     std::optional<bool> visibilityChange();
     void makeIcons(std::span<const app::WindowIcon> icons);
 
@@ -95,8 +95,6 @@ private:
     int m_pictureWidth = 0;
     int m_pictureHeight = 0;
     std::vector<std::uint32_t> m_picture;
-    // Presented since the last wait, not yet sent to the window.
-    std::vector<RECT> m_unsent;
     app::WindowEvents m_events; // gathered by the window procedures
     bool m_terminated = false;
     bool m_shown = false;

@@ -1,5 +1,7 @@
 #include "platform/x11/PixelLayout.h"
 
+#include "platform/x11/ScreenFacts.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -85,21 +87,16 @@ PixelLayout pixelLayoutOf(Display* display, Window window)
     return layout;
 }
 
-// SDL prefers a DirectColor visual (for gamma ramps) and fills its colour
-// map so coarsely at 16 bits per pixel that black comes out as (8, 0, 8); a
-// TrueColor visual shows every pixel value as it is. Asked on a connection
-// of its own, since SDL's exists only once SDL is initialised.
-unsigned long trueColorVisual()
+unsigned long trueColorVisualOn(Display* display)
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return 0;
     XVisualInfo info{};
     const int screen = DefaultScreen(display);
-    const unsigned long id
-        = XMatchVisualInfo(display, screen, DefaultDepth(display, screen), TrueColor, &info) ? info.visualid : 0;
-    XCloseDisplay(display);
-    return id;
+    return XMatchVisualInfo(display, screen, DefaultDepth(display, screen), TrueColor, &info) ? info.visualid : 0;
+}
+
+unsigned long trueColorVisual()
+{
+    return screenFacts().trueColorVisual;
 }
 
 } // namespace platform

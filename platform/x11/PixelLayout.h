@@ -31,7 +31,12 @@ void convertRow(const PixelLayout& layout, const std::uint32_t* source, int coun
 PixelLayout pixelLayoutOf(_XDisplay* display, unsigned long window);
 
 // The id of a TrueColor visual of the screen's default depth, 0 if it has
-// none or there is no display.
+// none or there is no display. SDL prefers a DirectColor visual (for gamma
+// ramps) and fills its colour map so coarsely at 16 bits per pixel that black
+// comes out as (8, 0, 8); a TrueColor visual shows every pixel value as it
+// is. Asked before SDL has a connection (see ScreenFacts.h).
 unsigned long trueColorVisual();
+// The same, asked on `display`.
+unsigned long trueColorVisualOn(_XDisplay* display);
 
 } // namespace platform

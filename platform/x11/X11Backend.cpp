@@ -62,7 +62,6 @@ void X11Backend::hideWindow()
 {
     if (!m_window)
         return;
-    sendPresents();
     m_window->hide();
 }
 
@@ -178,9 +177,6 @@ bool X11Backend::onlyCompletionsCame()
 
 void X11Backend::waitUntil(std::optional<Time> deadline)
 {
-    // The redraws since the last wait go to the server together, once the
-    // ticks due by now have all been handled.
-    sendPresents();
     // Events that SDL or Xlib have already read would not wake the wait.
     // Both read and queue them only when called, so without such calls
     // since the last look nothing can be waiting there.
@@ -199,25 +195,16 @@ void X11Backend::waitUntil(std::optional<Time> deadline)
     }
 }
 
-void X11Backend::present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects)
+void X11Backend::present(const scene::FrameBuffer& frame, const scene::Region& damage)
 {
-    // Most presents only copy pixels; one that had to wait for the server
-    // may have read events into Xlib's queue.
-    if (m_presenter && m_presenter->present(frame, rects))
-        m_pump.touched();
-}
-
-void X11Backend::sendPresents()
-{
-    // A flush that found the connection full may have read events.
-    if (m_presenter && m_presenter->send())
+    // A put may have read events into Xlib's queue (a wait for the server,
+    // a flush that found the connection full).
+    if (m_presenter && m_presenter->present(frame, damage))
         m_pump.touched();
 }
 
 void X11Backend::showError(const std::string& title, const std::string& text)
 {
-    // The window behind the box shows what has been drawn.
-    sendPresents();
     // stderr keeps each line whole, for logs and for grep; the box wraps
     // them to fit the screen (SDL would make it one line wide).
     std::cerr << title << ": " << text << std::endl;

@@ -25,10 +25,9 @@ namespace platform {
 // written to stderr, so that they show in logs and where no one can click
 // them away.
 //
-// present() copies the pixels and returns; they go to the server together
-// when the loop next waits (or shows a box, or hides the window), so that a
-// tick due at the same moment as another's redraw is not kept waiting by
-// the write to the server.
+// present() hands the pass's damage to the server and returns without
+// waiting for the screen; the loop presents once a pass, so redraws due at
+// the same moment reach the server together.
 class X11Backend final : public app::Backend {
 public:
     // Blocks SIGTERM and SIGINT, sets SDL's hints and opens the display;
@@ -51,12 +50,8 @@ public:
 
     app::WindowEvents pollEvents() override;
     void waitUntil(std::optional<app::Time> deadline) override;
-    void present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects) override;
+    void present(const scene::FrameBuffer& frame, const scene::Region& damage) override;
     void showError(const std::string& title, const std::string& text) override;
-
-    // Hands what present() has copied since to the server now; waitUntil()
-    // does so first.
-    void sendPresents();
 
 private:
     void setUpWindow(const app::WindowRequest& request);

@@ -141,9 +141,6 @@ bool X11Presenter::makeSharedBuffer(Buffer& b, int width, int height)
 
 void X11Presenter::releaseSharedMemory()
 {
-    // Held rectangles that were not sent are dropped with the buffers.
-    m_held.clear();
-    m_heldFrame = nullptr;
     bool attached = false;
     for (const Buffer& b : m_buffers)
         attached = attached || b.segment;
@@ -219,17 +216,6 @@ int X11Presenter::freeBuffer()
     return free;
 }
 
-// A rectangle inside one already held goes out with it; one that covers
-// held ones takes their place. Either way the buffer holds the newer pixels.
-void X11Presenter::hold(const scene::Rect& r)
-{
-    for (const scene::Rect& held : m_held)
-        if (held.contains(r))
-            return;
-    std::erase_if(m_held, [&r](const scene::Rect& held) { return r.contains(held); });
-    m_held.push_back(r);
-}
-
 void X11Presenter::writeRect(
     const scene::FrameBuffer& frame, const scene::Rect& r, char* data, int bytesPerLine, int atX, int atY)
 {
@@ -249,73 +235,30 @@ void X11Presenter::writeRect(
     }
 }
 
-bool X11Presenter::present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects)
+bool X11Presenter::present(const scene::FrameBuffer& frame, const scene::Region& damage)
 {
     if (frame.width() <= 0 || frame.height() <= 0)
         return false;
     m_clipped.clear();
-    for (const scene::Rect& rect : rects)
+    for (const scene::Rect& rect : damage.rects())
         if (const scene::Rect r = rect.intersected(frame.bounds()); !r.empty())
             m_clipped.push_back(r);
     if (m_clipped.empty())
         return false;
-    if (m_transport == Transport::SharedMemory) {
-        if (frame.width() == m_bufferWidth && frame.height() == m_bufferHeight)
-            return presentShared(frame, m_clipped);
-        // What is held lies in buffers of the old size: it goes first.
-        send();
-        if (setUpSharedMemory(frame.width(), frame.height())) {
-            presentShared(frame, m_clipped);
-            return true;
-        }
+    if (m_transport == Transport::SharedMemory && (frame.width() != m_bufferWidth || frame.height() != m_bufferHeight)
+        && !setUpSharedMemory(frame.width(), frame.height()))
         // The server cannot attach the program's memory: copies from now on.
         m_transport = Transport::Copy;
-    }
-    return presentCopied(frame, m_clipped);
-}
-
-bool X11Presenter::presentShared(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects)
-{
-    // Another frame's rectangles go out first, and so do held ones when a
-    // loop that falls far behind presents many times before it waits.
-    bool calledXlib = false;
-    if ((m_heldFrame && m_heldFrame != &frame) || m_held.size() >= kMostHeld)
-        calledXlib = send();
-    m_heldFrame = &frame;
-    for (const scene::Rect& r : rects)
-        hold(r);
-    return calledXlib;
-}
-
-bool X11Presenter::send()
-{
-    if (!holding())
-        return false;
-    if (!m_held.empty())
-        sendShared();
-    m_unflushed = false;
+    if (m_transport == Transport::SharedMemory)
+        putShared(frame, m_clipped);
+    else
+        putCopied(frame, m_clipped);
     XFlush(m_display);
     return true;
 }
 
-void X11Presenter::sendShared()
+void X11Presenter::putShared(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects)
 {
-    // The pixels are read from the frame now rather than when presented:
-    // between the two the loop changes the frame only by composing what it
-    // presents next, so each rectangle gets its redraw's pixels or a later
-    // one's, which the window would show once that is sent anyway. Ticks
-    // due at the same moment so wait for no copying, and pixels redrawn
-    // twice are copied once. A frame resized since is read where it meets
-    // the buffers.
-    const scene::Rect inside = m_heldFrame->bounds().intersected(scene::Rect{0, 0, m_bufferWidth, m_bufferHeight});
-    std::erase_if(m_held, [&inside](scene::Rect& r) {
-        r = r.intersected(inside);
-        return r.empty();
-    });
-    if (m_held.empty()) {
-        m_heldFrame = nullptr;
-        return;
-    }
     // With both sent and unanswered, finding a free buffer reads the
     // connection and may wait for the server.
     Buffer& b = m_buffers[static_cast<std::size_t>(freeBuffer())];
@@ -323,14 +266,14 @@ void X11Presenter::sendShared()
     info.shmseg = b.segment;
     info.shmaddr = b.memory;
     b.image->obdata = reinterpret_cast<char*>(&info);
-    for (std::size_t i = 0; i < m_held.size(); ++i) {
-        const scene::Rect& r = m_held[i];
-        writeRect(*m_heldFrame, r, b.memory, b.image->bytes_per_line, static_cast<int>(r.left), static_cast<int>(r.top));
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const scene::Rect& r = rects[i];
         const int x = static_cast<int>(r.left);
         const int y = static_cast<int>(r.top);
+        writeRect(frame, r, b.memory, b.image->bytes_per_line, x, y);
         // One completion for the lot: the server handles a connection's
         // requests in order, so the last put done means all of them are.
-        const bool last = i + 1 == m_held.size();
+        const bool last = i + 1 == rects.size();
         if (last)
             b.lastSerial = NextRequest(m_display);
         XShmPutImage(m_display, m_window, m_gc, b.image, x, y, x, y, static_cast<unsigned>(r.width()),
@@ -338,11 +281,9 @@ void X11Presenter::sendShared()
     }
     b.image->obdata = nullptr;
     b.busy = true;
-    m_held.clear();
-    m_heldFrame = nullptr;
 }
 
-bool X11Presenter::presentCopied(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects)
+void X11Presenter::putCopied(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects)
 {
     // Xlib copies the pixels into its output buffer (or writes them out)
     // before XPutImage returns.
@@ -354,7 +295,7 @@ bool X11Presenter::presentCopied(const scene::FrameBuffer& frame, std::span<cons
             if (!describeImage(image, m_layout, frame.width(), frame.height(),
                     reinterpret_cast<char*>(const_cast<scene::Pixel*>(frame.row(0))),
                     frame.width() * static_cast<int>(sizeof(scene::Pixel))))
-                return false;
+                return;
             XPutImage(m_display, m_window, m_gc, &image, static_cast<int>(r.left), static_cast<int>(r.top),
                 static_cast<int>(r.left), static_cast<int>(r.top), static_cast<unsigned>(w), static_cast<unsigned>(h));
             continue;
@@ -363,14 +304,10 @@ bool X11Presenter::presentCopied(const scene::FrameBuffer& frame, std::span<cons
         m_converted.resize(static_cast<std::size_t>(bytesPerLine) * static_cast<std::size_t>(h));
         writeRect(frame, r, reinterpret_cast<char*>(m_converted.data()), bytesPerLine, 0, 0);
         if (!describeImage(image, m_layout, w, h, reinterpret_cast<char*>(m_converted.data()), bytesPerLine))
-            return false;
+            return;
         XPutImage(m_display, m_window, m_gc, &image, 0, 0, static_cast<int>(r.left), static_cast<int>(r.top),
             static_cast<unsigned>(w), static_cast<unsigned>(h));
     }
-    // Xlib has copied them into its output buffer (or written them out when
-    // it was full); send() flushes the rest.
-    m_unflushed = true;
-    return true;
 }
 
 } // namespace platform

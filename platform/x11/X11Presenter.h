@@ -2,6 +2,7 @@
 
 #include "platform/x11/PixelLayout.h"
 #include "scene/FrameBuffer.h"
+#include "scene/Region.h"
 
 #include <array>
 #include <cstdint>
@@ -15,19 +16,14 @@ union _XEvent;
 
 namespace platform {
 
-// Copies composed rectangles into an X window without waiting for the
-// server.
+// Copies a pass's damage into an X window without waiting for the server.
 //
-// present() only takes note: the rectangles wait in the program until
-// send() hands them to the server. So two redraws due at the same moment
-// (one a tick's) cost the server one request batch and the loop one write,
-// which the backend makes just before it waits; the second redraw
-// overwrites the first one's pixels where they meet, so the window shows,
-// once sent, what presenting each at once would have left. Over shared
-// memory the pixels, too, are read from the frame only then.
+// present() hands the pixels to the server and flushes the connection
+// before it returns; nothing is kept for later, so the frame may change as
+// soon as it returns.
 //
 // Where the server shares memory with the program (MIT-SHM, a local
-// display), the pixels go through two shared buffers: a rectangle is copied
+// display), the pixels go through two shared buffers: the damage is copied
 // into a free one and sent with XShmPutImage, and that buffer is busy until
 // the server's completion event says it has read it. The next present takes
 // the other one. Only when both are still being read does the program wait,
@@ -48,19 +44,12 @@ public:
 
     Transport transport() const { return m_transport; }
 
-    // Holds the rectangles of `frame` (clipped to it) for the next send(),
-    // which puts them at the same place in the window. Over shared memory
-    // their pixels are read at that send(): `frame` must live until then,
-    // and what is drawn into it in between shows (copy puts take the pixels
-    // now). Returns whether it called Xlib in a way that may have read
-    // events into its queues (a wait for the server, a put, a new buffer),
-    // so that the caller looks there before it waits.
-    bool present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects);
-    // Hands everything presented since the last send to the server and
-    // flushes the connection. Returns whether there was anything to send.
-    bool send();
-    // Whether present() holds rectangles that send() has yet to hand on.
-    bool holding() const { return !m_held.empty() || m_unflushed; }
+    // Puts the damage of `frame` (clipped to it) at the same place in the
+    // window and flushes the connection. Returns whether it put anything:
+    // then it has called Xlib in ways that may have read events into its
+    // queues (a wait for the server, a flush, a new buffer), so that the
+    // caller looks there before it waits.
+    bool present(const scene::FrameBuffer& frame, const scene::Region& damage);
 
     // Takes an event that SDL or Xlib handed out: true if it was one of this
     // presenter's completion events, which concern nothing else.
@@ -83,18 +72,13 @@ private:
         unsigned long lastSerial = 0;      // of its latest XShmPutImage
     };
 
-    // Held rectangles beyond which present() sends rather than holds more.
-    static constexpr std::size_t kMostHeld = 32;
-
     bool setUpSharedMemory(int width, int height);
     bool makeSharedBuffer(Buffer& b, int width, int height);
     void releaseSharedMemory();
     int freeBuffer();
-    void hold(const scene::Rect& r);
     void writeRect(const scene::FrameBuffer& frame, const scene::Rect& r, char* data, int bytesPerLine, int atX, int atY);
-    bool presentShared(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects);
-    bool presentCopied(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects);
-    void sendShared();
+    void putShared(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects);
+    void putCopied(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects);
 
     _XDisplay* m_display;
     unsigned long m_window;
@@ -109,10 +93,6 @@ private:
     int m_next = 0;
     std::uint64_t m_waits = 0;
     std::vector<scene::Rect> m_clipped;
-    // Presented from m_heldFrame over shared memory and not yet sent.
-    std::vector<scene::Rect> m_held;
-    const scene::FrameBuffer* m_heldFrame = nullptr;
-    bool m_unflushed = false; // copy puts made and not yet flushed
     std::vector<std::uint8_t> m_converted; // a rectangle in another layout, for XPutImage
 };
 

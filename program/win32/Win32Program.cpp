@@ -1,14 +1,10 @@
 #include "program/win32/Win32Program.h"
 
-#include "codec/DecodeError.h"
-#include "codec/Icon.h"
-#include "platform/web/BakedText.h"
+#include "platform/win32/LowerCase.h"
 #include "platform/win32/ShowRequest.h"
 #include "platform/win32/Win32Backend.h"
 #include "platform/win32/Win32Error.h"
-#include "prechod/Resources.h"
-#include "prechod/TForm1.h"
-#include "scene/Error.h"
+#include "program/Prechod.h"
 
 #include <windows.h>
 
@@ -17,12 +13,6 @@
 #include <vector>
 
 namespace program::win32 {
-
-namespace {
-
-const prechod::EmbeddedResources g_resources;
-
-} // namespace
 
 std::string executablePath()
 {
@@ -59,50 +49,19 @@ std::uint32_t moduleOffset(const void* address)
     return static_cast<std::uint32_t>(at);
 }
 
-// The window's icon at every size the program carries; only the 32 px one
-// when those cannot be read, none when that cannot be either.
-std::vector<app::WindowIcon> icons()
-{
-    std::vector<app::WindowIcon> out;
-    for (const char* name : {"THEMEICONS", "MAINICON"}) {
-        const auto bytes = g_resources.find(name);
-        if (!bytes) {
-            std::cerr << name << ": resource not found" << std::endl;
-            continue;
-        }
-        try {
-            for (codec::IconImage& image : codec::decodeIconImages(*bytes))
-                out.push_back(app::WindowIcon{image.width, image.height, std::move(image.pixels)});
-            return out;
-        } catch (const codec::DecodeError& e) {
-            std::cerr << name << ": " << e.what() << std::endl;
-            out.clear();
-        }
-    }
-    return out;
-}
-
-std::span<const std::uint8_t> bakedCaptions()
-{
-    const auto bytes = g_resources.find("CAPTIONS");
-    if (!bytes)
-        throw scene::Error("EFontError", "The program carries no captions");
-    return *bytes;
-}
-
 } // namespace
 
 app::Program win32Program(platform::win32::ShowRequest show)
 {
-    return {
+    // No live text engine: the captions are baked at every density Windows
+    // offers, and any other is a start-up error ("EFontError").
+    return program::prechodProgram({
         .openBackend = [show] { return std::make_unique<platform::win32::Win32Backend>(show); },
-        .makeTextEngine = [] { return std::make_unique<platform::BakedTextEngine>(bakedCaptions()); },
-        .createForm = prechod::createForm1,
-        .loadIcons = icons,
         .executablePath = executablePath,
         .moduleOffset = moduleOffset,
         .pixelsPerInchAhead = platform::win32::systemPixelsPerInch,
-    };
+        .lowerCase = platform::win32::lowerCase,
+    });
 }
 
 } // namespace program::win32

@@ -286,7 +286,7 @@ TEST_P(BackendConformance, TerminationSignalIsAClose)
     }
 }
 
-TEST_P(BackendConformance, PresentCopiesOnlyTheGivenRectangles)
+TEST_P(BackendConformance, PresentCopiesExactlyTheDamageAtOnce)
 {
     if (!GetParam().screen)
         GTEST_SKIP() << "it shows nothing";
@@ -297,18 +297,20 @@ TEST_P(BackendConformance, PresentCopiesOnlyTheGivenRectangles)
     std::unique_ptr<ScreenReader> screen = GetParam().screen();
     scene::FrameBuffer frame(kWidth, kHeight);
     paint(frame, 0x102030);
-    const scene::Rect all{0, 0, kWidth, kHeight};
-    backend->present(frame, std::span(&all, 1));
-    // A backend may hold presents, and read their pixels, until the loop
-    // waits, and must have handed them on by the time it does.
-    backend->waitUntil(backend->clock().now());
-    // Then the whole frame changes, and only a part of it is presented.
+    backend->present(frame, scene::Region(scene::Rect{0, 0, kWidth, kHeight}));
+    // Then the whole frame changes, and a damage of two rectangles apart is
+    // presented. A present hands its pixels on before it returns and keeps
+    // nothing for later: the frame changes again at once, and no wait
+    // follows.
     paint(frame, 0xC0FFEE);
-    const scene::Rect part{10, 20, 50, 40};
-    backend->present(frame, std::span(&part, 1));
-    backend->waitUntil(backend->clock().now());
+    scene::Region damage;
+    damage.add({10, 20, 50, 40});
+    damage.add({70, 50, 90, 70});
+    ASSERT_EQ(damage.rects().size(), 2u);
+    backend->present(frame, damage);
+    paint(frame, 0x000000);
 
-    // Probes inside the rectangle and just outside it on every side.
+    // Probes inside each rectangle and just outside it.
     struct Probe {
         int x, y;
         scene::Pixel expected;
@@ -316,6 +318,8 @@ TEST_P(BackendConformance, PresentCopiesOnlyTheGivenRectangles)
     const Probe probes[] = {
         {10, 20, 0xC0FFEE}, {49, 39, 0xC0FFEE}, {30, 30, 0xC0FFEE},
         {9, 30, 0x102030}, {50, 30, 0x102030}, {30, 19, 0x102030}, {30, 40, 0x102030}, {100, 80, 0x102030},
+        {70, 50, 0xC0FFEE}, {89, 69, 0xC0FFEE}, {69, 60, 0x102030}, {90, 60, 0x102030}, {80, 49, 0x102030},
+        {80, 70, 0x102030},
     };
     // The server draws a moment later than the backend sends.
     bool same = false;

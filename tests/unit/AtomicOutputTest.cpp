@@ -148,7 +148,7 @@ TEST(AtomicOutput, PlacesThatCannotTakeAFileAreRefusedWithTheReason)
         EXPECT_FALSE(out.open(c.path, &error)) << c.path;
         EXPECT_NE(error.find("cannot write " + c.path.string()), std::string::npos) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-        EXPECT_FALSE(out.isOpen());
+        EXPECT_EQ(out.file(), nullptr) << "nothing to write to";
     }
     EXPECT_EQ(listing(dir), (std::vector<std::string>{"file", "folder"}));
 }

@@ -64,7 +64,7 @@ public:
             m_inner.waitUntil(deadline);
         wakes.push_back(clock().now());
     }
-    void present(const scene::FrameBuffer&, std::span<const scene::Rect>) override {}
+    void present(const scene::FrameBuffer&, const scene::Region&) override {}
     void showError(const std::string& title, const std::string& text) override { errors.push_back(title + ": " + text); }
     std::vector<std::string> errors;
 
@@ -111,10 +111,10 @@ struct ScriptedStory {
         : backend(granularity)
         , recorder(app::formatMs, [this, keepLines](const std::string& line) { take(line, keepLines); },
               app::TraceRecorder::Moment::Due)
-        , session(backend, prechod::createForm1, {.textEngine = &sharedTextEngine(), .observer = &recorder})
+        , session(backend, prechod::createForm1, {.textEngine = &sharedTextEngine(), .observer = &recorder},
+              batching ? app::EventLoop::Batching::WhileUnseen : app::EventLoop::Batching::Never)
         , form(static_cast<prechod::TForm1&>(session.form()))
     {
-        session.loop().setBatching(batching);
         session.loop().addObserver(recorder);
         session.loop().addObserver(hooks);
         hooks.tickDue = [this](app::Time due, app::Time handled, scene::TTimer&) {

@@ -29,6 +29,45 @@ public:
     scene::TNotifyEvent findMethod(const std::string&) override { return {}; }
 };
 
+// The headless backend, noting in `passes` each present (with the lamp's
+// colour in the frame it reads), each wait and each error box, in order.
+class PassRecorder final : public app::Backend {
+public:
+    const app::Clock& clock() const override { return m_inner.clock(); }
+    platform::VirtualClock& virtualClock() { return m_inner.virtualClock(); }
+    int pixelsPerInch() override { return m_inner.pixelsPerInch(); }
+    bool terminationRequested() override { return m_inner.terminationRequested(); }
+    void createWindow(const app::WindowRequest& request) override { m_inner.createWindow(request); }
+    void showWindow() override { m_inner.showWindow(); }
+    void hideWindow() override { m_inner.hideWindow(); }
+    void destroyWindow() override { m_inner.destroyWindow(); }
+    app::WindowEvents pollEvents() override { return m_inner.pollEvents(); }
+    void waitUntil(std::optional<Time> deadline) override
+    {
+        passes.push_back("wait");
+        m_inner.waitUntil(deadline);
+    }
+    void present(const scene::FrameBuffer& frame, const scene::Region& damage) override
+    {
+        passes.push_back("present");
+        presents.push_back(damage);
+        lampWhenPresented.push_back(frame.color(10, 10));
+    }
+    void showError(const std::string& title, const std::string& text) override
+    {
+        passes.push_back("error");
+        m_inner.showError(title, text);
+    }
+    const std::vector<std::string>& errors() const { return m_inner.errors(); }
+
+    std::vector<std::string> passes;
+    std::vector<scene::Region> presents;
+    std::vector<scene::TColor> lampWhenPresented;
+
+private:
+    platform::HeadlessBackend m_inner;
+};
+
 // A form with timers and one lamp, run by the loop on a virtual clock. Every
 // tick, redraw and the lamp's colour in each redraw go into `log`.
 struct Bench {
@@ -95,7 +134,7 @@ struct Bench {
 
     void runUntil(std::int64_t ms) { loop.run(milliseconds(ms)); }
 
-    platform::HeadlessBackend backend;
+    PassRecorder backend;
     platform::VirtualClock& clock;
     testing_support::LoopHooks hooks;
     testing_support::PresentCounter presented;
@@ -245,6 +284,53 @@ TEST(EventLoop, EveryHandlerCallIsDrawnBeforeTheNextTick)
                          "200 Green", "200 redraw green"}));
 }
 
+TEST(EventLoop, APassPresentsWhatItsRedrawsComposedOnceBeforeItWaits)
+{
+    Bench b;
+    // Two more shapes, apart from the lamp and from each other.
+    const auto addShape = [&b](const char* name, int left, int top) {
+        auto* shape = static_cast<scene::TShape*>(b.form.adopt(std::make_unique<scene::TShape>()));
+        shape->setName(name);
+        shape->setLeft(left);
+        shape->setTop(top);
+        shape->setWidth(10);
+        shape->setHeight(10);
+        return shape;
+    };
+    scene::TShape* sign = addShape("Sign", 25, 15);
+    scene::TShape* post = addShape("Post", 25, 0);
+    b.loop.run(0);
+    b.backend.passes.clear();
+    b.backend.presents.clear();
+    b.backend.lampWhenPresented.clear();
+    b.hooks.afterRedraw = [&](Time, std::span<const scene::Rect>) { b.backend.passes.push_back("redraw"); };
+    const auto toggle = [](scene::TShape* shape) {
+        shape->setBrushColor(shape->BrushColor() == scene::clRed ? scene::clGreen : scene::clRed);
+    };
+    // One handler changes two shapes (a redraw of two rectangles), the
+    // other one the lamp, which the first one turns green on the way.
+    b.addTimer("Pair", 100, true, [&] {
+        b.lamp->setBrushColor(scene::clGreen);
+        toggle(sign);
+        toggle(post);
+    });
+    b.addTimer("Lamp", 100, true, [&] { toggle(b.lamp); });
+    b.runUntil(200);
+    // Two redraws at each moment, and one present of both before the wait.
+    EXPECT_EQ(b.backend.passes,
+        (Lines{"wait", "redraw", "redraw", "present", "wait", "redraw", "redraw", "present"}));
+    ASSERT_EQ(b.backend.presents.size(), 2u);
+    for (const scene::Region& damage : b.backend.presents) {
+        EXPECT_TRUE(damage.contains(scene::Rect{5, 5, 15, 15})) << "the lamp's redraw is presented";
+        EXPECT_TRUE(damage.contains(scene::Rect{25, 15, 35, 25})) << "the sign's redraw is presented";
+        EXPECT_TRUE(damage.contains(scene::Rect{25, 0, 35, 10})) << "the post's redraw is presented";
+        EXPECT_EQ(damage.rects().size(), 3u) << "apart, they stay apart";
+    }
+    // What a present reads is the pass's end state, never a redraw's in
+    // between (green).
+    EXPECT_EQ(b.backend.lampWhenPresented, (std::vector<scene::TColor>{scene::clRed, scene::clRed}));
+}
+
 TEST(EventLoop, ShownAndHiddenInOneCallIsNeverSeen)
 {
     Bench b;
@@ -338,6 +424,22 @@ TEST(EventLoop, ADrawingErrorIsShownLikeAHandlersAndTheLoopGoesOn)
     EXPECT_EQ(b.backend.errors(), (Lines{"Prechod: Cannot render text: too large."}));
     EXPECT_EQ(b.ticks(), (Lines{"100 Show", "100 Lamp", "200 Show", "200 Lamp", "300 Show", "300 Lamp"}));
     EXPECT_EQ(b.frame.color(10, 10), scene::clRed);
+}
+
+TEST(EventLoop, AnErrorBoxComesAfterAPresentOfWhatThePassHasDrawn)
+{
+    // The box waits for a click: the window behind it shows the lamp that
+    // the tick before turned red, and nothing is presented twice.
+    Bench b;
+    b.loop.setApplicationTitle("Prechod");
+    b.addTimer("Lamp", 100, true, [&] { b.lamp->setBrushColor(scene::clRed); });
+    b.addTimer("Fail", 100, true, [] { throw std::runtime_error("Division by zero"); });
+    b.backend.passes.clear();
+    b.backend.lampWhenPresented.clear();
+    b.runUntil(100);
+    EXPECT_EQ(b.backend.passes, (Lines{"wait", "present", "error"}));
+    EXPECT_EQ(b.backend.lampWhenPresented, (std::vector<scene::TColor>{scene::clRed}));
+    EXPECT_EQ(b.backend.errors(), (Lines{"Prechod: Division by zero."}));
 }
 
 } // namespace

@@ -40,11 +40,11 @@ public:
     void destroyWindow() override { m_inner.destroyWindow(); }
     app::WindowEvents pollEvents() override { return m_inner.pollEvents(); }
     void waitUntil(std::optional<app::Time> deadline) override { m_inner.waitUntil(deadline); }
-    void present(const scene::FrameBuffer& frame, std::span<const scene::Rect> rects) override
+    void present(const scene::FrameBuffer& frame, const scene::Region& damage) override
     {
         if (presented)
-            presented(frame, rects);
-        m_inner.present(frame, rects);
+            presented(frame, damage.rects());
+        m_inner.present(frame, damage);
     }
     void showError(const std::string& title, const std::string& text) override { m_inner.showError(title, text); }
 
@@ -87,7 +87,7 @@ int runHeadless(platform::HeadlessBackend& backend, scene::FormFactory createFor
                     prepare(*borrowed);
                 return borrowed;
             },
-        .makeTextEngine = [] { return std::make_unique<SharedText>(); },
+        .makeTextEngine = [](int) { return std::make_unique<SharedText>(); },
         .createForm = std::move(createForm),
     };
     if (adjust)
@@ -115,7 +115,7 @@ TEST(MainSequence, PlaysUntilTheEndAndExitsWith0)
         app::TraceRecorder trace(app::formatMs, [&lines](const std::string& line) { lines.push_back(line); },
             app::TraceRecorder::Moment::Due);
         app::ProgramHooks programHooks;
-        programHooks.until = 34000;
+        programHooks.until = app::milliseconds(34000);
         programHooks.observers = {&trace};
         programHooks.changes = &trace;
         int started = 0;
@@ -174,7 +174,7 @@ TEST(MainSequence, PreparedAheadTheStoryLoadsOnAThreadOfItsOwnAtTheDensityReadWi
     std::thread::id loadedOn;
     int loadedAt = 0;
     app::ProgramHooks hooks;
-    hooks.until = 0;
+    hooks.until = app::milliseconds(0);
     const int rc = runHeadless(
         backend,
         [&](const scene::FormServices& services) {
@@ -199,7 +199,7 @@ TEST(MainSequence, ATerminationRequestDuringStartUpEndsItWith0WithoutShowingTheW
         std::vector<std::string> lines;
         app::TraceRecorder trace(app::formatMs, [&lines](const std::string& line) { lines.push_back(line); });
         app::ProgramHooks hooks;
-        hooks.until = 2500;
+        hooks.until = app::milliseconds(2500);
         hooks.observers = {&trace};
         int shows = 0;
         const int rc = runHeadless(backend, prechod::createForm1, hooks, [&](Borrowed& b) {
@@ -228,7 +228,7 @@ TEST(MainSequence, TheFirstShowPresentsThePictureTheSessionComposed)
     platform::HeadlessBackend backend;
     testing_support::LoopHooks loop;
     app::ProgramHooks hooks;
-    hooks.until = 2499; // up to just before the first tick
+    hooks.until = app::milliseconds(2499); // up to just before the first tick
     hooks.observers = {&loop};
     scene::Rect client;
     hooks.started = [&client](app::StorySession& session) {
@@ -285,14 +285,14 @@ TEST(MainSequence, TheSystemsAnswersComeThroughTheProgram)
     platform::HeadlessBackend backend;
     std::vector<std::pair<int, int>> iconSizes;
     app::ProgramHooks hooks;
-    hooks.until = 0;
+    hooks.until = app::milliseconds(0);
     hooks.started = [&](app::StorySession&) {
         for (const app::WindowIcon& icon : backend.window().icons)
             iconSizes.push_back(std::pair{icon.width, icon.height});
     };
     app::Program program{
         .openBackend = [&backend] { return std::make_unique<Borrowed>(backend); },
-        .makeTextEngine = [] { return std::make_unique<SharedText>(); },
+        .makeTextEngine = [](int) { return std::make_unique<SharedText>(); },
         .createForm = prechod::createForm1,
         .loadIcons = [] {
             return std::vector<app::WindowIcon>{{2, 3, std::vector<std::uint32_t>(6, 0xFF000000u)},
@@ -320,7 +320,7 @@ TEST(MainSequence, NoDisplayExitsWith1WithoutABox)
 {
     const app::Program program{
         .openBackend = []() -> std::unique_ptr<app::Backend> { throw app::BackendUnavailable("cannot open the X display"); },
-        .makeTextEngine = [] { return std::make_unique<SharedText>(); },
+        .makeTextEngine = [](int) { return std::make_unique<SharedText>(); },
         .createForm = prechod::createForm1,
     };
     char name[] = "prechod";

@@ -142,7 +142,7 @@ TEST(Painter, MaskSetsOnlyCoveredPixels)
 
 TEST(Region, AddsMergesAndCollapses)
 {
-    RedrawRegion r;
+    Region r;
     EXPECT_FALSE(r.add({}));
     EXPECT_TRUE(r.add({0, 0, 10, 10}));
     EXPECT_FALSE(r.add({2, 2, 5, 5})); // already covered
@@ -153,7 +153,7 @@ TEST(Region, AddsMergesAndCollapses)
     EXPECT_EQ(r.rects().size(), 2u);
     for (int i = 0; i < 20; ++i)
         r.add({200 + 20 * i, 0, 210 + 20 * i, 5});
-    EXPECT_LE(r.rects().size(), RedrawRegion::maxRects);
+    EXPECT_LE(r.rects().size(), Region::maxRects);
     EXPECT_TRUE(r.contains({0, 0, 20, 10}));
     EXPECT_TRUE(r.contains({580, 0, 590, 5}));
     r.clear();

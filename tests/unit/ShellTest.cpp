@@ -1,6 +1,7 @@
 // The shell's names and texts that need no window: application title,
-// module name, start-up error text, and the density setting's value.
+// module name and start-up error text.
 #include "app/Shell.h"
+#include "platform/posix/Locale.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,9 @@ TEST(Shell, ApplicationTitleFromExecutableName)
         {"Ústí", "Ústí"},                      // the first character stays as it is
     };
     for (const Case& c : cases)
-        EXPECT_EQ(app::applicationTitle(c.path), c.title) << c.path;
+        EXPECT_EQ(app::applicationTitle(c.path, platform::lowerCase), c.title) << c.path;
+    // Without the system's tables, letters beyond ASCII stay as they are.
+    EXPECT_EQ(app::applicationTitle("PŘECHOD.EXE"), "PŘechod");
 }
 
 TEST(Shell, ModuleNameIsTheFileNameAsItIs)
@@ -55,21 +58,6 @@ TEST(Shell, StartupErrorText)
     };
     for (const Case& c : cases)
         EXPECT_EQ(app::startupErrorText(c.kind, "prechod", c.address, c.message), c.text);
-}
-
-TEST(Shell, PixelsPerInchSetting)
-{
-    struct Case {
-        const char* value;
-        std::optional<int> dpi;
-    };
-    const Case cases[] = {
-        {"96", 96}, {"120", 120}, {"144.0", 144}, {"120.5", 121}, {" 192 ", 192},
-        {"", std::nullopt}, {"dpi", std::nullopt}, {"96dpi", std::nullopt}, {"0", std::nullopt},
-        {"-96", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(app::parsePixelsPerInch(c.value), c.dpi) << '"' << c.value << '"';
 }
 
 } // namespace

@@ -1,9 +1,11 @@
-// The web page's text: the captions baked by the desktop's text engine, read
-// back and drawn, against the desktop's text engine itself.
-#include "platform/web/BakedText.h"
+// The captions baked by the desktop's text engine (the web page's text, and
+// the desktop's own at the densities baked), read back and drawn, against the
+// desktop's text engine itself.
 #include "scene/Error.h"
 #include "story/HeadlessStory.h"
-#include "web/StoryCaptions.h"
+#include "story/StoryCaptions.h"
+#include "text/BakedText.h"
+#include "text/TtfTextEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +18,13 @@ scene::TextEngine& desktopText()
 
 const std::vector<std::uint8_t>& bakedBytes()
 {
-    static const std::vector<std::uint8_t> bytes = platform::writeBakedText(web::storyCaptions(desktopText()));
+    static const std::vector<std::uint8_t> bytes = text::writeBakedText(story::storyCaptions(desktopText()));
     return bytes;
 }
 
-scene::FrameBuffer frameAt(scene::TextEngine& text, std::int64_t ms)
+scene::FrameBuffer frameAt(scene::TextEngine& text, std::int64_t ms, int pixelsPerInch = 96)
 {
-    story::HeadlessStory story(text);
+    story::HeadlessStory story(text, {.pixelsPerInch = pixelsPerInch});
     story.runUntil(app::milliseconds(ms));
     EXPECT_TRUE(story.backend().errors().empty()) << story.backend().errors().front();
     return story.frame();
@@ -30,9 +32,9 @@ scene::FrameBuffer frameAt(scene::TextEngine& text, std::int64_t ms)
 
 TEST(BakedText, EveryLineReadsBackAsTheDesktopDrewIt)
 {
-    const std::vector<platform::BakedLine> lines = platform::readBakedText(bakedBytes());
+    const std::vector<text::BakedLine> lines = text::readBakedText(bakedBytes());
     ASSERT_FALSE(lines.empty());
-    for (const platform::BakedLine& line : lines) {
+    for (const text::BakedLine& line : lines) {
         SCOPED_TRACE(line.text);
         ASSERT_TRUE(line.metrics || line.mask);
         if (line.metrics) {
@@ -53,16 +55,32 @@ TEST(BakedText, EveryLineReadsBackAsTheDesktopDrewIt)
 // bake missed no line the story asks for.
 TEST(BakedText, TheStoryDrawsTheSameFrames)
 {
-    platform::BakedTextEngine baked(bakedBytes());
+    text::BakedTextEngine baked(bakedBytes());
     for (std::int64_t ms : {0, 10000, 15000, 22800, 29700, 31000, 34000, 40000}) {
         SCOPED_TRACE(ms);
         EXPECT_TRUE(frameAt(baked, ms) == frameAt(desktopText(), ms));
     }
 }
 
+// Baked at another density, each by an engine of its own as the program
+// makes one at start-up, the captions draw what the live engine draws there;
+// and a file baked at one density does not serve another.
+TEST(BakedText, EachDensityBakedDrawsTheSameFramesAndOnlyThere)
+{
+    for (int dpi : {120, 144, 192}) {
+        SCOPED_TRACE(dpi);
+        text::TtfTextEngine baker;
+        text::BakedTextEngine baked(text::writeBakedText(story::storyCaptions(baker, dpi)));
+        text::TtfTextEngine live;
+        for (std::int64_t ms : {0, 22800, 34000})
+            EXPECT_TRUE(frameAt(baked, ms, dpi) == frameAt(live, ms, dpi)) << ms;
+        EXPECT_THROW(frameAt(baked, 0, 96), scene::Error);
+    }
+}
+
 TEST(BakedText, ALineThatWasNotBakedIsAFontError)
 {
-    platform::BakedTextEngine baked(bakedBytes());
+    text::BakedTextEngine baked(bakedBytes());
     const scene::FontKey font{"MS Sans Serif", 11, false, false, false};
     const struct {
         const char* text;
@@ -94,12 +112,12 @@ TEST(BakedText, DamagedBytesAreAnErrorNeverARead)
 {
     // One line: "Ab" in "F" at 12 px, measured and rendered as a 3 x 2 mask.
     auto mask = std::make_shared<scene::TextMask>(scene::TextMask{3, 2, {1, 0, 1, 0, 1, 0}});
-    const platform::BakedLine line{{"F", 12, true, false, true}, "Ab", scene::TextMetrics{7, 9}, mask};
-    const std::vector<std::uint8_t> good = platform::writeBakedText(std::span(&line, 1));
+    const text::BakedLine line{{"F", 12, true, false, true}, "Ab", scene::TextMetrics{7, 9}, mask};
+    const std::vector<std::uint8_t> good = text::writeBakedText(std::span(&line, 1));
     // magic 15, count 4, name 4+1, height 4, flags 1, text 4+2, metrics 8, mask 8 + 1 packed byte
     static_assert(15 + 4 + 5 + 4 + 1 + 6 + 8 + 9 == 52);
     ASSERT_EQ(good.size(), 52u);
-    const auto back = platform::readBakedText(good);
+    const auto back = text::readBakedText(good);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0].font, line.font);
     EXPECT_EQ(back[0].text, "Ab");
@@ -120,7 +138,7 @@ TEST(BakedText, DamagedBytesAreAnErrorNeverARead)
         damaged.push_back({"cut to " + std::to_string(n) + " bytes", {good.begin(), good.begin() + n}});
     for (const auto& [what, bytes] : damaged) {
         SCOPED_TRACE(what);
-        EXPECT_THROW(platform::readBakedText(bytes), scene::Error);
+        EXPECT_THROW(text::readBakedText(bytes), scene::Error);
     }
 }
 

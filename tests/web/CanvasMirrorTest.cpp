@@ -1,5 +1,5 @@
-// What the page's canvas holds: a present notes only the pixels that differ
-// from it, and the areas to put come out merged where that costs nothing.
+// What the page's canvas holds: a present puts only the pixels of its damage
+// that differ from it, one box per rectangle of the damage.
 #include "platform/web/CanvasMirror.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +39,7 @@ struct Shown {
     {
         fill(frame, frame.bounds(), kBlue);
         mirror.resize(40, 30);
-        const Rect all = frame.bounds();
-        mirror.update(frame, {&all, 1});
-        mirror.takeChanged();
+        mirror.update(frame, scene::Region(frame.bounds()));
     }
 };
 
@@ -54,12 +52,12 @@ TEST(CanvasMirror, KeepsEachPixelInTheCanvasByteOrder)
     CanvasMirror mirror;
     mirror.resize(3, 1);
     const Rect all = frame.bounds();
-    mirror.update(frame, {&all, 1});
+    const scene::Region put = mirror.update(frame, scene::Region(all));
     EXPECT_EQ(canvasBytes(mirror, 0, 0), (std::vector<std::uint8_t>{0x12, 0x34, 0x56, 0xFF}));
     EXPECT_EQ(canvasBytes(mirror, 1, 0), (std::vector<std::uint8_t>{0xFF, 0x00, 0x00, 0xFF}));
     // Black is a pixel like any other: put, and opaque.
     EXPECT_EQ(canvasBytes(mirror, 2, 0), (std::vector<std::uint8_t>{0x00, 0x00, 0x00, 0xFF}));
-    EXPECT_EQ(mirror.takeChanged(), std::vector<Rect>{all});
+    EXPECT_EQ(put.rects(), std::vector<Rect>{all});
 }
 
 TEST(CanvasMirror, PutsOnlyTheBoxOfThePixelsThatChanged)
@@ -67,7 +65,7 @@ TEST(CanvasMirror, PutsOnlyTheBoxOfThePixelsThatChanged)
     struct Case {
         const char* name;
         std::vector<Rect> painted;   // filled red in the frame
-        std::vector<Rect> presented; // the redraw's rectangles
+        std::vector<Rect> presented; // the pass's damage, rectangle by rectangle
         std::vector<Rect> put;       // what the canvas is to get
     };
     const Case cases[] = {
@@ -78,12 +76,14 @@ TEST(CanvasMirror, PutsOnlyTheBoxOfThePixelsThatChanged)
         {"rectangles beyond the canvas are clipped", {{38, 28, 40, 30}}, {{30, 20, 90, 90}}, {{38, 28, 40, 30}}},
         {"apart: two puts", {{0, 0, 2, 2}, {30, 20, 32, 22}}, {{0, 0, 2, 2}, {30, 20, 32, 22}},
             {{0, 0, 2, 2}, {30, 20, 32, 22}}},
-        {"a figure's old and new box side by side: one put", {{10, 10, 14, 20}, {14, 10, 18, 20}},
-            {{10, 10, 14, 20}, {14, 10, 18, 20}}, {{10, 10, 18, 20}}},
-        {"overlapping boxes whose union is their area: one put", {{10, 10, 16, 20}, {12, 10, 18, 20}},
+        {"a figure's old and new box side by side: two puts, no pixel twice", {{10, 10, 14, 20}, {14, 10, 18, 20}},
+            {{10, 10, 14, 20}, {14, 10, 18, 20}}, {{10, 10, 14, 20}, {14, 10, 18, 20}}},
+        {"overlapping boxes: the damage is their box, and one put", {{10, 10, 16, 20}, {12, 10, 18, 20}},
             {{10, 10, 16, 20}, {12, 10, 18, 20}}, {{10, 10, 18, 20}}},
-        {"diagonal boxes would put more together: two puts", {{0, 0, 4, 4}, {3, 3, 7, 7}},
-            {{0, 0, 4, 4}, {3, 3, 7, 7}}, {{0, 0, 4, 4}, {3, 3, 7, 7}}},
+        {"diagonal boxes that overlap: one put of their box", {{0, 0, 4, 4}, {3, 3, 7, 7}},
+            {{0, 0, 4, 4}, {3, 3, 7, 7}}, {{0, 0, 7, 7}}},
+        {"changed pixels in one rectangle of a wider damage: only their box", {{2, 2, 3, 3}},
+            {{0, 0, 10, 10}, {20, 20, 30, 30}}, {{2, 2, 3, 3}}},
         {"a box within a later one: one put", {{5, 5, 15, 15}}, {{8, 8, 9, 9}, {5, 5, 15, 15}}, {{5, 5, 15, 15}}},
     };
     for (const Case& c : cases) {
@@ -91,37 +91,27 @@ TEST(CanvasMirror, PutsOnlyTheBoxOfThePixelsThatChanged)
         Shown s;
         for (const Rect& r : c.painted)
             fill(s.frame, r, kRed);
+        scene::Region damage;
         for (const Rect& r : c.presented)
-            s.mirror.update(s.frame, {&r, 1});
-        EXPECT_EQ(s.mirror.hasChanges(), !c.put.empty());
-        EXPECT_EQ(s.mirror.takeChanged(), c.put);
-        EXPECT_FALSE(s.mirror.hasChanges()) << "taken once";
+            damage.add(r);
+        EXPECT_EQ(s.mirror.update(s.frame, damage).rects(), c.put);
+        EXPECT_TRUE(s.mirror.update(s.frame, damage).empty()) << "put once: the canvas holds it now";
     }
 }
 
-TEST(CanvasMirror, ThreeBoxesInARowMergeOnceTheMiddleOneComes)
+TEST(CanvasMirror, EachPresentPutsWhatChangedSinceThePreviousOne)
 {
-    Shown s;
-    const Rect left{0, 0, 4, 5}, right{8, 0, 12, 5}, middle{4, 0, 8, 5};
-    for (const Rect& r : {left, right, middle}) {
-        fill(s.frame, r, kGreen);
-        s.mirror.update(s.frame, {&r, 1});
-    }
-    EXPECT_EQ(s.mirror.takeChanged(), (std::vector<Rect>{Rect{0, 0, 12, 5}}));
-}
-
-TEST(CanvasMirror, APixelChangedAndChangedBackWithinAPassIsStillPut)
-{
-    // The canvas has not had the first change yet, but the mirror has: the
-    // box stays noted, and what is put is the last state, which the canvas
-    // holds already; one redundant put, never a missed one.
+    // The mirror holds what the canvas got: a present compares with the
+    // last one, whatever the frame went through in between.
     Shown s;
     const Rect r{5, 5, 6, 6};
     fill(s.frame, r, kRed);
-    s.mirror.update(s.frame, {&r, 1});
+    EXPECT_EQ(s.mirror.update(s.frame, scene::Region(r)).rects(), std::vector<Rect>{r});
+    fill(s.frame, r, kGreen);
+    fill(s.frame, r, kRed);
+    EXPECT_TRUE(s.mirror.update(s.frame, scene::Region(r)).empty()) << "changed and changed back: nothing to put";
     fill(s.frame, r, kBlue);
-    s.mirror.update(s.frame, {&r, 1});
-    EXPECT_EQ(s.mirror.takeChanged(), std::vector<Rect>{r});
+    EXPECT_EQ(s.mirror.update(s.frame, scene::Region(r)).rects(), std::vector<Rect>{r});
     EXPECT_EQ(canvasBytes(s.mirror, 5, 5), (std::vector<std::uint8_t>{0, 0, 0xFF, 0xFF}));
 }
 
@@ -129,13 +119,12 @@ TEST(CanvasMirror, AForgottenOrNewCanvasIsPutWhole)
 {
     Shown s;
     s.mirror.forget();
-    const Rect all = s.frame.bounds();
-    s.mirror.update(s.frame, {&all, 1});
-    EXPECT_EQ(s.mirror.takeChanged(), std::vector<Rect>{all});
+    const scene::Region all(s.frame.bounds());
+    EXPECT_EQ(s.mirror.update(s.frame, all).rects(), std::vector<Rect>{s.frame.bounds()});
 
     s.mirror.resize(20, 10);
-    s.mirror.update(s.frame, {&all, 1});
-    EXPECT_EQ(s.mirror.takeChanged(), (std::vector<Rect>{Rect{0, 0, 20, 10}})) << "clipped to the new canvas";
+    EXPECT_EQ(s.mirror.update(s.frame, all).rects(), (std::vector<Rect>{Rect{0, 0, 20, 10}}))
+        << "clipped to the new canvas";
 }
 
 TEST(CanvasMirror, AfterAnyUpdatesTheMirrorIsTheFrame)
@@ -146,8 +135,7 @@ TEST(CanvasMirror, AfterAnyUpdatesTheMirrorIsTheFrame)
     fill(s.frame, a, kRed);
     fill(s.frame, b, 0x00808000);
     fill(s.frame, c, kGreen);
-    const Rect all = s.frame.bounds();
-    s.mirror.update(s.frame, {&all, 1});
+    s.mirror.update(s.frame, scene::Region(s.frame.bounds()));
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) {
             const scene::Pixel p = s.frame.pixel(x, y);

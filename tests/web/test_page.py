@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The web page in headless Chromium against the replay tool:
     test_page.py CASE BUILD_DIR
-CASE is frames, trace, hidden, error or servers; the page is BUILD_DIR/build-web/web
+CASE is frames, trace, hidden, error, servers, dialog, strict, captions,
+offline, update, embedded or density; the page is BUILD_DIR/build-web/web
 (tests/web/build.sh makes it) and the replay tool BUILD_DIR/prechod-replay.
 Exits 77 (skipped) when Chromium or ImageMagick's compare is missing or no
 page was built. On a picture that differs, the page's and the replay tool's
@@ -12,11 +13,13 @@ import functools
 import http.server
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chromium import Browser, QuietHandler, find_chromium, serve  # noqa: E402
@@ -82,7 +85,7 @@ class Case:
         """Takes the canvas's picture into the work folder as `shot` and
         checks it against the replay tool's frame at t (expected_frames)."""
         actual = self.work / shot
-        tab.screenshot("canvas", actual)
+        tab.screenshot("canvas.client", actual)
         self.check_picture(name, actual, self.work / f"expected-{t}.png")
 
     def check(self, condition, text):
@@ -176,7 +179,7 @@ def case_hidden(c):
 def case_error(c):
     """A page that cannot have a canvas says so in the page: the start-up error box."""
     with Browser() as browser:
-        tab = c.open(browser, "", "HTMLCanvasElement.prototype.getContext = function () { return null; };")
+        tab = c.open(browser, "", NO_CANVAS)
         tab.advance(2000)
         text = tab.evaluate("Array.from(document.querySelectorAll('.dialog')).map(d => d.innerText).join('\\n')") or ""
         shot = c.work / "page-error.png"
@@ -193,6 +196,60 @@ def case_error(c):
             "the box says what failed, as the desktop's does")
     c.check(visible, "the box can be seen")
     c.check(not frame_left, "no window frame is left on the page")
+
+
+NO_CANVAS = "HTMLCanvasElement.prototype.getContext = function () { return null; };"
+# Something of the page's own that has the focus before the error box opens.
+FOCUSED_BEFORE = """
+document.addEventListener('DOMContentLoaded', () => {
+  const b = document.createElement('button');
+  b.id = 'before';
+  b.textContent = 'before';
+  document.body.prepend(b);
+  b.focus();
+});
+"""
+DIALOG_STATE = """(() => {
+  const d = document.querySelector('dialog.dialog');
+  if (!d) return null;
+  const title = document.getElementById(d.getAttribute('aria-labelledby') || '');
+  return {open: d.open, modal: d.matches(':modal'), title: title ? title.textContent : null,
+          focus: document.activeElement && document.activeElement.closest('dialog') === d
+                 ? document.activeElement.textContent : null};
+})()"""
+
+
+def press_escape(tab):
+    for kind in ("keyDown", "keyUp"):
+        tab.send("Input.dispatchKeyEvent", {"type": kind, "key": "Escape", "code": "Escape",
+                                             "windowsVirtualKeyCode": 27, "nativeVirtualKeyCode": 27})
+
+
+def click_ok(tab):
+    x, y = tab.evaluate("(() => { const r = document.querySelector('dialog.dialog button').getBoundingClientRect();"
+                        " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+    for kind in ("mousePressed", "mouseReleased"):
+        tab.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
+
+
+def case_dialog(c):
+    """The error box is a modal <dialog> labelled by its title, with the focus
+    on OK; Escape or OK closes it and the focus goes back where it was."""
+    for name, close in (("Escape", press_escape), ("OK", click_ok)):
+        with Browser() as browser:
+            tab = c.open(browser, "", NO_CANVAS + FOCUSED_BEFORE)
+            tab.send("Page.bringToFront")
+            tab.send("Emulation.setFocusEmulationEnabled", {"enabled": True})
+            state = tab.evaluate(DIALOG_STATE)
+            print(f"{name}: {state}")
+            c.check(state is not None and state["open"] and state["modal"], f"{name}: the box is an open modal dialog")
+            c.check(state is not None and state["title"] == "Application Error",
+                    f"{name}: the dialog is labelled by its title")
+            c.check(state is not None and state["focus"] == "OK", f"{name}: OK has the focus")
+            close(tab)
+            tab.wait_for("!document.querySelector('dialog.dialog')", timeout=10)
+            c.check(tab.evaluate("document.activeElement && document.activeElement.id") == "before",
+                    f"{name}: closed, and the focus is back where it was")
 
 
 class PlainWasmHandler(QuietHandler):
@@ -233,8 +290,318 @@ def case_servers(c):
             "without prechod.wasm the page says so in the error box")
 
 
+# Notes what the page's policy refused, every call of document.write, and
+# the global names there were before the page's scripts ran.
+WATCH = """
+window.__violations = [];
+document.addEventListener('securitypolicyviolation',
+  e => window.__violations.push(e.violatedDirective + ' ' + e.blockedURI));
+window.__written = 0;
+document.write = document.writeln = function () { window.__written++; };
+window.__globals = Object.getOwnPropertyNames(window);
+"""
+
+
+def case_strict(c):
+    """From the file and from a server: the page's title is in its HTML, its
+    policy refuses nothing the page does, the console stays empty, nothing
+    is written with document.write, no global names are left behind, and
+    the canvas and the captions' log have their roles and names."""
+    html_title = re.search(r"<title>([^<]*)</title>", c.page.read_text()).group(1)
+    c.check(html_title != "", f"the HTML has a title ({html_title!r})")
+    for served in (False, True):
+        if served:
+            c.served()
+        where = "from a server" if served else "from the file"
+        with Browser() as browser:
+            tab = browser.new_tab()
+            tab.send("Log.enable")
+            tab.send("Accessibility.enable")
+            tab.before_load(WATCH)
+            tab.send("Page.navigate", {"url": c.url("?until=34000")})
+            browser.wait_event("Page.loadEventFired", tab.session)
+            tab.wait_for("!!document.querySelector('.frame:not([hidden]), .dialog')")
+            tab.advance(40000)
+            if served:  # the service worker is set up after the load: its messages too
+                tab.wait_for("navigator.serviceWorker.controller !== null", timeout=30)
+            violations = tab.evaluate("window.__violations")
+            written = tab.evaluate("window.__written")
+            new_globals = tab.evaluate("Object.getOwnPropertyNames(window).filter("
+                                       "n => !window.__globals.includes(n) && !n.startsWith('__'))")
+            title = tab.evaluate("document.title")
+            nodes = tab.send("Accessibility.getFullAXTree")["nodes"]
+            console = tab.console()
+            log = [e["params"]["entry"] for e in browser.take_events("Log.entryAdded", tab.session)]
+        roles = {}
+        for node in nodes:
+            role = node.get("role", {}).get("value")
+            name = node.get("name", {}).get("value", "")
+            roles.setdefault(role, []).append(name)
+        c.check(violations == [], f"{where}, the policy refused nothing ({violations})")
+        c.check(console == [] and log == [], f"{where}, nothing on the console ({console}, {log})")
+        c.check(written == 0, f"{where}, no document.write")
+        c.check(new_globals == [], f"{where}, no globals left behind ({new_globals})")
+        c.check(title == html_title, f"{where}, the program keeps the HTML's title ({title!r})")
+        c.check(any(n for n in roles.get("image", [])), f"{where}, the canvas is an image with a name ({roles.get('image')})")
+        c.check("log" in roles, f"{where}, the captions are in a log")
+
+
+def dfm_captions():
+    """Each label's caption, from the form's description."""
+    text = (SOURCE / "prechod" / "prechod.dfm").read_text(encoding="utf-8")
+    captions = {}
+    for m in re.finditer(r"object (Label\d+): TLabel(.*?)\n  end", text, re.S):
+        caption = re.search(r"Caption = '((?:[^']|'')*)'", m.group(2))
+        captions[m.group(1)] = caption.group(1).replace("''", "'") if caption else ""
+    return captions
+
+
+def first_appearances(trace_lines, captions):
+    said, seen = [], set()
+    for line in trace_lines:
+        for label in re.findall(r"\b(Label\d+)\.Visible=True", line):
+            if label not in seen:
+                seen.add(label)
+                said.append(captions[label])
+    return said
+
+
+def case_captions(c):
+    """The live region says each caption once, when it comes into view: at
+    every step, what it holds is the captions the trace has shown so far,
+    in the trace's order."""
+    captions = dfm_captions()
+    with Browser() as browser:
+        tab = c.open(browser, "?trace&until=34000")
+        c.check(tab.evaluate("(() => { const l = document.getElementById('prechod-captions');"
+                             " return l.getAttribute('role') === 'log' && l.getAttribute('aria-live') === 'polite'; })()"),
+                "the captions' region is a polite log")
+        lines = []
+        # One step at a time on virtual time, the trace so far against the log.
+        shown_until = 0
+        for t in (9990, 10010, 21000, 22900, 33000, 40000):
+            tab.advance(t - shown_until)
+            shown_until = t
+            lines += tab.console()
+            said = tab.evaluate("Array.from(document.querySelectorAll('#prechod-captions p')).map(p => p.textContent)")
+            expected = first_appearances(lines, captions)
+            c.check(said == expected, f"after {len(lines)} ticks, the log holds {said}")
+    c.check(len(expected) == 7 and expected[-1] == "Happy End", f"seven captions, the last \"Happy End\" ({expected})")
+
+
+def evaluate_async(tab, expression):
+    """An expression that gives a promise, awaited."""
+    result = tab.send("Runtime.evaluate", {"expression": expression, "awaitPromise": True, "returnByValue": True})
+    if "exceptionDetails" in result:
+        raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
+    return result["result"].get("value")
+
+
+def wait_async(tab, expression, timeout=60):
+    deadline = time.monotonic() + timeout
+    while not evaluate_async(tab, expression):
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"never true: {expression}")
+        time.sleep(0.2)
+
+
+CACHES = "caches.keys().then(k => k.filter(n => n.startsWith('prechod-')))"
+
+
+def build_id(folder):
+    return re.search(r"const BUILD = '([0-9a-f]+)'", (pathlib.Path(folder) / "sw.js").read_text()).group(1)
+
+
+def stage(built, out):
+    """Lays out a page from the program files in `built`, as the build does."""
+    subprocess.run(["node", str(SOURCE / "web" / "stage.mjs"), str(SOURCE), str(built), str(out)],
+                   check=True, stdout=subprocess.DEVNULL)
+
+
+def another_build(c, work, marker):
+    """The page's program files with one line added to the script: a new build
+    that says `marker` on the console when it runs."""
+    built = pathlib.Path(work) / marker.replace(" ", "-")
+    built.mkdir()
+    for name in ("prechod.js", "prechod.wasm", "prechod-inline.js"):
+        shutil.copy(c.page.parent / name, built)
+    with open(built / "prechod.js", "a") as f:
+        f.write(f"\nconsole.info('{marker}');\n")
+    return built
+
+
+def first_visit(c, browser, query):
+    """A visit in real time, until the service worker keeps the page's files."""
+    tab = browser.new_tab()
+    tab.send("Page.navigate", {"url": c.url(query)})
+    browser.wait_event("Page.loadEventFired", tab.session)
+    wait_async(tab, "navigator.serviceWorker.ready.then(r => !!r.active)")
+    wait_async(tab, f"{CACHES}.then(k => k.length === 1)")
+    return tab
+
+
+def case_offline(c):
+    """From a server, the first visit keeps the page's files; the second,
+    with the server gone, still plays, pixel for pixel."""
+    t = 10000
+    c.expected_frames([t])
+    with tempfile.TemporaryDirectory() as folder:
+        shutil.copytree(c.page.parent, folder, dirs_exist_ok=True)
+        server = serve(folder)
+        c.server_url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+        with Browser() as browser:
+            tab = first_visit(c, browser, "?until=2570")
+            kept = evaluate_async(tab, CACHES)
+            c.check(kept == ["prechod-" + build_id(folder)], f"the first visit keeps this build's files ({kept})")
+            tab.close()
+            server.shutdown()
+            server.server_close()
+            tab = c.open(browser, f"?until={t}")
+            tab.advance(t + 5000)
+            c.check(tab.evaluate("navigator.serviceWorker.controller !== null"), "offline, the service worker serves the page")
+            c.check_canvas(tab, f"t = {t} offline", f"page-offline-{t}.png", t)
+
+
+def case_update(c):
+    """A new build on the server: the visit that finds it is still served the
+    old one whole while the new one is fetched, checked and kept whole; the
+    next visit plays the new one, and the old one's files are gone. A server
+    with a mix of two builds is not kept."""
+    t = 2570
+    c.expected_frames([t])
+    with tempfile.TemporaryDirectory() as work, tempfile.TemporaryDirectory() as folder:
+        shutil.copytree(c.page.parent, folder, dirs_exist_ok=True)
+        old = build_id(folder)
+        server = serve(folder)
+        c.server_url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+        with Browser() as browser:
+            first_visit(c, browser, f"?until={t}").close()
+            stage(another_build(c, work, "another build"), folder)
+            new = build_id(folder)
+            c.check(new != old, f"the new build has its own name ({old} before, {new} now)")
+            tab = browser.new_tab()
+            tab.send("Page.navigate", {"url": c.url(f"?until={t}")})
+            browser.wait_event("Page.loadEventFired", tab.session)
+            wait_async(tab, f"{CACHES}.then(k => k.length === 1 && k[0] === 'prechod-{new}')")
+            c.check("another build" not in tab.console(), "the visit that finds the new build plays the old one")
+            tab.close()
+            tab = c.open(browser, f"?until={t}")
+            tab.advance(t + 5000)
+            c.check("another build" in tab.console(), "the next visit plays the new build")
+            c.check_canvas(tab, f"t = {t} after the update", f"page-updated-{t}.png", t)
+            # Back on the real clock: the story has stopped, the storage works on.
+            tab.send("Emulation.setVirtualTimePolicy", {"policy": "advance"})
+            c.check(evaluate_async(tab, CACHES) == [f"prechod-{new}"], "only the new build's files are kept")
+            # A third build's worker beside the second build's script: a mix.
+            prechod_js = (pathlib.Path(folder) / "prechod.js").read_bytes()
+            stage(another_build(c, work, "third build"), folder)
+            (pathlib.Path(folder) / "prechod.js").write_bytes(prechod_js)
+            outcome = evaluate_async(tab, "navigator.serviceWorker.ready.then(r => r.update())"
+                                          ".then(() => 'kept', e => 'refused: ' + e)")
+            # Until the new worker is through: refused, or taken on.
+            wait_async(tab, "navigator.serviceWorker.getRegistration().then(r => !r.installing && !r.waiting)")
+            kept = evaluate_async(tab, CACHES)
+            print(f"a mixed server: {outcome}; kept {kept}")
+            c.check(kept == [f"prechod-{new}"], f"a server with a mix of builds leaves the kept build as it was ({kept})")
+
+
+EMBED = """<!doctype html>
+<html lang="en"><head><meta charset="utf-8"><title>embedding</title></head>
+<body style="margin:0"><iframe id="f" title="prechod" src="index.html?until=%d" style="border:0;width:%dpx;height:%dpx"></iframe></body></html>
+"""
+
+
+def case_embedded(c):
+    """In an iframe, the page fits the frame as it fits a window: the largest
+    whole factor, centred; in a frame smaller than the window the picture
+    stays one pixel per pixel at the top left and the frame scrolls. What
+    shows of the canvas is the replay tool's frame, enlarged."""
+    t = 2570
+    c.expected_frames([t])
+    cases = [  # name, viewport, iframe, factor
+        ("smaller", (800, 600), (320, 240), 1),
+        ("larger", (1400, 1000), (1200, 950), 2),
+    ]
+    with tempfile.TemporaryDirectory() as folder:
+        shutil.copytree(c.page.parent, folder, dirs_exist_ok=True)
+        server = serve(folder)
+        base = f"http://127.0.0.1:{server.server_address[1]}/"
+        with Browser() as browser:
+            for name, (vw, vh), (fw, fh), factor in cases:
+                (pathlib.Path(folder) / "embed.html").write_text(EMBED % (t, fw, fh))
+                tab = browser.new_tab()
+                tab.send("Emulation.setDeviceMetricsOverride",
+                         {"width": vw, "height": vh, "deviceScaleFactor": 1, "mobile": False})
+                tab.send("Page.navigate", {"url": base + "embed.html"})
+                browser.wait_event("Page.loadEventFired", tab.session)
+                inner = "document.getElementById('f').contentDocument"
+                tab.wait_for(f"!!{inner}.querySelector('.frame:not([hidden])')")
+                tab.advance(t + 5000)
+                geometry = tab.evaluate(f"""(() => {{
+                  const d = {inner}, f = document.getElementById('f').getBoundingClientRect();
+                  const r = d.querySelector('canvas.client').getBoundingClientRect();
+                  const s = d.scrollingElement;
+                  return {{canvas: [r.x, r.y, r.width, r.height], frame: [f.x, f.y],
+                          scrolls: s.scrollWidth > s.clientWidth || s.scrollHeight > s.clientHeight,
+                          frameBox: d.querySelector('.frame').getBoundingClientRect().toJSON()}};
+                }})()""")
+                x, y, w, h = geometry["canvas"]
+                print(f"{name}: {geometry}")
+                c.check((w, h) == (536 * factor, 403 * factor), f"{name} frame: {factor} pixels per pixel ({w} x {h})")
+                if factor == 1:
+                    box = geometry["frameBox"]
+                    c.check(box["x"] == 0 and box["y"] == 0 and geometry["scrolls"],
+                            f"{name} frame: the window at the top left, and the frame scrolls")
+                else:
+                    left, right = x, fw - (x + w)
+                    c.check(abs(left - right) <= 8 and not geometry["scrolls"], f"{name} frame: centred, no scrolling")
+                # What can be seen of the canvas, against the same part of the expected frame.
+                vis_w, vis_h = min(w, fw - x), min(h, fh - y)
+                shot = c.work / f"page-embedded-{name}.png"
+                data = tab.send("Page.captureScreenshot", {"format": "png", "clip": {
+                    "x": geometry["frame"][0] + x, "y": geometry["frame"][1] + y,
+                    "width": vis_w, "height": vis_h, "scale": 1}})["data"]
+                shot.write_bytes(base64.b64decode(data))
+                expected = c.work / f"expected-embedded-{name}.png"
+                subprocess.run(["convert", str(c.work / f"expected-{t}.png"), "-scale", f"{factor * 100}%",
+                                "-crop", f"{int(vis_w)}x{int(vis_h)}+0+0", "+repage", str(expected)], check=True)
+                c.check_picture(f"{name} frame, what shows of the canvas", shot, expected)
+                tab.close()
+        server.shutdown()
+
+
+def case_density(c):
+    """A new device pixel ratio (zoom, another screen) fits the canvas again:
+    whole device pixels per pixel, on whole device pixels."""
+    with Browser() as browser:
+        # On the real clock: the browser tells the page of the change at
+        # its next frame.
+        tab = c.open(browser, "?until=2570")
+        for ratio, factor in ((3, 4), (2, 2), (1, 1)):
+            # (Headless Chromium applies a new ratio to a page only from a
+            # cleared override.)
+            tab.send("Emulation.clearDeviceMetricsOverride")
+            tab.send("Emulation.setDeviceMetricsOverride",
+                     {"width": 800, "height": 600, "deviceScaleFactor": ratio, "mobile": False})
+            width = 536 * factor / ratio
+            try:
+                tab.wait_for("Math.abs(document.querySelector('canvas.client').getBoundingClientRect().width"
+                             f" - {width}) <= 1 / 64", timeout=10)
+            except TimeoutError:
+                pass  # said below
+            r = tab.evaluate("(() => { const r = document.querySelector('canvas.client').getBoundingClientRect();"
+                             " return [r.x, r.y, r.width, r.height, devicePixelRatio]; })()")
+            print(f"ratio {ratio}: {r}")
+            # Layout measures in 64ths of a CSS pixel.
+            c.check(abs(r[2] - width) <= 1 / 64 and abs(r[3] - 403 * factor / ratio) <= 1 / 64,
+                    f"at {ratio} device pixels per CSS pixel, {factor} device pixels per pixel")
+            c.check(all(abs(v * ratio - round(v * ratio)) <= ratio / 64 for v in r[:2]),
+                    f"at {ratio}, the canvas on whole device pixels ({r[0] * ratio}, {r[1] * ratio})")
+
+
 CASES = {"frames": case_frames, "trace": case_trace, "hidden": case_hidden, "error": case_error,
-         "servers": case_servers}
+         "servers": case_servers, "dialog": case_dialog, "strict": case_strict, "captions": case_captions,
+         "offline": case_offline, "update": case_update, "embedded": case_embedded, "density": case_density}
 
 
 def main():

@@ -74,8 +74,7 @@ int main(int argc, char** argv)
     const scene::Rect part{8, 8, 40, 30};
     // Buffers are set up on the first present; so that the grab holds the
     // first shared put of A, not their set-up, one present goes before.
-    presenter.present(c, std::span(&all, 1));
-    presenter.send();
+    presenter.present(c, scene::Region(all));
     XSync(display, False);
 
     const Pixmap snapshot = XCreatePixmap(display, window, kWidth, kHeight, DefaultDepth(display, screen));
@@ -90,14 +89,11 @@ int main(int argc, char** argv)
         XUngrabServer(holder);
         XFlush(holder);
     });
-    presenter.present(a, std::span(&all, 1));
-    presenter.send();
+    presenter.present(a, scene::Region(all));
     XCopyArea(display, window, snapshot, gc, 0, 0, kWidth, kHeight, 0, 0);
-    presenter.present(b, std::span(&part, 1));
-    presenter.send();
+    presenter.present(b, scene::Region(part));
     const auto before = std::chrono::steady_clock::now();
-    presenter.present(c, std::span(&all, 1));
-    presenter.send();
+    presenter.present(c, scene::Region(all));
     const auto took = std::chrono::steady_clock::now() - before;
     XSync(display, False);
     release.join();

@@ -13,6 +13,6 @@ grep -E "^\[ +(OK|SKIPPED) +\]" "$OUT/gtest.txt"
 # Under a display the X11 backend runs every case that is not about
 # something it lacks.
 ! grep -q "no display" "$OUT/gtest.txt" || fail "the X11 backend was skipped under Xvfb"
-grep -q '^\[       OK \] EveryBackend/BackendConformance.PresentCopiesOnlyTheGivenRectangles/x11' "$OUT/gtest.txt" ||
+grep -q '^\[       OK \] EveryBackend/BackendConformance.PresentCopiesExactlyTheDamageAtOnce/x11' "$OUT/gtest.txt" ||
   fail "the X11 backend's presents were not checked"
 echo "PASS: the headless and X11 backends keep the backend contract"

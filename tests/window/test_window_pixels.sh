@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window shows, pixel for pixel, what the headless renderer draws: the
 # first picture, the picture cut off in a smaller window and with green
-# beyond it in a larger one, and the rescaled scene at 120 pixels per inch.
+# beyond it in a larger one, and the rescaled scene at 120, 144 and 192
+# pixels per inch.
 # Every screenshot is taken before the lamps first change at 2.5 s.
 TEST_NAME=pixels
 source "$(dirname "$0")/lib.sh"
@@ -31,14 +32,21 @@ resize_and_expect 536 403 "$OUT/t0.png"
 wait_app 5
 [ "$APP_RC" -eq 0 ] || fail "exit code $APP_RC after a close"
 
-# A screen of 120 pixels per inch, told through the Xft.dpi resource.
-echo "Xft.dpi: 120" | xrdb -merge
-size=$("$RENDER_FRAME" "$OUT/t0-120dpi.png" --dpi 120)
-[ "$size" != "536 403" ] || fail "the headless scene is not rescaled at 120 dpi"
-start_app
-expect_window_equals "$OUT/t0-120dpi.png" 2000
-read -r width height <<<"$size"
-xwininfo -id "$(window_id)" | grep -q "Width: $width$" || fail "client width at 120 dpi is not $width"
-xwininfo -id "$(window_id)" | grep -q "Height: $height$" || fail "client height at 120 dpi is not $height"
+# Screens of other densities, told through the Xft.dpi resource: the scene
+# rescaled, its captions drawn by the live text engine where they were not
+# baked and from the baked ones where they were.
+for dpi in 120 144 192; do
+  echo "Xft.dpi: $dpi" | xrdb -merge
+  size=$("$RENDER_FRAME" "$OUT/t0-${dpi}dpi.png" --dpi "$dpi")
+  [ "$size" != "536 403" ] || fail "the headless scene is not rescaled at $dpi dpi"
+  start_app
+  expect_window_equals "$OUT/t0-${dpi}dpi.png" 2000
+  read -r width height <<<"$size"
+  xwininfo -id "$(window_id)" | grep -q "Width: $width$" || fail "client width at $dpi dpi is not $width"
+  xwininfo -id "$(window_id)" | grep -q "Height: $height$" || fail "client height at $dpi dpi is not $height"
+  "$XCLOSE" Form1 >/dev/null
+  wait_app 5
+  [ "$APP_RC" -eq 0 ] || fail "exit code $APP_RC after a close at $dpi dpi"
+done
 
-echo "PASS: the window equals the headless picture ($size at 120 dpi)"
+echo "PASS: the window equals the headless picture at 96, 120, 144 and 192 dpi"

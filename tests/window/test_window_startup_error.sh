@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Start-up failures: without a display the program says so in one line on
-# stderr; with a display but no usable font it shows the "Application Error"
-# box (and the same text on stderr), and ends with exit code 1 once the box
-# is closed. Either way the main window never shows.
+# stderr; with a display but no usable font, at a density whose captions
+# were not baked, it shows the "Application Error" box (and the same text on
+# stderr), and ends with exit code 1 once the box is closed. Either way the
+# main window never shows.
 TEST_NAME=startup_error
 source "$(dirname "$0")/lib.sh"
 
@@ -22,14 +23,23 @@ check_no_display "DISPLAY unset" -u DISPLAY
 # A display number on which no server runs.
 check_no_display "no server" DISPLAY=:199
 
-# A font configuration that knows no fonts: the scene's captions cannot be
-# measured while the form is created.
+# A font configuration that knows no fonts. At 96 dpi the captions are drawn
+# from those baked at build time, and the story starts as ever; at a density
+# that was not baked (97 dpi) the scene's captions cannot be measured while
+# the form is created.
 start_xvfb
 cat >"$OUT/no-fonts.conf" <<CONF
 <?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig><dir>$OUT/no-fonts</dir><cachedir>$OUT/no-fonts-cache</cachedir></fontconfig>
 CONF
+"$RENDER_FRAME" "$OUT/t0.png" >/dev/null
+FONTCONFIG_FILE="$OUT/no-fonts.conf" start_app
+expect_window_equals "$OUT/t0.png" 2000
+"$XCLOSE" Form1 >/dev/null
+wait_app 5
+[ "$APP_RC" -eq 0 ] || fail "exit code $APP_RC after a close at 96 dpi without fonts"
+echo "Xft.dpi: 97" | xrdb -merge
 FONTCONFIG_FILE="$OUT/no-fonts.conf" start_app
 box=$("$XCLOSE" --id-only "Application Error" 10) || fail "no error box: $(cat "$OUT/app.err")"
 for _ in $(seq 100); do xwininfo -id "$box" | grep -q IsViewable && break; sleep 0.02; done

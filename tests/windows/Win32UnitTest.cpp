@@ -2,6 +2,7 @@
 // tests/windows/test_unit.sh: the launcher's show commands, the
 // application title as Windows lower-cases it, the clock and the wait.
 #include "app/Shell.h"
+#include "platform/win32/LowerCase.h"
 #include "platform/win32/QpcClock.h"
 #include "platform/win32/ShowRequest.h"
 #include "platform/win32/TimerWait.h"
@@ -48,7 +49,7 @@ TEST(ApplicationTitle, FromTheExecutablesPathAsWindowsLowerCasesIt)
         {"C:/x/P\xC5\x98\x45\x43HOD.EXE", "P\xC5\x99\x65\x63hod"}, // PŘECHOD -> Přechod
     };
     for (const auto& c : cases)
-        EXPECT_EQ(app::applicationTitle(c.path), c.title) << c.path;
+        EXPECT_EQ(app::applicationTitle(c.path, platform::win32::lowerCase), c.title) << c.path;
 }
 
 TEST(Utf16, RoundTripsTheCaptionsLetters)

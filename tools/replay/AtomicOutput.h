@@ -29,7 +29,6 @@ public:
     const std::string& path() const { return m_path; }
     // Where the bytes go until commit(); empty for standard output.
     const std::string& temporaryPath() const { return m_temporary; }
-    bool isOpen() const { return m_file != nullptr; }
 
     // Flushes and closes the file and renames it into place. On failure the
     // temporary file is removed and `error` says why; the target is unchanged.

@@ -28,7 +28,7 @@ public:
 
     // app::LoopObserver: the same two, from the loop.
     void tickBegins(const app::Tick& tick) final { tickStarting(tick.handled); }
-    void regionPresented(app::Time at, std::span<const scene::Rect> rects) final { redrawn(at, rects); }
+    void regionRedrawn(app::Time at, std::span<const scene::Rect> rects) final { redrawn(at, rects); }
 
 protected:
     // `frame` is the loop's frame buffer, enlarged `scale` times (1 to

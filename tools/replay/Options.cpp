@@ -373,7 +373,7 @@ void checkCombination(const Options& o)
 {
     // The real window has its own clock and density, and draws on screen only.
     if (o.realtime
-        && (o.granularity || o.pixelsPerInch != 96 || !o.frames.empty() || exports(o) || o.from || o.scale != 1
+        && (o.granularity || o.pixelsPerInch != scene::kDefaultPixelsPerInch || !o.frames.empty() || exports(o) || o.from || o.scale != 1
             || o.quality || o.fps))
         throw UsageError("--realtime takes only --trace and --until");
     if (o.from && !exports(o))

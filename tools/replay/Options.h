@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Clock.h"
+#include "scene/Types.h"
 #include "tools/image/Video.h"
 
 #include <optional>
@@ -35,7 +36,7 @@ struct Options {
     app::Time until = app::milliseconds(34000);
     bool untilGiven = false;
     app::Duration granularity = 0; // 0: the exact nominal clock
-    int pixelsPerInch = 96;
+    int pixelsPerInch = scene::kDefaultPixelsPerInch;
     std::vector<FrameRequest> frames; // in command-line order
     std::optional<std::string> gif;
     std::optional<std::string> webp;

@@ -29,7 +29,7 @@ int playRealtime(const Options& options, const char* executable, std::FILE* out)
     hooks.observers = {&trace};
     // The program's end takes whole milliseconds; on a real clock, whose
     // ticks come some microseconds late anyway, a fraction would mean nothing.
-    hooks.until = options.until / app::milliseconds(1);
+    hooks.until = options.until - options.until % app::milliseconds(1);
     char* argv[] = {const_cast<char*>(executable), nullptr};
     const int exitCode = app::runProgram(program::x11Program(), 1, argv, hooks);
     if (exitCode == 0 && (writeError || std::fflush(out) != 0)) {

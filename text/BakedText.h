@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-namespace platform {
+namespace text {
 
 // One line of text as the desktop text engine measured and rendered it.
 struct BakedLine {
@@ -71,4 +71,4 @@ private:
     std::vector<BakedLine> m_lines;
 };
 
-} // namespace platform
+} // namespace text

@@ -36,7 +36,7 @@ struct LoopHooks final : app::LoopObserver {
         if (afterTick)
             afterTick(tick.handled, tick.timer);
     }
-    void regionPresented(app::Time at, std::span<const scene::Rect> rects) override
+    void regionRedrawn(app::Time at, std::span<const scene::Rect> rects) override
     {
         ++redraws;
         if (afterRedraw)
@@ -44,9 +44,9 @@ struct LoopHooks final : app::LoopObserver {
     }
 };
 
-// Counts the rectangles a loop presents.
+// Counts the rectangles a loop redraws, each of which its pass presents.
 struct PresentCounter final : app::LoopObserver {
-    void regionPresented(app::Time, std::span<const scene::Rect> presented) override { rects += presented.size(); }
+    void regionRedrawn(app::Time, std::span<const scene::Rect> presented) override { rects += presented.size(); }
     std::size_t rects = 0;
 };
 

@@ -32,7 +32,8 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# The browser driver is the web tests' own.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 from chromium import Browser, serve  # noqa: E402
 
 STORY_S = 34.0
@@ -262,7 +263,7 @@ def main():
         print(f"no page in {page}: run tests/web/build.sh {build}", file=sys.stderr)
         return 1
 
-    sizes = {f.name: (f.stat().st_size, len(gzip.compress(f.read_bytes(), 9))) for f in sorted(page.iterdir())}
+    sizes = {f.name: (f.stat().st_size, len(gzip.compress(f.read_bytes(), 9))) for f in sorted(page.iterdir()) if f.is_file()}
     # A server sends these; prechod-inline.js only a page opened from a file reads.
     served = [n for n in sizes if n != "prechod-inline.js"]
     with tempfile.TemporaryDirectory() as other_dir:
@@ -306,9 +307,9 @@ def main():
             canvas_box = None
             tab = browser.new_tab()
             tab.send("Page.navigate", {"url": page_url})
-            tab.wait_for("!!document.querySelector('canvas')")
+            tab.wait_for("!!document.querySelector('canvas.client')")
             time.sleep(0.5)
-            canvas_box = tab.evaluate("(() => { const r = document.querySelector('canvas').getBoundingClientRect();"
+            canvas_box = tab.evaluate("(() => { const r = document.querySelector('canvas.client').getBoundingClientRect();"
                                       " return [r.x, r.y, r.width, r.height, devicePixelRatio]; })()")
             tab.close()
             load_before = loadavg()

@@ -1,4 +1,4 @@
-#include "platform/web/BakedText.h"
+#include "text/BakedText.h"
 
 #include "scene/Error.h"
 #include "scene/Limits.h"
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
-namespace platform {
+namespace text {
 
 namespace {
 
@@ -236,4 +236,4 @@ std::vector<BakedLine> RecordingTextEngine::lines() const
     return m_lines;
 }
 
-} // namespace platform
+} // namespace text

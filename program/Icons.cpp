@@ -1,0 +1,49 @@
+#include "program/Icons.h"
+
+#include "codec/DecodeError.h"
+#include "codec/Icon.h"
+
+#include <iostream>
+
+namespace program {
+
+namespace {
+
+// The size a window system shows beside a title, and the one image taken
+// when the icon at every size cannot be had.
+constexpr int kFallbackIconSize = 32;
+
+} // namespace
+
+std::vector<app::WindowIcon> resourceIcons(
+    const scene::Resources& resources, std::string_view allSizes, std::string_view fallback)
+{
+    if (const auto bytes = resources.find(allSizes)) {
+        try {
+            std::vector<app::WindowIcon> icons;
+            for (codec::IconImage& image : codec::decodeIconImages(*bytes))
+                icons.push_back(app::WindowIcon{image.width, image.height, std::move(image.pixels)});
+            return icons;
+        } catch (const codec::DecodeError& e) {
+            std::cerr << allSizes << ": " << e.what() << "; the window takes " << fallback << " only" << std::endl;
+        }
+    } else {
+        std::cerr << allSizes << ": resource not found; the window takes " << fallback << " only" << std::endl;
+    }
+    const auto bytes = resources.find(fallback);
+    if (!bytes) {
+        std::cerr << fallback << ": resource not found; the window keeps the default icon" << std::endl;
+        return {};
+    }
+    try {
+        codec::IconImage icon = codec::decodeIcon(*bytes, kFallbackIconSize);
+        std::vector<app::WindowIcon> icons;
+        icons.push_back(app::WindowIcon{icon.width, icon.height, std::move(icon.pixels)});
+        return icons;
+    } catch (const codec::DecodeError& e) {
+        std::cerr << fallback << ": " << e.what() << "; the window keeps the default icon" << std::endl;
+        return {};
+    }
+}
+
+} // namespace program

@@ -1,0 +1,66 @@
+// Lays out the web page from the program's two builds and the page's own
+// files, ready to upload or to open:
+//   node web/stage.mjs SOURCE_DIR BUILT_DIR OUT_DIR
+// BUILT_DIR holds prechod.js, prechod.wasm and prechod-inline.js. It fills
+// in what only the finished files can say: the Content-Security-Policy,
+// which allows the page's inline script and style by their hashes, and the
+// service worker's list of files with the hash of this build that names
+// its cache.
+import {createHash} from 'node:crypto';
+import {copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {join} from 'node:path';
+
+const [source, built, out] = process.argv.slice(2);
+if (!out) {
+  console.error('usage: node web/stage.mjs SOURCE_DIR BUILT_DIR OUT_DIR');
+  process.exit(2);
+}
+
+const sha256 = data => createHash('sha256').update(data).digest();
+
+rmSync(out, {recursive: true, force: true});
+mkdirSync(join(out, 'icons'), {recursive: true});
+for (const name of ['prechod.js', 'prechod.wasm', 'prechod-inline.js'])
+  copyFileSync(join(built, name), join(out, name));
+for (const name of ['timing.js', 'manifest.webmanifest'])
+  copyFileSync(join(source, 'web', name), join(out, name));
+for (const dir of [join(source, 'dist', 'icons'), join(source, 'web', 'icons')]) {
+  for (const name of readdirSync(dir).filter(n => n.endsWith('.png')))
+    copyFileSync(join(dir, name), join(out, 'icons', name));
+}
+
+// The policy: nothing but the page's own files, its one inline script and
+// style, and the compilation of WebAssembly.
+const page = readFileSync(join(source, 'web', 'index.html'), 'utf8');
+const inline = tag => {
+  const found = [...page.matchAll(new RegExp(`<${tag}[^>]*>([^]*?)</${tag}>`, 'g'))].map(m => m[1]);
+  if (found.length !== 1)
+    throw new Error(`index.html: ${found.length} <${tag}> elements, one expected`);
+  return `'sha256-${sha256(found[0]).toString('base64')}'`;
+};
+const policy = [
+  "default-src 'none'",
+  `script-src 'self' 'wasm-unsafe-eval' ${inline('script')}`,
+  `style-src ${inline('style')}`,
+  "img-src 'self'",
+  "connect-src 'self'",
+  "manifest-src 'self'",
+  "worker-src 'self'",
+  "base-uri 'none'",
+  "form-action 'none'",
+].join('; ');
+writeFileSync(join(out, 'index.html'), page.replace('@CSP@', policy));
+
+// What the service worker keeps: what a visit from a server uses, with the
+// favicons the page links. Not the inline build (only for file://, where no
+// worker runs), nor the manifest's larger icons, which a browser fetches
+// and keeps itself when it installs the page.
+const files = ['index.html', 'prechod.js', 'prechod.wasm', 'timing.js', 'manifest.webmanifest',
+  'icons/16x16.png', 'icons/32x32.png'];
+// The same digest the worker checks what it fetched against.
+const build = sha256(Buffer.concat(files.map(f => sha256(readFileSync(join(out, f)))))).subarray(0, 8).toString('hex');
+const worker = readFileSync(join(source, 'web', 'sw.js'), 'utf8')
+  .replace("'@BUILD@'", `'${build}'`)
+  .replace('@FILES@', JSON.stringify(files));
+writeFileSync(join(out, 'sw.js'), worker);
+console.log(`stage: build ${build}, ${files.length} files kept for offline use`);
