@@ -10,6 +10,6 @@ start_desktop
 wine "$test_exe" --gtest_color=no 2>&1 | tr -d '\r' | tee "$OUT/gtest.txt" || true
 grep -q '^\[  PASSED  \]' "$OUT/gtest.txt" || fail "the conformance test did not pass under wine"
 if grep -q '^\[  FAILED  \]' "$OUT/gtest.txt"; then fail "a conformance check failed under wine"; fi
-grep -q 'OK \] EveryBackend/BackendConformance.PresentCopiesOnlyTheGivenRectangles/win32' "$OUT/gtest.txt" \
+grep -q 'OK \] EveryBackend/BackendConformance.PresentCopiesExactlyTheDamageAtOnce/win32' "$OUT/gtest.txt" \
   || fail "the Win32 backend's present was not checked"
 echo "PASS: the Win32 backend keeps the backend contract under wine"
