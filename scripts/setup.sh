@@ -2,6 +2,7 @@
 # Installs the Debian packages that prechod needs:
 #   setup.sh program   what building and running the program needs
 #   setup.sh web       what building the web page and testing it in a browser needs
+#   setup.sh windows   what cross-building the Windows program, packaging it and testing it under wine needs
 #   setup.sh all       all of these, and what the tools, tests and packaging need (the default)
 # Idempotent: does nothing when all of them are already installed.
 set -euo pipefail
@@ -36,11 +37,23 @@ web=(
   chromium python3 imagemagick
 )
 
+# The Windows program: MinGW-w64's compilers with POSIX threads (the plain
+# ones lack std::thread), NSIS for the installer; its tests run it under a
+# 64-bit wine on Xvfb with openbox, and compare its pictures with
+# ImageMagick against the replay tool's, so they need the program's and the
+# tools' sets too.
+windows=(
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  nsis wine wine64 zip unzip
+  xvfb openbox wmctrl xdotool x11-utils imagemagick
+)
+
 case "${1:-all}" in
   program) packages=("${program[@]}") ;;
   web) packages=("${program[@]}" "${web[@]}") ;;
-  all) packages=("${program[@]}" "${tools_and_tests[@]}" "${web[@]}") ;;
-  *) echo "usage: setup.sh [program|web|all]" >&2; exit 2 ;;
+  windows) packages=("${program[@]}" "${tools_and_tests[@]}" "${windows[@]}") ;;
+  all) packages=("${program[@]}" "${tools_and_tests[@]}" "${web[@]}" "${windows[@]}") ;;
+  *) echo "usage: setup.sh [program|web|windows|all]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,14 +1,22 @@
 // The backend contract (app/Backend.h), checked against every backend that
 // can run here: the headless one always, the X11 one where there is a
-// display (CTest runs this binary once more under a private Xvfb). A new
-// backend adds one row to kBackends.
+// display (CTest runs this binary once more under a private Xvfb), and, in
+// the Windows build of this test, the Win32 one (run under wine by
+// tests/windows/test_conformance.sh). A new backend adds one row to
+// kBackends.
 #include "platform/headless/HeadlessBackend.h"
+#ifdef _WIN32
+#include "platform/win32/Win32Backend.h"
+#else
 #include "platform/x11/X11Backend.h"
+#endif
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 // After GoogleTest: Xlib's macros (None, Bool) would break its headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#endif
 
 #include <chrono>
 #include <csignal>
@@ -33,6 +41,26 @@ public:
     virtual std::optional<scene::Pixel> pixel(const std::string& caption, int x, int y) = 0;
 };
 
+#ifdef _WIN32
+// Reads the window's pixels through the window system, as another program
+// would.
+class Win32ScreenReader final : public ScreenReader {
+public:
+    std::optional<scene::Pixel> pixel(const std::string& caption, int x, int y) override
+    {
+        const std::wstring title(caption.begin(), caption.end());
+        HWND window = FindWindowW(nullptr, title.c_str());
+        if (!window)
+            return std::nullopt;
+        HDC dc = GetDC(window);
+        const COLORREF c = GetPixel(dc, x, y);
+        ReleaseDC(window, dc);
+        if (c == CLR_INVALID)
+            return std::nullopt;
+        return static_cast<scene::Pixel>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+    }
+};
+#else
 class X11ScreenReader final : public ScreenReader {
 public:
     X11ScreenReader()
@@ -81,6 +109,7 @@ private:
 
     Display* m_display;
 };
+#endif
 
 // One backend under test, and what it can show of itself.
 struct BackendRow {
@@ -88,7 +117,7 @@ struct BackendRow {
     // Whether it can run here; the reason when not.
     std::function<std::optional<std::string>()> unavailable;
     std::function<std::unique_ptr<Backend>()> make;
-    bool hearsSignals;   // has an outside world that can ask it to end
+    bool hearsSignals;   // termination signals ask it to end
     bool waitsForReal;   // its waits take the time they wait for
     std::function<std::unique_ptr<ScreenReader>()> screen; // empty: it shows nothing
 };
@@ -102,6 +131,13 @@ void PrintTo(const BackendRow& row, std::ostream* out)
 const BackendRow kBackends[] = {
     {"headless", [] { return std::optional<std::string>(); },
         [] { return std::make_unique<platform::HeadlessBackend>(); }, false, false, nullptr},
+#ifdef _WIN32
+    // Windows asks a program to end with WM_CLOSE to its windows, not with
+    // a signal: tests/windows/test_close.sh covers it.
+    {"win32", [] { return std::optional<std::string>(); },
+        [] { return std::make_unique<platform::win32::Win32Backend>(platform::win32::ShowRequest::Normal); }, false,
+        true, [] { return std::make_unique<Win32ScreenReader>(); }},
+#else
     {"x11",
         []() -> std::optional<std::string> {
             const char* display = std::getenv("DISPLAY");
@@ -111,6 +147,7 @@ const BackendRow kBackends[] = {
         },
         [] { return std::make_unique<platform::X11Backend>(); }, true, true,
         [] { return std::make_unique<X11ScreenReader>(); }},
+#endif
 };
 
 void paint(scene::FrameBuffer& frame, scene::Pixel p)
@@ -122,9 +159,18 @@ void paint(scene::FrameBuffer& frame, scene::Pixel p)
 
 Time cpuTime()
 {
+#ifdef _WIN32
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    const auto ns = [](FILETIME t) {
+        return static_cast<Time>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 100;
+    };
+    return ns(kernel) + ns(user);
+#else
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return static_cast<Time>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+#endif
 }
 
 class BackendConformance : public ::testing::TestWithParam<BackendRow> {

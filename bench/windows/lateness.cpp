@@ -1,0 +1,82 @@
+// The Windows program's tick lateness: plays the story in its window on the
+// real clock, as prechod.exe does, and prints the lateness (when the loop
+// took it minus when it fell due) of every tick up to "Happy End" in
+// microseconds, one a line; with `--idle S`, then one line on what the
+// program did in the S seconds after the story's end (ticks, wake-ups, CPU):
+//   prechod-lateness.exe [--idle S]
+// After "Happy End" the picture is final and the loop handles ticks in
+// batches by design, so those are not counted as late.
+#include "app/LoopObserver.h"
+#include "program/win32/Win32Program.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// "Happy End" shows with the tick due at this moment.
+constexpr app::Time kHappyEnd = app::milliseconds(33820);
+// The story's last tick that changes what can be seen, and a little more.
+constexpr app::Time kStoryEnd = app::milliseconds(34000);
+
+double cpuSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    const auto ticks = [](FILETIME t) {
+        return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
+}
+
+class Measure final : public app::LoopObserver {
+public:
+    void tickBegins(const app::Tick& tick) override
+    {
+        const app::Time at = tick.due - tick.origin;
+        if (at <= kHappyEnd)
+            lateness.push_back((tick.handled - tick.due) / 1000);
+        if (at <= kStoryEnd) {
+            cpuAtEnd = cpuSeconds();
+            return;
+        }
+        ++idleTicks;
+        // Ticks handled in one batch share the moment the loop woke.
+        if (tick.handled != lastHandled)
+            ++idleWakeUps;
+        lastHandled = tick.handled;
+    }
+
+    std::vector<long long> lateness; // microseconds
+    double cpuAtEnd = 0;
+    std::size_t idleTicks = 0;
+    std::size_t idleWakeUps = 0;
+    app::Time lastHandled = -1;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int idle = 0;
+    if (argc == 3 && std::strcmp(argv[1], "--idle") == 0)
+        idle = std::atoi(argv[2]);
+    Measure measure;
+    app::ProgramHooks hooks;
+    hooks.observers.push_back(&measure);
+    hooks.until = 34000 + idle * 1000;
+    std::string path = program::win32::executablePath();
+    char* args[] = {path.data(), nullptr};
+    const int code =
+        app::runProgram(program::win32::win32Program(platform::win32::ShowRequest::Normal), 1, args, hooks);
+    for (const long long us : measure.lateness)
+        std::printf("%lld\n", us);
+    if (idle > 0)
+        std::printf("# idle: %zu ticks in %zu wake-ups and %.3f s of CPU in the %d s after the story's end\n",
+            measure.idleTicks, measure.idleWakeUps, cpuSeconds() - measure.cpuAtEnd, idle);
+    return code;
+}

@@ -1,0 +1,36 @@
+# The Windows program's settings, read by the top-level CMakeLists.txt when
+# cross-building with MinGW-w64 (cmake/mingw-w64-x86_64.cmake). The embedding
+# tool and the caption baker are native programs: scripts/build-windows.sh
+# builds them first and names their folder here.
+set(PRECHOD_HOST_TOOLS "" CACHE PATH "Folder of the native prechod-embed and prechod-bake-captions")
+foreach(tool prechod-embed prechod-bake-captions)
+  if(NOT EXISTS ${PRECHOD_HOST_TOOLS}/${tool})
+    message(FATAL_ERROR "The Windows build needs the native ${tool} in PRECHOD_HOST_TOOLS (scripts/build-windows.sh builds it)")
+  endif()
+endforeach()
+set(PRECHOD_EMBED ${PRECHOD_HOST_TOOLS}/prechod-embed)
+
+# The captions as the desktop draws them, at every density Windows offers
+# (100 % to 500 % in steps of 25 %), baked by the native tool and carried
+# like the pictures: the Windows program has no text engine of its own.
+set(windows_densities)
+foreach(dpi RANGE 96 480 24)
+  list(APPEND windows_densities ${dpi})
+endforeach()
+set(PRECHOD_BAKED_DENSITIES ${windows_densities} CACHE STRING "Densities (pixels per inch) whose captions the programs carry baked" FORCE)
+set(PRECHOD_BAKE ${PRECHOD_HOST_TOOLS}/prechod-bake-captions)
+
+# Wide-character API only; no min/max macros; Windows 10's declarations.
+add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+# One file that imports only system libraries: with the C++ and GCC
+# libraries alone linked statically the program would still need
+# libwinpthread-1.dll. No time stamp in the PE header, and paths that do not
+# depend on where the tree lies, so that two builds give the same bytes.
+add_link_options(-static -Wl,--no-insert-timestamp)
+add_compile_options(
+  "-ffile-prefix-map=${CMAKE_SOURCE_DIR}=."
+  "-ffile-prefix-map=${CMAKE_BINARY_DIR}=.")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+# Stripped by the linker: strip run afterwards would write a time stamp
+# into the PE header.
+add_link_options($<$<CONFIG:Release>:-s>)

@@ -1,0 +1,107 @@
+// The Windows backend's pieces that need no window, run under wine by
+// tests/windows/test_unit.sh: the launcher's show commands, the
+// application title as Windows lower-cases it, the clock and the wait.
+#include "app/Shell.h"
+#include "platform/win32/LowerCase.h"
+#include "platform/win32/QpcClock.h"
+#include "platform/win32/ShowRequest.h"
+#include "platform/win32/TimerWait.h"
+#include "platform/win32/Win32Error.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+namespace {
+
+using platform::win32::ShowRequest;
+
+TEST(ShowRequest, EachShowCommandAsTheLauncherMeantIt)
+{
+    const struct {
+        int command;
+        ShowRequest expected;
+    } cases[] = {
+        {SW_SHOWNORMAL, ShowRequest::Normal},
+        {SW_SHOWDEFAULT, ShowRequest::Normal},
+        {SW_SHOW, ShowRequest::Normal},
+        {SW_RESTORE, ShowRequest::Normal},
+        {SW_SHOWNOACTIVATE, ShowRequest::Normal},
+        {SW_HIDE, ShowRequest::Normal},
+        {SW_SHOWMAXIMIZED, ShowRequest::Maximized},
+        {SW_SHOWMINIMIZED, ShowRequest::MinimizedNoActivate},
+        {SW_MINIMIZE, ShowRequest::MinimizedNoActivate},
+        {SW_SHOWMINNOACTIVE, ShowRequest::MinimizedNoActivate},
+        {SW_FORCEMINIMIZE, ShowRequest::MinimizedNoActivate},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::win32::showRequestOf(c.command), c.expected) << "SW_ " << c.command;
+}
+
+TEST(ApplicationTitle, FromTheExecutablesPathAsWindowsLowerCasesIt)
+{
+    const struct {
+        const char* path;
+        const char* title;
+    } cases[] = {
+        {"C:/Program Files/prechod/prechod.exe", "prechod"},
+        {"C:/Games/Demo.Test.exe", "Demo"},
+        {"D:/ALLCAPS.EXE", "Allcaps"},
+        {"C:/x/P\xC5\x98\x45\x43HOD.EXE", "P\xC5\x99\x65\x63hod"}, // PŘECHOD -> Přechod
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app::applicationTitle(c.path, platform::win32::lowerCase), c.title) << c.path;
+}
+
+TEST(Utf16, RoundTripsTheCaptionsLetters)
+{
+    const std::string text = "Po\xC4\x8Dkej, n\xC4\x9B\x63o t\xC4\x9B zajede!";
+    EXPECT_EQ(platform::win32::narrow(platform::win32::widen(text)), text);
+    EXPECT_EQ(platform::win32::widen("\xC4\x8D"), std::wstring(1, L'\u010D'));
+}
+
+TEST(QpcClock, NeverGoesBackAndCountsNanoseconds)
+{
+    platform::win32::QpcClock clock;
+    app::Time before = clock.now();
+    for (int i = 0; i < 10000; ++i) {
+        const app::Time now = clock.now();
+        ASSERT_GE(now, before);
+        before = now;
+    }
+    const app::Time start = clock.now();
+    Sleep(50);
+    const app::Time slept = clock.now() - start;
+    EXPECT_GE(slept, app::milliseconds(45));
+    EXPECT_LT(slept, app::milliseconds(5000));
+}
+
+TEST(TimerWait, ReturnsAtTheDeadlineNotBefore)
+{
+    platform::win32::QpcClock clock;
+    platform::win32::TimerWait wait(clock);
+    for (const int ms : {1, 3, 16, 40}) {
+        const app::Time deadline = clock.now() + app::milliseconds(ms);
+        EXPECT_EQ(wait.wait(deadline), platform::win32::TimerWait::Wake::Deadline) << ms << " ms";
+        EXPECT_GE(clock.now(), deadline) << ms << " ms";
+    }
+    // A deadline already past returns at once.
+    EXPECT_EQ(wait.wait(clock.now() - app::milliseconds(5)), platform::win32::TimerWait::Wake::Deadline);
+}
+
+TEST(TimerWait, AMessageEndsTheWaitEarlyAlsoWithoutADeadline)
+{
+    platform::win32::QpcClock clock;
+    platform::win32::TimerWait wait(clock);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    ASSERT_TRUE(PostThreadMessageW(GetCurrentThreadId(), WM_APP, 0, 0));
+    const app::Time start = clock.now();
+    EXPECT_EQ(wait.wait(start + app::milliseconds(5000)), platform::win32::TimerWait::Wake::Message);
+    EXPECT_LT(clock.now() - start, app::milliseconds(1000));
+    // Still in the queue, seen or not: the wait does not sleep over it.
+    EXPECT_EQ(wait.wait(std::nullopt), platform::win32::TimerWait::Wake::Message);
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_APP, WM_APP, PM_REMOVE));
+}
+
+} // namespace
