@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The commands the README gives for installing, packaging and building the
-# web page, run exactly as written in a fresh clone of what is committed.
+# The commands the README gives for installing, packaging, building the
+# web page and the Windows program, run exactly as written in a fresh clone
+# of what is committed.
 # Each must still stand in the README word for word, so that the page and
 # this test cannot drift apart.
 #   test_readme_commands.sh SOURCE_DIR BUILD_DIR
@@ -54,11 +55,23 @@ done
 if command -v emcc >/dev/null; then
   run './scripts/setup.sh web'
   run './scripts/build-web.sh'
-  for f in index.html prechod.js prechod.wasm prechod-inline.js; do
+  for f in index.html prechod.js prechod.wasm prechod-inline.js sw.js manifest.webmanifest; do
     [ -s "build-web/web/$f" ] || fail "no build-web/web/$f"
   done
 else
   echo "no emscripten: the web page's commands were not run"
 fi
 
-echo "PASS: the README's install, package and web commands work as written in a fresh clone"
+# The Windows program, where MinGW-w64 is installed.
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+  run './scripts/setup.sh windows'
+  run './scripts/build-windows.sh --package'
+  for f in prechod.exe "prechod-${version}-windows-x64.zip" "prechod-${version}-setup.exe"; do
+    [ -s "build-windows/$f" ] || fail "no build-windows/$f"
+    grep -Fq "$f" README.md || fail "the README does not name $f"
+  done
+else
+  echo "no MinGW-w64: the Windows program's commands were not run"
+fi
+
+echo "PASS: the README's install, package, web and Windows commands work as written in a fresh clone"
