@@ -23,7 +23,14 @@ export XDG_CACHE_HOME="$out/cache" XDG_CONFIG_HOME="$out/config"
 # shellcheck source=../../scripts/xvfb.sh
 source "$src/scripts/xvfb.sh"
 WM_PID=""
-trap 'cleanup; [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null; true' EXIT
+# The window manager may already be gone with its server: the clean-up must
+# not turn a pass into a failure (the shell runs this under set -e).
+stop_all() {
+  cleanup
+  if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; fi
+  return 0
+}
+trap stop_all EXIT
 
 # What is committed, not the working tree of whoever runs the suite.
 git clone -q --no-hardlinks "$src" "$out/clone"
