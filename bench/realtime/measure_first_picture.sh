@@ -28,16 +28,8 @@ BENCH="$BUILD_DIR/bench"
 # shellcheck source=../../scripts/xvfb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 start_private_xvfb "$OUT/xvfb.log" || { echo "no Xvfb could be started" >&2; exit 1; }
-BUSY_PIDS=()
-stop_busy() {
-  local pid
-  for pid in "${BUSY_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${BUSY_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-  BUSY_PIDS=()
-}
-trap 'stop_busy; cleanup' EXIT
-
-loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
+# shellcheck source=load.sh
+source "$(dirname "${BASH_SOURCE[0]}")/load.sh"
 
 "$BUILD_DIR/tests/render_frame" "$OUT/t0.png" >/dev/null
 expected=$(convert "$OUT/t0.png" -format '%[hex:p{268,200}]' info: | cut -c1-6)
@@ -80,9 +72,6 @@ measure() {
 
 echo "machine: $(nproc) cores; exec to the first picture" | tee "$OUT/summary.txt"
 measure quiet
-for _ in 1 2; do
-  sh -c 'while :; do :; done' &
-  BUSY_PIDS+=($!)
-done
+start_busy
 measure loaded
 stop_busy

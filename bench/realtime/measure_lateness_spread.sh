@@ -22,7 +22,8 @@ BENCH="$BUILD_DIR/bench"
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 start_private_xvfb "$OUT/xvfb.log" || { echo "no Xvfb could be started" >&2; exit 1; }
 
-loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
+# shellcheck source=load.sh
+source "$(dirname "${BASH_SOURCE[0]}")/load.sh"
 median_in() { sed -n "s/.*$1.*median \([0-9.]*\) ms.*/\1/p" "$2" | head -1; }
 
 : >"$OUT/ratios-program.txt"

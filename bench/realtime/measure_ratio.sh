@@ -32,16 +32,8 @@ BENCH="$BUILD_DIR/bench"
 # shellcheck source=../../scripts/xvfb.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 start_private_xvfb "$OUT/xvfb.log" || { echo "no Xvfb could be started" >&2; exit 1; }
-BUSY_PIDS=()
-stop_busy() {
-  local pid
-  for pid in "${BUSY_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${BUSY_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-  BUSY_PIDS=()
-}
-trap 'stop_busy; cleanup' EXIT
-
-loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
+# shellcheck source=load.sh
+source "$(dirname "${BASH_SOURCE[0]}")/load.sh"
 
 # "median p99 max" of a line printed by bench::printLateness.
 stats_of() {
@@ -79,10 +71,7 @@ side_by_side() {
 echo "machine: $(nproc) cores, load average $(loadavg)" | tee "$OUT/summary.txt"
 echo "== 1. tick lateness during the story (ms: median / p99 / max), side by side" | tee -a "$OUT/summary.txt"
 for slack in default 1; do side_by_side quiet "$slack"; done
-for _ in 1 2; do
-  sh -c 'while :; do :; done' &
-  BUSY_PIDS+=($!)
-done
+start_busy
 for slack in default 1; do side_by_side loaded "$slack"; done
 stop_busy
 
