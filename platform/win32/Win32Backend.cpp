@@ -383,23 +383,31 @@ bool Win32Backend::takeEnding(UINT message, WPARAM w, LRESULT& result)
     }
 }
 
-LRESULT CALLBACK Win32Backend::formProcedure(HWND window, UINT message, WPARAM w, LPARAM l)
+namespace {
+
+// The backend a window's messages go to: handed in when the window is made
+// (CreateWindowExW's last argument) and kept in its user data; none for the
+// few messages that come before that.
+void* windowOwner(HWND window, UINT message, LPARAM l)
 {
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTW*>(l);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
-    auto* self = reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    return reinterpret_cast<void*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+} // namespace
+
+LRESULT CALLBACK Win32Backend::formProcedure(HWND window, UINT message, WPARAM w, LPARAM l)
+{
+    auto* self = static_cast<Win32Backend*>(windowOwner(window, message, l));
     return self ? self->formMessage(window, message, w, l) : DefWindowProcW(window, message, w, l);
 }
 
 LRESULT CALLBACK Win32Backend::applicationProcedure(HWND window, UINT message, WPARAM w, LPARAM l)
 {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(l);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<Win32Backend*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = static_cast<Win32Backend*>(windowOwner(window, message, l));
     return self ? self->applicationMessage(window, message, w, l) : DefWindowProcW(window, message, w, l);
 }
 
