@@ -1,14 +1,7 @@
 # The Windows program's settings, read by the top-level CMakeLists.txt when
-# cross-building with MinGW-w64 (cmake/mingw-w64-x86_64.cmake). The embedding
-# tool and the caption baker are native programs: scripts/build-windows.sh
-# builds them first and names their folder here.
-set(PRECHOD_HOST_TOOLS "" CACHE PATH "Folder of the native prechod-embed and prechod-bake-captions")
-foreach(tool prechod-embed prechod-bake-captions)
-  if(NOT EXISTS ${PRECHOD_HOST_TOOLS}/${tool})
-    message(FATAL_ERROR "The Windows build needs the native ${tool} in PRECHOD_HOST_TOOLS (scripts/build-windows.sh builds it)")
-  endif()
-endforeach()
-set(PRECHOD_EMBED ${PRECHOD_HOST_TOOLS}/prechod-embed)
+# cross-building with MinGW-w64 (cmake/mingw-w64-x86_64.cmake).
+include(cmake/HostTools.cmake)
+prechod_use_host_tools("The Windows build" scripts/build-windows.sh)
 
 # The captions as the desktop draws them, at every density Windows offers
 # (100 % to 500 % in steps of 25 %), baked by the native tool and carried
@@ -18,7 +11,6 @@ foreach(dpi RANGE 96 480 24)
   list(APPEND windows_densities ${dpi})
 endforeach()
 set(PRECHOD_BAKED_DENSITIES ${windows_densities} CACHE STRING "Densities (pixels per inch) whose captions the programs carry baked" FORCE)
-set(PRECHOD_BAKE ${PRECHOD_HOST_TOOLS}/prechod-bake-captions)
 
 # Wide-character API only; no min/max macros; Windows 10's declarations.
 add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00 WINVER=0x0A00)

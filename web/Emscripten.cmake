@@ -1,16 +1,7 @@
 # The web build's settings, read by the top-level CMakeLists.txt under
-# emscripten. The embedding tool and the caption baker are native programs:
-# scripts/build-web.sh builds them first and names their folder here.
-set(PRECHOD_HOST_TOOLS "" CACHE PATH "Folder of the native prechod-embed and prechod-bake-captions")
-foreach(tool prechod-embed prechod-bake-captions)
-  if(NOT EXISTS ${PRECHOD_HOST_TOOLS}/${tool})
-    message(FATAL_ERROR "The web build needs the native ${tool} in PRECHOD_HOST_TOOLS (scripts/build-web.sh builds it)")
-  endif()
-endforeach()
-set(PRECHOD_EMBED ${PRECHOD_HOST_TOOLS}/prechod-embed)
-
-# The captions are baked by the native tool (see PRECHOD_BAKED_DENSITIES).
-set(PRECHOD_BAKE ${PRECHOD_HOST_TOOLS}/prechod-bake-captions)
+# emscripten.
+include(cmake/HostTools.cmake)
+prechod_use_host_tools("The web build" scripts/build-web.sh)
 
 # The program's errors are exceptions, caught where the desktop catches them.
 # WebAssembly's own exceptions (every browser since 2022): emscripten's
