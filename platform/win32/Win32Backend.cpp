@@ -240,7 +240,15 @@ void Win32Backend::pumpMessages()
 
 app::WindowEvents Win32Backend::pollEvents()
 {
-    pumpMessages();
+    // Right after the timer woke the thread with nothing in its queue the
+    // tick comes first: looking at the queue (a round trip to the server
+    // under wine, and any X events gathered since the last present) would
+    // only make it later. Whatever came at that very moment stays queued
+    // and is taken by the next poll, which the loop makes after the tick's
+    // handler and before it waits again (a wait returns at once while
+    // anything is queued).
+    if (!std::exchange(m_tickFirst, false))
+        pumpMessages();
     m_events.visible = visibilityChange();
     if (m_terminated)
         m_events.closeRequested = true;
@@ -262,7 +270,7 @@ std::optional<bool> Win32Backend::visibilityChange()
 
 void Win32Backend::waitUntil(std::optional<app::Time> deadline)
 {
-    m_wait.wait(deadline);
+    m_tickFirst = m_wait.wait(deadline) == TimerWait::Wake::Timer;
 }
 
 void Win32Backend::present(const scene::FrameBuffer& frame, const scene::Region& damage)

@@ -62,6 +62,7 @@ public:
     HWND formWindow() const { return m_form; }
     HWND applicationWindow() const { return m_application; }
     bool highResolutionTimer() const { return m_wait.highResolution(); }
+    const TimerWait& timerWait() const { return m_wait; }
 
 private:
     static LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
@@ -97,6 +98,7 @@ private:
     std::vector<std::uint32_t> m_picture;
     app::WindowEvents m_events; // gathered by the window procedures
     bool m_terminated = false;
+    bool m_tickFirst = false; // the timer, not a message, ended the last wait
     bool m_shown = false;
     bool m_showFormOnRestore = false; // started minimised, not yet restored
     std::optional<bool> m_reportedVisible;

@@ -81,11 +81,15 @@ TEST(TimerWait, ReturnsAtTheDeadlineNotBefore)
     platform::win32::TimerWait wait(clock);
     for (const int ms : {1, 3, 16, 40}) {
         const app::Time deadline = clock.now() + app::milliseconds(ms);
-        EXPECT_EQ(wait.wait(deadline), platform::win32::TimerWait::Wake::Deadline) << ms << " ms";
+        // It slept, and the timer woke it.
+        EXPECT_EQ(wait.wait(deadline), platform::win32::TimerWait::Wake::Timer) << ms << " ms";
         EXPECT_GE(clock.now(), deadline) << ms << " ms";
+        EXPECT_GE(wait.lastDeadlineWake(), deadline) << ms << " ms";
     }
-    // A deadline already past returns at once.
-    EXPECT_EQ(wait.wait(clock.now() - app::milliseconds(5)), platform::win32::TimerWait::Wake::Deadline);
+    // A deadline already past returns at once, without sleeping.
+    const app::Time past = clock.now() - app::milliseconds(5);
+    EXPECT_EQ(wait.wait(past), platform::win32::TimerWait::Wake::Deadline);
+    EXPECT_GE(wait.lastDeadlineWake(), past + app::milliseconds(5));
 }
 
 TEST(TimerWait, AMessageEndsTheWaitEarlyAlsoWithoutADeadline)
