@@ -77,6 +77,7 @@ private:
     void paint(HWND window);
     void sendToWindow(HDC dc, const RECT& area);
     void resizePicture(int width, int height);
+    void keepClientSize(HWND window, int pixelsPerInch, const RECT& suggested);
     // Copies these areas of the kept picture to the window now.
     void send(std::span<const RECT> areas);
     std::optional<bool> visibilityChange();
