@@ -59,8 +59,10 @@ public:
         }
         ++idleTicks;
         // Ticks handled in one batch share the moment the loop woke.
-        if (tick.handled != lastHandled)
+        if (tick.handled != lastHandled) {
             ++idleWakeUps;
+            idleWakes.push_back(tick.handled);
+        }
         lastHandled = tick.handled;
     }
 
@@ -72,6 +74,7 @@ public:
     double cpuAtEnd = 0;
     std::size_t idleTicks = 0;
     std::size_t idleWakeUps = 0;
+    std::vector<app::Time> idleWakes;
     app::Time lastHandled = -1;
 };
 
@@ -101,8 +104,19 @@ int main(int argc, char** argv)
         else
             std::printf("%lld - %lld\n", measure.lateness[i], measure.moments[i]);
     }
-    if (idle > 0)
+    if (idle > 0) {
         std::printf("# idle: %zu ticks in %zu wake-ups and %.3f s of CPU in the %d s after the story's end\n",
             measure.idleTicks, measure.idleWakeUps, cpuSeconds() - measure.cpuAtEnd, idle);
+        // The last wake-up is the measurement's own end, not the loop's.
+        const std::vector<app::Time>& wakes = measure.idleWakes;
+        app::Time shortest = -1;
+        for (std::size_t i = 1; i + 1 < wakes.size(); ++i)
+            if (shortest < 0 || wakes[i] - wakes[i - 1] < shortest)
+                shortest = wakes[i] - wakes[i - 1];
+        if (shortest >= 0)
+            std::printf("# idle: the shortest time between two wake-ups %.3f s (the last, the measurement's end, "
+                        "left out)\n",
+                static_cast<double>(shortest) / 1e9);
+    }
     return code;
 }
