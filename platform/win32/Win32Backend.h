@@ -21,7 +21,9 @@ int systemPixelsPerInch();
 // The program's backend on Windows: the form's window, owned by an
 // invisible application window that stands for the program in the task bar
 // with the application title and the icon (the form has no task-bar button
-// of its own), as a Delphi program's windows are.
+// of its own), as a Delphi program's windows are. Under wine, where an X
+// window manager keeps the windows, the form is not owned (see
+// createWindow()).
 //
 // The clock is QueryPerformanceCounter; the loop waits in one
 // MsgWaitForMultipleObjectsEx on a high-resolution waitable timer armed at
