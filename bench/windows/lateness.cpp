@@ -1,12 +1,17 @@
 // The Windows program's tick lateness: plays the story in its window on the
 // real clock, as prechod.exe does, and prints the lateness (when the loop
 // took it minus when it fell due) of every tick up to "Happy End" in
-// microseconds, one a line; with `--idle S`, then one line on what the
+// microseconds, one a line, and beside it how late the system woke the loop
+// for it (the wait's end minus when it fell due; "-" for a tick the loop
+// took without waiting for it, after another one) and when it fell due (ms
+// after t = 0, the schedule the bare loop replays); with `--idle S`, then
+// one line on what the
 // program did in the S seconds after the story's end (ticks, wake-ups, CPU):
 //   prechod-lateness.exe [--idle S]
 // After "Happy End" the picture is final and the loop handles ticks in
 // batches by design, so those are not counted as late.
 #include "app/LoopObserver.h"
+#include "platform/win32/Win32Backend.h"
 #include "program/win32/Win32Program.h"
 
 #include <windows.h>
@@ -14,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -38,23 +44,37 @@ public:
     void tickBegins(const app::Tick& tick) override
     {
         const app::Time at = tick.due - tick.origin;
-        if (at <= kHappyEnd)
+        if (at <= kHappyEnd) {
             lateness.push_back((tick.handled - tick.due) / 1000);
+            moments.push_back(at / 1'000'000);
+            const app::Time woke = backend ? backend->timerWait().lastDeadlineWake() : -1;
+            // The wake-up was this tick's when it came after the tick fell due
+            // and no tick before took it.
+            wakeLateness.push_back(woke >= tick.due && woke != lastWake ? (woke - tick.due) / 1000 : -1);
+            lastWake = woke;
+        }
         if (at <= kStoryEnd) {
             cpuAtEnd = cpuSeconds();
             return;
         }
         ++idleTicks;
         // Ticks handled in one batch share the moment the loop woke.
-        if (tick.handled != lastHandled)
+        if (tick.handled != lastHandled) {
             ++idleWakeUps;
+            idleWakes.push_back(tick.handled);
+        }
         lastHandled = tick.handled;
     }
 
+    const platform::win32::Win32Backend* backend = nullptr;
     std::vector<long long> lateness; // microseconds
+    std::vector<long long> wakeLateness; // microseconds, -1 where the loop did not wait
+    std::vector<long long> moments; // ms after t = 0
+    app::Time lastWake = -1;
     double cpuAtEnd = 0;
     std::size_t idleTicks = 0;
     std::size_t idleWakeUps = 0;
+    std::vector<app::Time> idleWakes;
     app::Time lastHandled = -1;
 };
 
@@ -68,15 +88,35 @@ int main(int argc, char** argv)
     Measure measure;
     app::ProgramHooks hooks;
     hooks.observers.push_back(&measure);
-    hooks.until = 34000 + idle * 1000;
+    hooks.until = app::milliseconds(34000 + idle * 1000);
     std::string path = program::win32::executablePath();
     char* args[] = {path.data(), nullptr};
-    const int code =
-        app::runProgram(program::win32::win32Program(platform::win32::ShowRequest::Normal), 1, args, hooks);
-    for (const long long us : measure.lateness)
-        std::printf("%lld\n", us);
-    if (idle > 0)
+    app::Program program = program::win32::win32Program(platform::win32::ShowRequest::Normal);
+    program.openBackend = [open = program.openBackend, &measure] {
+        std::unique_ptr<app::Backend> backend = open();
+        measure.backend = static_cast<const platform::win32::Win32Backend*>(backend.get());
+        return backend;
+    };
+    const int code = app::runProgram(program, 1, args, hooks);
+    for (std::size_t i = 0; i < measure.lateness.size(); ++i) {
+        if (measure.wakeLateness[i] >= 0)
+            std::printf("%lld %lld %lld\n", measure.lateness[i], measure.wakeLateness[i], measure.moments[i]);
+        else
+            std::printf("%lld - %lld\n", measure.lateness[i], measure.moments[i]);
+    }
+    if (idle > 0) {
         std::printf("# idle: %zu ticks in %zu wake-ups and %.3f s of CPU in the %d s after the story's end\n",
             measure.idleTicks, measure.idleWakeUps, cpuSeconds() - measure.cpuAtEnd, idle);
+        // The last wake-up is the measurement's own end, not the loop's.
+        const std::vector<app::Time>& wakes = measure.idleWakes;
+        app::Time shortest = -1;
+        for (std::size_t i = 1; i + 1 < wakes.size(); ++i)
+            if (shortest < 0 || wakes[i] - wakes[i - 1] < shortest)
+                shortest = wakes[i] - wakes[i - 1];
+        if (shortest >= 0)
+            std::printf("# idle: the shortest time between two wake-ups %.3f s (the last, the measurement's end, "
+                        "left out)\n",
+                static_cast<double>(shortest) / 1e9);
+    }
     return code;
 }

@@ -43,12 +43,14 @@ TimerWait::~TimerWait()
 TimerWait::Wake TimerWait::wait(std::optional<app::Time> deadline)
 {
     HANDLE timer = m_timer.get();
-    for (;;) {
+    for (bool slept = false;; slept = true) {
         DWORD count = 0;
         if (deadline) {
             const app::Time now = m_clock.now();
-            if (now >= *deadline)
-                return Wake::Deadline;
+            if (now >= *deadline) {
+                m_lastDeadlineWake = now;
+                return slept ? Wake::Timer : Wake::Deadline;
+            }
             // Relative, in 100 ns units, rounded up so that it never fires
             // before the deadline; negative means relative.
             LARGE_INTEGER due;

@@ -24,13 +24,19 @@ public:
     TimerWait(const TimerWait&) = delete;
     TimerWait& operator=(const TimerWait&) = delete;
 
-    enum class Wake { Deadline, Message };
+    // Deadline: it was reached before the wait began; Timer: the thread
+    // slept until the timer woke it at the deadline, with no message in the
+    // queue; Message: a message is in the queue.
+    enum class Wake { Deadline, Timer, Message };
     // Returns once a message is in the queue (also one that was there
     // already, seen or not) or the clock has reached `deadline`; without one
     // only for a message.
     Wake wait(std::optional<app::Time> deadline);
 
     bool highResolution() const { return m_highResolution; }
+    // The clock when the last wait ended at its deadline: how late the
+    // system woke the thread, apart from what the loop does after.
+    app::Time lastDeadlineWake() const { return m_lastDeadlineWake; }
 
 private:
     struct HandleCloser {
@@ -41,6 +47,7 @@ private:
     std::unique_ptr<void, HandleCloser> m_timer;
     bool m_highResolution = false;
     bool m_periodSet = false;
+    app::Time m_lastDeadlineWake = 0;
 };
 
 } // namespace platform::win32

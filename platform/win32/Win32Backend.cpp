@@ -154,8 +154,15 @@ void Win32Backend::createWindow(const app::WindowRequest& request)
     }
     const SIZE outer = outerSize(request.clientWidth, request.clientHeight, systemPixelsPerInch());
     const std::wstring caption = widen(request.caption);
+    // Under wine an owned window becomes a transient of its owner's X
+    // window, and an X window manager minimises a transient's owner with it:
+    // wine then minimises the application window, hides the form it owns
+    // (withdrawing its X window), and a restore through the window manager
+    // maps that X window behind wine's back, where nothing paints it. The
+    // form is therefore a window of its own there, minimised and restored
+    // by the window manager as any other.
     m_form = CreateWindowExW(0, kFormClass, caption.c_str(), kFormStyle, request.left, request.top, outer.cx,
-        outer.cy, m_application, nullptr, m_instance, this);
+        outer.cy, m_underWine ? nullptr : m_application, nullptr, m_instance, this);
     if (!m_form) {
         const std::string reason = lastErrorText("Cannot create the window");
         destroyWindow();
@@ -240,7 +247,15 @@ void Win32Backend::pumpMessages()
 
 app::WindowEvents Win32Backend::pollEvents()
 {
-    pumpMessages();
+    // Right after the timer woke the thread with nothing in its queue the
+    // tick comes first: looking at the queue (a round trip to the server
+    // under wine, and any X events gathered since the last present) would
+    // only make it later. Whatever came at that very moment stays queued
+    // and is taken by the next poll, which the loop makes after the tick's
+    // handler and before it waits again (a wait returns at once while
+    // anything is queued).
+    if (!std::exchange(m_tickFirst, false))
+        pumpMessages();
     m_events.visible = visibilityChange();
     if (m_terminated)
         m_events.closeRequested = true;
@@ -262,7 +277,7 @@ std::optional<bool> Win32Backend::visibilityChange()
 
 void Win32Backend::waitUntil(std::optional<app::Time> deadline)
 {
-    m_wait.wait(deadline);
+    m_tickFirst = m_wait.wait(deadline) == TimerWait::Wake::Timer;
 }
 
 void Win32Backend::present(const scene::FrameBuffer& frame, const scene::Region& damage)
@@ -356,6 +371,45 @@ void Win32Backend::paint(HWND window)
     EndPaint(window, &ps);
 }
 
+// The window went to a screen of another density. The scene is laid out,
+// and its pictures and captions are drawn, at the density read at start-up,
+// so the client area keeps its size in pixels (the picture neither scaled
+// nor cut, no margin added); only the frame, which the system draws at the
+// new density, changes its size. The window is centred where the system
+// suggests, so that it stays on the screen it was moved to however its size
+// changes, rather than going back and forth between two.
+void Win32Backend::keepClientSize(HWND window, int pixelsPerInch, const RECT& suggested)
+{
+    if (IsIconic(window) || IsZoomed(window)) {
+        // The system places a minimised or maximised window itself.
+        InvalidateRect(window, nullptr, FALSE);
+        return;
+    }
+    RECT client;
+    GetClientRect(window, &client);
+    const LONG width = client.right;
+    const LONG height = client.bottom;
+    const auto placeCentred = [&](SIZE outer) {
+        const int left = suggested.left + ((suggested.right - suggested.left) - outer.cx) / 2;
+        const int top = suggested.top + ((suggested.bottom - suggested.top) - outer.cy) / 2;
+        SetWindowPos(window, nullptr, left, top, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    SIZE outer = outerSize(width, height, pixelsPerInch);
+    placeCentred(outer);
+    // The frame the system really drew may not be the one computed for the
+    // density (a system that has not switched the window's density yet):
+    // the difference is made up once, since the frame's size does not
+    // depend on the window's.
+    GetClientRect(window, &client);
+    if (client.right != width || client.bottom != height) {
+        outer.cx += width - client.right;
+        outer.cy += height - client.bottom;
+        placeCentred(outer);
+    }
+    // Painted anew from the kept picture, frame and all.
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+}
+
 void Win32Backend::requestClose()
 {
     m_terminated = true;
@@ -429,6 +483,9 @@ LRESULT Win32Backend::formMessage(HWND window, UINT message, WPARAM w, LPARAM l)
             m_events.resized = std::pair{static_cast<int>(LOWORD(l)), static_cast<int>(HIWORD(l))};
             m_events.exposed = true;
         }
+        return 0;
+    case WM_DPICHANGED:
+        keepClientSize(window, HIWORD(w), *reinterpret_cast<const RECT*>(l));
         return 0;
     case WM_SYSCOMMAND:
         // The form minimises the program: the application window goes to

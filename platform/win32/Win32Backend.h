@@ -21,7 +21,9 @@ int systemPixelsPerInch();
 // The program's backend on Windows: the form's window, owned by an
 // invisible application window that stands for the program in the task bar
 // with the application title and the icon (the form has no task-bar button
-// of its own), as a Delphi program's windows are.
+// of its own), as a Delphi program's windows are. Under wine, where an X
+// window manager keeps the windows, the form is not owned (see
+// createWindow()).
 //
 // The clock is QueryPerformanceCounter; the loop waits in one
 // MsgWaitForMultipleObjectsEx on a high-resolution waitable timer armed at
@@ -62,6 +64,7 @@ public:
     HWND formWindow() const { return m_form; }
     HWND applicationWindow() const { return m_application; }
     bool highResolutionTimer() const { return m_wait.highResolution(); }
+    const TimerWait& timerWait() const { return m_wait; }
 
 private:
     static LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
@@ -76,6 +79,7 @@ private:
     void paint(HWND window);
     void sendToWindow(HDC dc, const RECT& area);
     void resizePicture(int width, int height);
+    void keepClientSize(HWND window, int pixelsPerInch, const RECT& suggested);
     // Copies these areas of the kept picture to the window now.
     void send(std::span<const RECT> areas);
     std::optional<bool> visibilityChange();
@@ -97,6 +101,7 @@ private:
     std::vector<std::uint32_t> m_picture;
     app::WindowEvents m_events; // gathered by the window procedures
     bool m_terminated = false;
+    bool m_tickFirst = false; // the timer, not a message, ended the last wait
     bool m_shown = false;
     bool m_showFormOnRestore = false; // started minimised, not yet restored
     std::optional<bool> m_reportedVisible;

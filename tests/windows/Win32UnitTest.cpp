@@ -1,11 +1,15 @@
-// The Windows backend's pieces that need no window, run under wine by
-// tests/windows/test_unit.sh: the launcher's show commands, the
-// application title as Windows lower-cases it, the clock and the wait.
+// The Windows backend's pieces, run under wine by tests/windows/test_unit.sh:
+// the launcher's show commands, the application title as Windows
+// lower-cases it, the clock and the wait, and what the form does when it is
+// moved to a screen of another density.
 #include "app/Shell.h"
 #include "platform/win32/LowerCase.h"
 #include "platform/win32/QpcClock.h"
 #include "platform/win32/ShowRequest.h"
 #include "platform/win32/TimerWait.h"
+#include "platform/win32/Win32Backend.h"
+#include "scene/FrameBuffer.h"
+#include "scene/Region.h"
 #include "platform/win32/Win32Error.h"
 
 #include <gtest/gtest.h>
@@ -81,11 +85,15 @@ TEST(TimerWait, ReturnsAtTheDeadlineNotBefore)
     platform::win32::TimerWait wait(clock);
     for (const int ms : {1, 3, 16, 40}) {
         const app::Time deadline = clock.now() + app::milliseconds(ms);
-        EXPECT_EQ(wait.wait(deadline), platform::win32::TimerWait::Wake::Deadline) << ms << " ms";
+        // It slept, and the timer woke it.
+        EXPECT_EQ(wait.wait(deadline), platform::win32::TimerWait::Wake::Timer) << ms << " ms";
         EXPECT_GE(clock.now(), deadline) << ms << " ms";
+        EXPECT_GE(wait.lastDeadlineWake(), deadline) << ms << " ms";
     }
-    // A deadline already past returns at once.
-    EXPECT_EQ(wait.wait(clock.now() - app::milliseconds(5)), platform::win32::TimerWait::Wake::Deadline);
+    // A deadline already past returns at once, without sleeping.
+    const app::Time past = clock.now() - app::milliseconds(5);
+    EXPECT_EQ(wait.wait(past), platform::win32::TimerWait::Wake::Deadline);
+    EXPECT_GE(wait.lastDeadlineWake(), past + app::milliseconds(5));
 }
 
 TEST(TimerWait, AMessageEndsTheWaitEarlyAlsoWithoutADeadline)
@@ -102,6 +110,66 @@ TEST(TimerWait, AMessageEndsTheWaitEarlyAlsoWithoutADeadline)
     // Still in the queue, seen or not: the wait does not sleep over it.
     EXPECT_EQ(wait.wait(std::nullopt), platform::win32::TimerWait::Wake::Message);
     ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_APP, WM_APP, PM_REMOVE));
+}
+
+// The system's message for a move to a screen of another density, as it
+// sends it: the new density and the window rectangle it suggests, scaled
+// about where the window was dropped. The client area keeps its size in
+// pixels (the scene stays at its start-up density) whatever frame the
+// system draws at the new density (wine keeps its own, since the screen did
+// not really change), the window is centred on the suggestion, and all of
+// it is painted again from the picture presented before.
+TEST(DensityChange, KeepsTheClientSizeCentresOnTheSuggestionAndRepaints)
+{
+    platform::win32::Win32Backend backend(ShowRequest::Normal);
+    backend.createWindow({.caption = "Form1", .left = 200, .top = 126, .clientWidth = 536, .clientHeight = 403,
+        .applicationTitle = "prechod"});
+    backend.showWindow();
+    const HWND form = backend.formWindow();
+    const auto settle = [&backend] {
+        for (int i = 0; i < 20; ++i) {
+            backend.pollEvents();
+            Sleep(10);
+        }
+    };
+    settle();
+    // A picture of two colours, so that a repaint of the wrong rows shows.
+    scene::FrameBuffer frame(536, 403);
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            frame.setPixel(x, y, y < 200 ? 0x123456u : 0xABCDEFu);
+    backend.present(frame, scene::Region(frame.bounds()));
+
+    const struct {
+        int dpi;
+        RECT suggested;
+    } cases[] = {
+        {144, {300, 200, 300 + 820, 200 + 650}}, // larger, as from 100 % to 150 %
+        {120, {100, 50, 100 + 690, 50 + 540}},
+        {96, {250, 180, 250 + 552, 180 + 442}}, // back at 100 %
+    };
+    for (const auto& c : cases) {
+        SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi), reinterpret_cast<LPARAM>(&c.suggested));
+        RECT client, outer, invalid;
+        GetClientRect(form, &client);
+        EXPECT_EQ(client.right, 536) << c.dpi << " dpi";
+        EXPECT_EQ(client.bottom, 403) << c.dpi << " dpi";
+        GetWindowRect(form, &outer);
+        EXPECT_NEAR(outer.left + outer.right, c.suggested.left + c.suggested.right, 1) << c.dpi << " dpi";
+        EXPECT_NEAR(outer.top + outer.bottom, c.suggested.top + c.suggested.bottom, 1) << c.dpi << " dpi";
+        // All of the client area waits to be painted...
+        ASSERT_TRUE(GetUpdateRect(form, &invalid, FALSE)) << c.dpi << " dpi";
+        EXPECT_TRUE(EqualRect(&invalid, &client)) << c.dpi << " dpi";
+        settle();
+        // ... and was, from the kept picture.
+        EXPECT_FALSE(GetUpdateRect(form, &invalid, FALSE)) << c.dpi << " dpi";
+        HDC dc = GetDC(form);
+        for (const POINT at : {POINT{0, 0}, POINT{535, 199}, POINT{0, 200}, POINT{535, 402}})
+            EXPECT_EQ(GetPixel(dc, at.x, at.y), at.y < 200 ? RGB(0x12, 0x34, 0x56) : RGB(0xAB, 0xCD, 0xEF))
+                << c.dpi << " dpi, at " << at.x << "," << at.y;
+        ReleaseDC(form, dc);
+    }
+    backend.destroyWindow();
 }
 
 } // namespace
