@@ -17,8 +17,10 @@ import argparse
 import collections
 import os
 import pathlib
+import shutil
 import statistics
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
@@ -77,11 +79,19 @@ def main():
             print(f"no page in {page}: scripts/build-web.sh builds one", file=sys.stderr)
             return 1
 
-    servers = [serve(page) for page in pages]
+    # Each page is served from a fresh copy: files of one age for all (a
+    # browser keeps older files fresh longer when the server gives no
+    # lifetime, which favoured the older build in a side-by-side run).
+    work = tempfile.TemporaryDirectory(prefix="prechod-start-")
+    copies = []
+    for i, page in enumerate(pages):
+        copies.append(pathlib.Path(work.name) / str(i))
+        shutil.copytree(page, copies[-1], copy_function=shutil.copy)
+    servers = [serve(copy) for copy in copies]
     sources = {}
     for i, (page, server) in enumerate(zip(pages, servers)):
         sources[(i, "http")] = f"http://127.0.0.1:{server.server_address[1]}/index.html"
-        sources[(i, "file")] = (page / "index.html").as_uri()
+        sources[(i, "file")] = (copies[i] / "index.html").as_uri()
     put = collections.defaultdict(list)
     painted = collections.defaultdict(list)
     steps = collections.defaultdict(lambda: collections.defaultdict(list))
@@ -117,6 +127,7 @@ def main():
             loads.append(loadavg())
     for server in servers:
         server.shutdown()
+    work.cleanup()
 
     print(f"load average {' '.join(f'{v:.1f}' for v in loads)} (before, and after each round)")
     for key in sources:
