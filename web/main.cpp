@@ -71,6 +71,7 @@ int main(int argc, char** argv)
     const app::Program prechod = program::prechodProgram({
         .openBackend =
             [&backend] {
+                platform::WebBackend::mark("backend");
                 auto made = std::make_unique<platform::WebBackend>();
                 backend = made.get();
                 return made;
@@ -86,6 +87,7 @@ int main(int argc, char** argv)
     if (options.until)
         hooks.until = app::milliseconds(*options.until);
     hooks.changes = &captions;
+    hooks.started = [](app::StorySession&) { platform::WebBackend::mark("window"); };
     if (options.trace)
         hooks.observers.push_back(&trace);
     auto* run = new app::ProgramRun(prechod, argc, argv, hooks);

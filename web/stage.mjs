@@ -1,7 +1,7 @@
 // Lays out the web page from the program's two builds and the page's own
 // files, ready to upload or to open:
 //   node web/stage.mjs SOURCE_DIR BUILT_DIR OUT_DIR
-// BUILT_DIR holds prechod.js, prechod.wasm and prechod-inline.js. It fills
+// BUILT_DIR holds prechod.js, prechod.wasm and prechod-inline.js (web/inline.mjs makes it). It fills
 // in what only the finished files can say: the Content-Security-Policy,
 // which allows the page's inline script and style by their hashes, and the
 // service worker's list of files with the hash of this build that names

@@ -67,6 +67,8 @@ WebBackend::~WebBackend()
 
 void WebBackend::createWindow(const app::WindowRequest& request)
 {
+    // The scene is made and its first picture composed by now.
+    mark("composed");
     // The page shows one image: of those the program hands in, the one
     // nearest 32 px, the size a tab shows on a screen of two pixels a point.
     const app::WindowIcon* image = nullptr;

@@ -16,18 +16,30 @@ query.forEach((value, key) => {
     Module['arguments'].push(value);
 });
 
-// The inline build (file://) carries its WebAssembly as a data: URL, which
-// the loader would first try to fetch: a request the page's policy
-// refuses. It is decoded here instead, and compiled as it would be.
-// (wasmBinaryFile and tryParseAsDataURI are the loader's, declared further
-// down in this same scope.) From a server, index.html hands in its own.
+// The build for file:// carries its WebAssembly as base64 in a comment of
+// the function prechodWasm (web/inline.mjs), which it decodes and compiles
+// here: the loader would otherwise fetch it, which a file:// page may not.
+// From a server, index.html hands in the WebAssembly it compiles meanwhile.
 if (!Module['instantiateWasm']) {
   Module['instantiateWasm'] = (imports, done) => {
-    WebAssembly.instantiate(tryParseAsDataURI(wasmBinaryFile), imports)
+    const source = prechodWasm.toString();
+    const base64 = source.substring(source.indexOf('/*') + 2, source.lastIndexOf('*/'));
+    WebAssembly.instantiate(decodeBase64Bytes(base64), imports)
       .then(result => done(result.instance, result.module))
       .catch(e => Module['onAbort'](String(e)));
     return {};
   };
+}
+
+// The browser's own decoder where it has one; byte by byte elsewhere.
+function decodeBase64Bytes(base64) {
+  if (Uint8Array.fromBase64)
+    return Uint8Array.fromBase64(base64);
+  const text = atob(base64);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; ++i)
+    bytes[i] = text.charCodeAt(i);
+  return bytes;
 }
 const PrechodPage = (() => {
   let frame = null;
