@@ -12,6 +12,7 @@
 #include "tools/replay/GifRecorder.h"
 #include "tools/replay/Paths.h"
 #include "tools/replay/Progress.h"
+#include "tools/replay/SequenceNames.h"
 #include "tools/replay/VideoRecorder.h"
 #include "tools/replay/WebPRecorder.h"
 

@@ -9,6 +9,8 @@
 #include "tools/replay/Paths.h"
 #include "tools/replay/Progress.h"
 #include "tools/replay/RealtimeReplay.h"
+#include "tools/replay/SequenceNames.h"
+#include "tools/replay/Usage.h"
 
 #include <cstdio>
 #include <exception>
