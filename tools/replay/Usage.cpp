@@ -1,12 +1,14 @@
 #include "tools/replay/Usage.h"
 
 #include "Version.h"
+#include "scene/Types.h"
 #include "tools/image/Video.h"
 
 namespace replay {
 
 std::string usageText()
 {
+    const std::string defaultDensity = std::to_string(scene::kDefaultPixelsPerInch);
     const image::QualityRange webm = *image::qualityRange(image::VideoFormat::WebM);
     const image::QualityRange mp4 = *image::qualityRange(image::VideoFormat::Mp4);
     return "usage: prechod-replay [--trace] [--until T] [--granularity G] [--dpi P] [--from T]\n"
@@ -17,9 +19,9 @@ std::string usageText()
            "       prechod-replay --version | --help\n"
            "  --trace             print one line per handled tick with its changes\n"
            "  --until T           handle every tick due at or before T ms (default: 180 ms after\n"
-           "                      \"Happy End\" shows at the chosen density; 34000 at 96 dpi)\n"
+           "                      \"Happy End\" shows at the chosen density; 34000 at " + defaultDensity + " dpi)\n"
            "  --granularity G     round every timer interval up to a multiple of G ms (e.g. 15.625)\n"
-           "  --dpi P             play on a screen of P pixels per inch (default 96)\n"
+        + "  --dpi P             play on a screen of P pixels per inch (default " + defaultDensity + ")\n"
            "  --frame T=FILE      write the client area as drawn at T ms as a PNG (repeatable)\n"
            "  --gif FILE          write the story up to --until as an animated GIF ('-': standard output)\n"
            "  --webp FILE         write it as a lossless animated WebP ('-': standard output)\n"
