@@ -7,12 +7,12 @@
 
 namespace replay {
 
+namespace {
+
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
-
-namespace {
 
 // Reads [0-9]* from `text` at `pos` into `digits`.
 void takeDigits(std::string_view text, std::size_t& pos, std::string& digits)
@@ -57,7 +57,6 @@ std::optional<ParsedTime> toNanoseconds(const Decimal& d)
 
 } // namespace
 
-// [+-]digits[.digits][e[+-]digits], with at least one digit before the exponent.
 std::optional<Decimal> readDecimal(std::string_view text)
 {
     Decimal d;

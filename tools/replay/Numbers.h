@@ -14,8 +14,6 @@ namespace replay {
 // and small enough that no schedule can overflow.
 constexpr std::int64_t maxMomentMs = 1'000'000'000'000;
 
-bool isDigit(char c);
-
 // A decimal number as written: value = digits × 10^shift nanoseconds.
 struct Decimal {
     bool negative = false;
