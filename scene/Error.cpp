@@ -19,4 +19,9 @@ void throwInvalidBitmap()
     throw Error("EInvalidGraphic", "Bitmap image is not valid");
 }
 
+void throwReadError(const std::string& message)
+{
+    throw Error("EReadError", message);
+}
+
 } // namespace scene

@@ -22,5 +22,7 @@ private:
 // The stock errors with their system texts.
 [[noreturn]] void throwStreamReadError();     // "Stream read error"
 [[noreturn]] void throwInvalidBitmap();       // "Bitmap image is not valid"
+// A mistake in a scene description, an "EReadError" with the given text.
+[[noreturn]] void throwReadError(const std::string& message);
 
 } // namespace scene

@@ -1,12 +1,13 @@
 #include "scene/Loader.h"
 
 #include "scene/Density.h"
+#include "scene/DescriptionParser.h"
+#include "scene/DescriptionValue.h"
 #include "scene/Error.h"
 #include "scene/Limits.h"
 #include "scene/PictureBlock.h"
 #include "scene/PictureReader.h"
 
-#include <cctype>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,345 +17,7 @@ namespace scene {
 
 namespace {
 
-// One stored value of the description.
-struct Value {
-    enum class Kind { Integer, Ident, String, Set, Binary, File } kind = Kind::Integer;
-    std::int64_t integer = 0;
-    std::string text;               // Ident, String, File
-    std::vector<std::string> items; // Set
-    std::vector<std::uint8_t> bytes; // Binary
-};
-
-struct ReadError {
-    std::string message;
-};
-
-[[noreturn]] void invalidValue()
-{
-    throw ReadError{"Invalid property value"};
-}
-
-// The stored number, if it lies within [min, max]; anything else (another
-// kind of value, or a number beyond the range, those beyond 64 bits
-// included) is "Invalid property value".
-std::int64_t asInteger(const Value& v, std::int64_t min, std::int64_t max)
-{
-    if (v.kind != Value::Kind::Integer || v.integer < min || v.integer > max)
-        invalidValue();
-    return v.integer;
-}
-
-std::int32_t asInt32(const Value& v)
-{
-    return static_cast<std::int32_t>(asInteger(v, INT32_MIN, INT32_MAX));
-}
-
-std::int32_t asFontHeight(const Value& v)
-{
-    return static_cast<std::int32_t>(asInteger(v, -kMaxFontHeight, kMaxFontHeight));
-}
-
-bool asBool(const Value& v)
-{
-    if (v.kind == Value::Kind::Ident && v.text == "True")
-        return true;
-    if (v.kind == Value::Kind::Ident && v.text == "False")
-        return false;
-    invalidValue();
-}
-
-TColor asColor(const Value& v)
-{
-    if (v.kind == Value::Kind::Ident) {
-        const auto color = colorByName(v.text);
-        if (!color)
-            invalidValue();
-        return *color;
-    }
-    // Negative numbers stand for the same 32 bits as their unsigned value.
-    return static_cast<TColor>(asInteger(v, INT32_MIN, UINT32_MAX));
-}
-
-const std::string& asString(const Value& v)
-{
-    if (v.kind != Value::Kind::String)
-        invalidValue();
-    return v.text;
-}
-
-int asCharset(const Value& v)
-{
-    if (v.kind == Value::Kind::Ident && v.text == "DEFAULT_CHARSET")
-        return 1;
-    if (v.kind == Value::Kind::Ident && v.text == "ANSI_CHARSET")
-        return 0;
-    if (v.kind == Value::Kind::Ident && v.text == "EASTEUROPE_CHARSET")
-        return 238;
-    return static_cast<int>(asInteger(v, 0, 255));
-}
-
-void applyFontStyle(TFont& font, const Value& v)
-{
-    if (v.kind != Value::Kind::Set)
-        invalidValue();
-    TFont f = font;
-    f.Bold = f.Italic = f.Underline = f.StrikeOut = false;
-    for (const std::string& item : v.items) {
-        if (item == "fsBold")
-            f.Bold = true;
-        else if (item == "fsItalic")
-            f.Italic = true;
-        else if (item == "fsUnderline")
-            f.Underline = true;
-        else if (item == "fsStrikeOut")
-            f.StrikeOut = true;
-        else
-            invalidValue();
-    }
-    font = f;
-}
-
-// Applies a font property to `font`; false if `name` is no font property.
-bool applyFontProperty(TFont& font, std::string_view name, const Value& v)
-{
-    if (name == "Font.Charset")
-        font.Charset = asCharset(v);
-    else if (name == "Font.Color")
-        font.Color = asColor(v);
-    else if (name == "Font.Height")
-        font.Height = asFontHeight(v);
-    else if (name == "Font.Name")
-        font.Name = asString(v);
-    else if (name == "Font.Style")
-        applyFontStyle(font, v);
-    else
-        return false;
-    return true;
-}
-
-// --- The text of the description --------------------------------------------
-
-class Parser {
-public:
-    Parser(std::string_view text)
-        : m_text(text)
-    {
-    }
-
-    bool atEnd()
-    {
-        skipBlank();
-        return m_pos >= m_text.size();
-    }
-
-    int line() const { return m_line; }
-
-    // The next word: letters, digits, '_' and '.'.
-    std::string word()
-    {
-        skipBlank();
-        std::size_t start = m_pos;
-        while (m_pos < m_text.size() && (std::isalnum(static_cast<unsigned char>(m_text[m_pos])) || m_text[m_pos] == '_'
-                   || m_text[m_pos] == '.'))
-            ++m_pos;
-        if (start == m_pos)
-            fail("identifier expected");
-        return std::string(m_text.substr(start, m_pos - start));
-    }
-
-    bool peekWord(std::string_view w)
-    {
-        skipBlank();
-        if (m_text.substr(m_pos, w.size()) != w)
-            return false;
-        std::size_t after = m_pos + w.size();
-        return after >= m_text.size() || !(std::isalnum(static_cast<unsigned char>(m_text[after])) || m_text[after] == '_');
-    }
-
-    void expect(char c)
-    {
-        skipBlank();
-        if (m_pos >= m_text.size() || m_text[m_pos] != c)
-            fail(std::string("'") + c + "' expected");
-        ++m_pos;
-    }
-
-    Value value()
-    {
-        skipBlank();
-        if (m_pos >= m_text.size())
-            fail("value expected");
-        char c = m_text[m_pos];
-        Value v;
-        if (c == '\'') {
-            v.kind = Value::Kind::String;
-            v.text = quoted();
-        } else if (c == '[') {
-            v.kind = Value::Kind::Set;
-            ++m_pos;
-            skipBlank();
-            if (m_pos < m_text.size() && m_text[m_pos] == ']') {
-                ++m_pos;
-                return v;
-            }
-            for (;;) {
-                v.items.push_back(word());
-                skipBlank();
-                if (m_pos < m_text.size() && m_text[m_pos] == ',') {
-                    ++m_pos;
-                    continue;
-                }
-                expect(']');
-                break;
-            }
-        } else if (c == '{') {
-            v.kind = Value::Kind::Binary;
-            ++m_pos;
-            v.bytes = hexBytes();
-        } else if (c == '-' || c == '$' || std::isdigit(static_cast<unsigned char>(c))) {
-            v.kind = Value::Kind::Integer;
-            v.integer = integer();
-        } else if (peekWord("file")) {
-            m_pos += 4;
-            v.kind = Value::Kind::File;
-            skipBlank();
-            if (m_pos >= m_text.size() || m_text[m_pos] != '\'')
-                fail("file name expected");
-            v.text = quoted();
-        } else {
-            v.kind = Value::Kind::Ident;
-            v.text = word();
-        }
-        return v;
-    }
-
-    [[noreturn]] void fail(const std::string& what) const
-    {
-        throw ReadError{"Line " + std::to_string(m_line) + ": " + what};
-    }
-
-private:
-    void skipBlank()
-    {
-        while (m_pos < m_text.size()) {
-            char c = m_text[m_pos];
-            if (c == '\n') {
-                ++m_line;
-                ++m_pos;
-            } else if (c == ' ' || c == '\t' || c == '\r') {
-                ++m_pos;
-            } else if (c == '#') {
-                // A comment runs to the end of its line.
-                while (m_pos < m_text.size() && m_text[m_pos] != '\n')
-                    ++m_pos;
-            } else {
-                break;
-            }
-        }
-    }
-
-    std::string quoted()
-    {
-        // 'text', with '' standing for one quote; UTF-8 passes through.
-        ++m_pos;
-        std::string out;
-        for (;;) {
-            if (m_pos >= m_text.size() || m_text[m_pos] == '\n')
-                fail("unterminated string");
-            char c = m_text[m_pos++];
-            if (c == '\'') {
-                if (m_pos < m_text.size() && m_text[m_pos] == '\'') {
-                    out += '\'';
-                    ++m_pos;
-                    continue;
-                }
-                return out;
-            }
-            out += c;
-        }
-    }
-
-    // One number: at most one '-', then decimal digits, or '$' and
-    // hexadecimal digits. A magnitude beyond 64 bits is held at the nearest
-    // 64-bit value, which no property accepts.
-    std::int64_t integer()
-    {
-        const bool negative = m_text[m_pos] == '-';
-        if (negative)
-            ++m_pos;
-        int base = 10;
-        if (m_pos < m_text.size() && m_text[m_pos] == '$') {
-            base = 16;
-            ++m_pos;
-        }
-        std::uint64_t magnitude = 0;
-        bool beyond = false;
-        std::size_t digits = 0;
-        for (; m_pos < m_text.size(); ++m_pos, ++digits) {
-            const int d = digitValue(m_text[m_pos], base);
-            if (d < 0)
-                break;
-            if (magnitude > (UINT64_MAX - static_cast<unsigned>(d)) / static_cast<unsigned>(base))
-                beyond = true;
-            else
-                magnitude = magnitude * static_cast<unsigned>(base) + static_cast<unsigned>(d);
-        }
-        if (digits == 0 || (m_pos < m_text.size() && isWordChar(m_text[m_pos])))
-            fail("number expected");
-        constexpr std::uint64_t kMostNegative = std::uint64_t(INT64_MAX) + 1;
-        if (negative)
-            return beyond || magnitude >= kMostNegative ? INT64_MIN : -static_cast<std::int64_t>(magnitude);
-        return beyond || magnitude > std::uint64_t(INT64_MAX) ? INT64_MAX : static_cast<std::int64_t>(magnitude);
-    }
-
-    static int digitValue(char c, int base)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (base == 16 && c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        if (base == 16 && c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        return -1;
-    }
-
-    static bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-    std::vector<std::uint8_t> hexBytes()
-    {
-        std::vector<std::uint8_t> bytes;
-        int high = -1;
-        for (;;) {
-            skipBlank();
-            if (m_pos >= m_text.size())
-                fail("'}' expected");
-            char c = m_text[m_pos++];
-            if (c == '}')
-                break;
-            int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                : (c >= 'A' && c <= 'F')                           ? c - 'A' + 10
-                : (c >= 'a' && c <= 'f')                           ? c - 'a' + 10
-                                                                   : -1;
-            if (digit < 0)
-                fail("hexadecimal digit expected");
-            if (high < 0) {
-                high = digit;
-            } else {
-                bytes.push_back(static_cast<std::uint8_t>(high * 16 + digit));
-                high = -1;
-            }
-        }
-        if (high >= 0)
-            fail("odd number of hexadecimal digits");
-        return bytes;
-    }
-
-    std::string_view m_text;
-    std::size_t m_pos = 0;
-    int m_line = 1;
-};
-
-// --- Applying properties -----------------------------------------------------
+using namespace description;
 
 class Loader {
 public:
@@ -378,7 +41,7 @@ public:
             std::string cls = parser.word();
             context = name;
             if (cls != m_form.className())
-                throw ReadError{"Class " + cls + " not found"};
+                throwReadError("Class " + cls + " not found");
             m_form.setName(name);
             readBody(parser, context, [&](const std::string& prop, const Value& v) { applyFormProperty(prop, v); },
                 [&] { readComponent(parser); });
@@ -386,9 +49,9 @@ public:
                 parser.fail("end of description expected");
             const std::vector<std::string> unbound = m_form.unboundFields();
             if (!unbound.empty())
-                throw ReadError{"Component " + unbound.front() + " not found"};
-        } catch (const ReadError& e) {
-            fail(context, "", "", e.message, "EReadError");
+                throwReadError("Component " + unbound.front() + " not found");
+        } catch (const Error& e) {
+            failUnlessReported(e, context, "", "");
         }
         if (TextEngine* engine = m_form.textEngine()) {
             tellCaptions(*engine);
@@ -414,7 +77,17 @@ private:
         const std::string& kind)
     {
         m_form.setLoading(false);
+        m_reported = true;
         throw Error(kind, "Error reading " + name + dot + prop + ": " + message);
+    }
+
+    // Names where a mistake was read, once: an error already reported by a
+    // component nested in what is being read passes on as it is.
+    [[noreturn]] void failUnlessReported(const Error& e, const std::string& name, const char* dot, const std::string& prop)
+    {
+        if (m_reported)
+            throw;
+        fail(name, dot, prop, e.what(), e.kind());
     }
 
     // Reads properties and nested objects up to the matching 'end'.
@@ -444,10 +117,8 @@ private:
     {
         try {
             f();
-        } catch (const ReadError& e) {
-            fail(name, ".", prop, e.message, "EReadError");
         } catch (const Error& e) {
-            fail(name, ".", prop, e.what(), e.kind());
+            failUnlessReported(e, name, ".", prop);
         }
     }
 
@@ -482,8 +153,8 @@ private:
             readBody(parser, context,
                 [&](const std::string& prop, const Value& v) { applyProperty(*component, prop, v); },
                 [&] { parser.fail("nested object not allowed in " + name); });
-        } catch (const ReadError& e) {
-            fail(name, "", "", e.message, "EReadError");
+        } catch (const Error& e) {
+            failUnlessReported(e, name, "", "");
         }
     }
 
@@ -526,7 +197,7 @@ private:
         return static_cast<std::int32_t>(side);
     }
 
-    [[noreturn]] void unknownProperty(const std::string& prop) { throw ReadError{"Property " + prop + " does not exist"}; }
+    [[noreturn]] void unknownProperty(const std::string& prop) { throwReadError("Property " + prop + " does not exist"); }
 
     bool applyControlProperty(TControl& c, const std::string& prop, const Value& v)
     {
@@ -649,7 +320,7 @@ private:
                 invalidValue();
             TNotifyEvent handler = m_form.findMethod(v.text);
             if (!handler)
-                throw ReadError{"Invalid property value"};
+                invalidValue();
             timer.setOnTimer(std::move(handler));
         } else if (prop == "Left" || prop == "Top") {
             asInt32(v); // the place in the form designer: kept for nothing
@@ -659,6 +330,7 @@ private:
 
     TForm& m_form;
     const Resources& m_resources;
+    bool m_reported = false;
 };
 
 } // namespace

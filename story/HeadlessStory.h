@@ -28,6 +28,8 @@ struct HeadlessSetup {
     // Where the description and the pictures come from; the embedded ones
     // when null.
     const scene::Resources* resources = nullptr;
+    // The window's events, for a story that plays a window; none without.
+    platform::WindowEventSource events;
 };
 
 // Form1 on a virtual clock without a window: the headless backend, a text

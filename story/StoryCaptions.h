@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/TextEngine.h"
+#include "scene/Types.h"
 #include "text/BakedText.h"
 
 #include <vector>
@@ -10,6 +11,6 @@ namespace story {
 // Every line of text the story asks its text engine for at the given
 // density, answered by `engine`: played headless to past its end, with every
 // label's caption rendered as the program does before its window shows.
-std::vector<text::BakedLine> storyCaptions(scene::TextEngine& engine, int pixelsPerInch = 96);
+std::vector<text::BakedLine> storyCaptions(scene::TextEngine& engine, int pixelsPerInch = scene::kDefaultPixelsPerInch);
 
 } // namespace story

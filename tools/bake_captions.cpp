@@ -2,6 +2,7 @@
 // density (96 pixels per inch unless told), for the web page and for the
 // desktop program, which draw from them instead of starting the engine:
 //   prechod-bake-captions OUT [DPI]
+#include "scene/Types.h"
 #include "story/StoryCaptions.h"
 #include "text/BakedText.h"
 #include "text/TtfTextEngine.h"
@@ -14,14 +15,15 @@
 
 int main(int argc, char** argv)
 {
-    int pixelsPerInch = 96;
+    int pixelsPerInch = scene::kDefaultPixelsPerInch;
     if (argc == 3) {
         char* end = nullptr;
         const long dpi = std::strtol(argv[2], &end, 10);
         pixelsPerInch = end != argv[2] && *end == '\0' && dpi >= 1 && dpi <= 10000 ? static_cast<int>(dpi) : 0;
     }
     if (argc < 2 || argc > 3 || pixelsPerInch == 0) {
-        std::cerr << "usage: prechod-bake-captions OUT [DPI]   (DPI from 1 to 10000, default 96)\n";
+        std::cerr << "usage: prechod-bake-captions OUT [DPI]   (DPI from 1 to 10000, default " << scene::kDefaultPixelsPerInch
+                  << ")\n";
         return 2;
     }
     try {

@@ -62,7 +62,8 @@ void measurePresenter(Display* display, platform::X11Presenter::Transport transp
     XEvent event;
     XWindowEvent(display, window, ExposureMask, &event);
     {
-        platform::X11Presenter presenter(display, window, transport);
+        unsigned long long waits = 0;
+        platform::X11Presenter presenter(display, window, transport, [&waits] { ++waits; });
         scene::FrameBuffer frame(kWidth, kHeight, scene::clGreen);
         const char* name = presenter.transport() == platform::X11Presenter::Transport::SharedMemory ? "shm" : "XPutImage";
         for (const Case& c : kCases) {
@@ -72,8 +73,7 @@ void measurePresenter(Display* display, platform::X11Presenter::Transport transp
                 presenter.takeCompletions();
             });
         }
-        std::printf("%s: presents that had to wait for the server: %llu\n", name,
-            static_cast<unsigned long long>(presenter.waits()));
+        std::printf("%s: presents that had to wait for the server: %llu\n", name, waits);
     }
     XDestroyWindow(display, window);
     XSync(display, False);

@@ -3,6 +3,7 @@
 #include "app/Backend.h"
 #include "app/Clock.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,14 +31,21 @@ private:
     app::Duration m_granularity;
 };
 
-// No window, on a virtual clock: nothing to poll, waiting advances the
-// clock, presenting shows nothing, and error boxes are collected instead of
-// shown.
+// What a run without a window is told of the window it has not got (a
+// resize, an exposure, a close request), asked once a poll; a scripted
+// window, for the tests that play one.
+using WindowEventSource = std::function<app::WindowEvents()>;
+
+// No window, on a virtual clock: the events are what its source says, or
+// none; waiting advances the clock, presenting shows nothing, and error boxes
+// are collected instead of shown.
 class HeadlessBackend final : public app::Backend {
 public:
-    explicit HeadlessBackend(app::Duration granularity = 0, int pixelsPerInch = scene::kDefaultPixelsPerInch)
+    explicit HeadlessBackend(app::Duration granularity = 0, int pixelsPerInch = scene::kDefaultPixelsPerInch,
+        WindowEventSource events = {})
         : m_clock(granularity)
         , m_pixelsPerInch(pixelsPerInch)
+        , m_events(std::move(events))
     {
     }
 
@@ -52,18 +60,11 @@ public:
     void hideWindow() override {}
     void destroyWindow() override {}
 
-    app::WindowEvents pollEvents() override
-    {
-        app::WindowEvents e = m_pending;
-        m_pending = {};
-        return e;
-    }
+    app::WindowEvents pollEvents() override { return m_events ? m_events() : app::WindowEvents{}; }
     void waitUntil(std::optional<app::Time> deadline) override;
     void present(const scene::FrameBuffer&, const scene::Region&) override {}
     void showError(const std::string& title, const std::string& text) override { m_errors.push_back(title + ": " + text); }
 
-    // Events the next poll returns (for tests).
-    app::WindowEvents& pending() { return m_pending; }
     // The boxes that would have been shown, as "title: text".
     const std::vector<std::string>& errors() const { return m_errors; }
     // The window as last created.
@@ -72,7 +73,7 @@ public:
 private:
     VirtualClock m_clock;
     int m_pixelsPerInch;
-    app::WindowEvents m_pending;
+    WindowEventSource m_events;
     std::vector<std::string> m_errors;
     app::WindowRequest m_window;
 };

@@ -99,7 +99,7 @@ int systemPixelsPerInch()
     const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
     if (screen)
         ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : 96;
+    return dpi > 0 ? dpi : scene::kDefaultPixelsPerInch;
 }
 
 Win32Backend::Win32Backend(ShowRequest show)

@@ -1,6 +1,7 @@
 #include "platform/x11/PixelDensity.h"
 
 #include "platform/x11/ScreenFacts.h"
+#include "scene/Types.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
@@ -30,7 +31,7 @@ std::optional<int> parsePixelsPerInch(std::string_view value)
 
 int pixelsPerInchOn(Display* display)
 {
-    int dpi = 96;
+    int dpi = scene::kDefaultPixelsPerInch;
     if (const char* resources = XResourceManagerString(display)) {
         XrmInitialize();
         if (XrmDatabase db = XrmGetStringDatabase(resources)) {
@@ -38,7 +39,7 @@ int pixelsPerInchOn(Display* display)
             XrmValue value{};
             if (XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
                 const std::string_view text(value.addr, strnlen(value.addr, value.size));
-                dpi = parsePixelsPerInch(text).value_or(96);
+                dpi = parsePixelsPerInch(text).value_or(scene::kDefaultPixelsPerInch);
             }
             XrmDestroyDatabase(db);
         }

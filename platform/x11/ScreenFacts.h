@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scene/Types.h"
+
 namespace platform {
 
 // What start-up asks the X server before SDL has a connection of its own:
@@ -7,7 +9,7 @@ namespace platform {
 // a TrueColor visual (for SDL's window). Both are read on one connection,
 // once a process, by whichever is asked for first; the other waits for it.
 struct ScreenFacts {
-    int pixelsPerInch = 96;
+    int pixelsPerInch = scene::kDefaultPixelsPerInch;
     unsigned long trueColorVisual = 0; // none
 };
 

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -61,9 +62,10 @@ bool describeImage(XImage& image, const PixelLayout& layout, int width, int heig
 
 } // namespace
 
-X11Presenter::X11Presenter(Display* display, Window window, Transport wanted)
+X11Presenter::X11Presenter(Display* display, Window window, Transport wanted, ServerWaitObserver onServerWait)
     : m_display(display)
     , m_window(window)
+    , m_onServerWait(std::move(onServerWait))
 {
     m_layout = pixelLayoutOf(display, window);
     XWindowAttributes attributes{};
@@ -206,7 +208,8 @@ int X11Presenter::freeBuffer()
         // Both are being read: once the server has answered, it has done
         // every put sent before. Their completion events stay queued and
         // are taken as stale later.
-        ++m_waits;
+        if (m_onServerWait)
+            m_onServerWait();
         XSync(m_display, False);
         for (Buffer& b : m_buffers)
             b.busy = false;

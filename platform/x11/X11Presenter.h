@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -34,10 +35,15 @@ class X11Presenter {
 public:
     enum class Transport { SharedMemory, Copy };
 
+    // Called each time both buffers were still being read, so that a present
+    // had to wait for the server (what a measurement of presenting counts).
+    using ServerWaitObserver = std::function<void()>;
+
     // Checks the window's visual (throws std::runtime_error when the program
     // cannot draw on it) and sets up shared memory if the server offers it
     // and `wanted` allows it.
-    X11Presenter(_XDisplay* display, unsigned long window, Transport wanted = Transport::SharedMemory);
+    X11Presenter(_XDisplay* display, unsigned long window, Transport wanted = Transport::SharedMemory,
+        ServerWaitObserver onServerWait = {});
     ~X11Presenter();
     X11Presenter(const X11Presenter&) = delete;
     X11Presenter& operator=(const X11Presenter&) = delete;
@@ -57,10 +63,6 @@ public:
     // Reads what the connection holds, without waiting, and takes the
     // completion events among it, leaving every other event queued.
     void takeCompletions();
-
-    // How often both buffers were still being read, so that a present had
-    // to wait for the server.
-    std::uint64_t waits() const { return m_waits; }
 
 private:
     struct Buffer {
@@ -91,7 +93,7 @@ private:
     int m_bufferWidth = 0;
     int m_bufferHeight = 0;
     int m_next = 0;
-    std::uint64_t m_waits = 0;
+    ServerWaitObserver m_onServerWait;
     std::vector<scene::Rect> m_clipped;
     std::vector<std::uint8_t> m_converted; // a rectangle in another layout, for XPutImage
 };

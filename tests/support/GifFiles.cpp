@@ -1,6 +1,7 @@
 #include "GifFiles.h"
 
 #include "codec/DecodeError.h"
+#include "tools/image/ColourSet.h"
 #include "tools/image/WriteError.h"
 
 #include <gif_lib.h>

@@ -4,7 +4,7 @@
 // streams its frames through image::GifWriter and never reads a GIF.
 
 #include "scene/FrameBuffer.h"
-#include "tools/image/Gif.h"
+#include "tools/image/GifWriter.h"
 #include "tools/replay/GifRecorder.h"
 
 #include <functional>

@@ -12,6 +12,7 @@
 #include "story/HeadlessStory.h"
 
 #include <cmath>
+#include <utility>
 
 namespace testing_support {
 
@@ -27,8 +28,12 @@ inline app::Time ms(double milliseconds)
 }
 
 struct Story {
-    explicit Story(app::Duration granularity = 0, int pixelsPerInch = 96, scene::ChangeObserver* observer = nullptr)
-        : headless({.granularity = granularity, .pixelsPerInch = pixelsPerInch, .changes = observer})
+    explicit Story(app::Duration granularity = 0, int pixelsPerInch = scene::kDefaultPixelsPerInch,
+        scene::ChangeObserver* observer = nullptr)
+        : headless({.granularity = granularity,
+              .pixelsPerInch = pixelsPerInch,
+              .changes = observer,
+              .events = [this] { return std::exchange(nextEvents, {}); }})
     {
         loop.addObserver(presented);
         loop.addObserver(hooks);
@@ -37,6 +42,8 @@ struct Story {
     // Handles every tick due at or before `t` ms and draws it.
     void runUntil(double t) { loop.run(ms(t)); }
 
+    // What the window's next poll says: a resize, an exposure, a close.
+    app::WindowEvents nextEvents;
     ::story::HeadlessStory headless;
     PresentCounter presented;
     LoopHooks hooks;

@@ -1,5 +1,6 @@
 // Outputs appear whole or not at all: a failure, an interruption or a full
 // disk leaves no new file and an older file of the same name untouched.
+#include "tools/image/WriteError.h"
 #include "tools/replay/AtomicOutput.h"
 #include "tools/replay/Interruption.h"
 
@@ -61,15 +62,14 @@ TEST(AtomicOutput, TheTargetChangesOnlyOnCommit)
     const fs::path target = dir / "story.gif";
     put(target, "old");
     AtomicOutput out;
-    std::string error;
-    ASSERT_TRUE(out.open(target, &error)) << error;
+    ASSERT_NO_THROW(out.open(target));
     write(out, "new picture");
     std::fflush(out.file());
     // Written beside it, hidden, while the old file stays as it was.
     EXPECT_EQ(fs::path(out.temporaryPath()).parent_path(), dir);
     EXPECT_EQ(fs::path(out.temporaryPath()).filename().string().rfind(".story.gif.", 0), 0u) << out.temporaryPath();
     EXPECT_EQ(contents(target), "old");
-    ASSERT_TRUE(out.commit(&error)) << error;
+    ASSERT_NO_THROW(out.commit());
     EXPECT_EQ(contents(target), "new picture");
     EXPECT_EQ(listing(dir), std::vector<std::string>{"story.gif"});
 }
@@ -80,13 +80,13 @@ TEST(AtomicOutput, DiscardingOrDroppingLeavesNothingNewAndTheOldFileIntact)
     put(dir / "old.png", "old");
     {
         AtomicOutput out;
-        ASSERT_TRUE(out.open(dir / "old.png"));
+        ASSERT_NO_THROW(out.open(dir / "old.png"));
         write(out, "half");
         out.discard();
     }
     {
         AtomicOutput out;
-        ASSERT_TRUE(out.open(dir / "new.png"));
+        ASSERT_NO_THROW(out.open(dir / "new.png"));
         write(out, "half");
     } // dropped without commit
     EXPECT_EQ(listing(dir), std::vector<std::string>{"old.png"});
@@ -98,12 +98,12 @@ TEST(AtomicOutput, ANewFileGetsTheUsualModeAndAReplacedOneKeepsItsOwn)
     const fs::path dir = freshFolder("mode");
     const mode_t mask = ::umask(022);
     AtomicOutput out;
-    ASSERT_TRUE(out.open(dir / "new.txt"));
-    ASSERT_TRUE(out.commit());
+    ASSERT_NO_THROW(out.open(dir / "new.txt"));
+    ASSERT_NO_THROW(out.commit());
     put(dir / "kept.txt", "old");
     fs::permissions(dir / "kept.txt", fs::perms(0640));
-    ASSERT_TRUE(out.open(dir / "kept.txt"));
-    ASSERT_TRUE(out.commit());
+    ASSERT_NO_THROW(out.open(dir / "kept.txt"));
+    ASSERT_NO_THROW(out.commit());
     ::umask(mask);
     EXPECT_EQ(fs::status(dir / "new.txt").permissions(), fs::perms(0644));
     EXPECT_EQ(fs::status(dir / "kept.txt").permissions(), fs::perms(0640));
@@ -115,9 +115,9 @@ TEST(AtomicOutput, ASymbolicLinkStaysAndItsTargetIsReplaced)
     put(dir / "real.txt", "old");
     fs::create_symlink("real.txt", dir / "link.txt");
     AtomicOutput out;
-    ASSERT_TRUE(out.open(dir / "link.txt"));
+    ASSERT_NO_THROW(out.open(dir / "link.txt"));
     write(out, "new");
-    ASSERT_TRUE(out.commit());
+    ASSERT_NO_THROW(out.commit());
     EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
     EXPECT_EQ(contents(dir / "real.txt"), "new");
 }
@@ -145,7 +145,12 @@ TEST(AtomicOutput, PlacesThatCannotTakeAFileAreRefusedWithTheReason)
     for (const Case& c : cases) {
         AtomicOutput out;
         std::string error;
-        EXPECT_FALSE(out.open(c.path, &error)) << c.path;
+        try {
+            out.open(c.path);
+            ADD_FAILURE() << c.path << " was opened";
+        } catch (const image::WriteError& e) {
+            error = e.what();
+        }
         EXPECT_NE(error.find("cannot write " + c.path.string()), std::string::npos) << error;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(out.file(), nullptr) << "nothing to write to";
@@ -174,11 +179,15 @@ TEST(AtomicOutput, AFullStandardOutputIsAFailure)
         GTEST_SKIP() << "no /dev/full";
     EXPECT_EQ(withStdoutOnDevFull([] {
         AtomicOutput out;
-        std::string error;
-        if (!out.open("-") || std::fwrite("x", 1, 1, out.file()) != 1)
+        out.open("-");
+        if (std::fwrite("x", 1, 1, out.file()) != 1)
             return true; // not the failure looked for
-        const bool ok = out.commit(&error);
-        return ok || error.find("No space left on device") == std::string::npos;
+        try {
+            out.commit();
+            return true;
+        } catch (const image::WriteError& e) {
+            return std::string(e.what()).find("No space left on device") == std::string::npos;
+        }
     }),
         1);
 }
@@ -201,8 +210,11 @@ TEST(AtomicOutput, ASignalRemovesTheTemporaryFileAndLeavesTheOldOne)
         if (child == 0) {
             ::close(ready[0]);
             AtomicOutput out;
-            if (!out.open(target))
+            try {
+                out.open(target);
+            } catch (const image::WriteError&) {
                 ::_exit(3);
+            }
             const std::string chunk(4096, 'x');
             std::fwrite(chunk.data(), 1, chunk.size(), out.file());
             std::fflush(out.file());

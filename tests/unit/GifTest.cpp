@@ -4,7 +4,8 @@
 
 #include "GifFiles.h"
 #include "ImageFiles.h"
-#include "tools/image/Gif.h"
+#include "tools/image/ColourSet.h"
+#include "tools/image/GifWriter.h"
 #include "tools/replay/GifRecorder.h"
 
 #include <gif_lib.h>

@@ -147,6 +147,48 @@ TEST(Loader, BrokenDescriptionsGiveCleanErrors)
     }
 }
 
+// An error keeps the kind it was raised with, and is named with the place
+// it was read at once, however deep: a component's error passes the form's
+// reading untouched.
+TEST(Loader, ErrorsKeepTheirKindAndOneContext)
+{
+    struct Case {
+        const char* what;
+        std::string description;
+        const char* kind;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"unknown kind", withShape("  object Shape1: TWidget\n  end\n"), "EClassNotFound",
+            "Error reading Shape1: Class TWidget not found"},
+        {"same name twice", withShape("  object Shape1: TShape\n  end\n  object Shape1: TShape\n  end\n"),
+            "EComponentError", "Error reading Shape1: A component named Shape1 already exists"},
+        {"bad bitmap signature",
+            withShape("  object Image1: TImage\n    Picture.Data = {07544269746D61700E0000005858000000000000000000000000}\n  end\n"),
+            "EInvalidGraphic", "Error reading Image1.Picture.Data: Bitmap image is not valid"},
+        {"missing picture file", withShape("  object Image1: TImage\n    Picture.Data = file 'nothing.bmp'\n  end\n"),
+            "EResNotFound", "Error reading Image1.Picture.Data: Resource nothing.bmp not found"},
+        {"component's heading cut short", withShape("  object Shape1 TShape\n  end\n"), "EReadError",
+            "Error reading Form1: Line 4: ':' expected"},
+        {"nested object", withShape("  object Shape1: TShape\n    object Shape2: TShape\n    end\n  end\n"),
+            "EReadError", "Error reading Shape1: Line 5: nested object not allowed in Shape1"},
+        {"unknown form property", withShape("  Foo = 1\n"), "EReadError", "Error reading Form1.Foo: Property Foo does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixedTextEngine text;
+        MapResources resources;
+        prechod::TForm1 form({.textEngine = &text});
+        try {
+            loadFormFromText(form, c.description, resources);
+            ADD_FAILURE() << "loaded";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), c.kind);
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
 TEST(Loader, TimerThatCannotStartNamesItsHandlerProperty)
 {
     RecordingTimers timers;

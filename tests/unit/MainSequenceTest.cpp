@@ -267,7 +267,7 @@ TEST(MainSequence, AnExposurePresentsTheWholePictureWithoutComposingIt)
     };
     const scene::FrameBuffer composed = story.frame;
     story.frame.setPixel(0, 0, kUntouched);
-    story.backend.pending().exposed = true;
+    story.nextEvents.exposed = true;
     story.runUntil(3000);
     EXPECT_EQ(story.hooks.redraws, before + 1);
     EXPECT_EQ(presented, std::vector<scene::Rect>{story.form->clientRect()});

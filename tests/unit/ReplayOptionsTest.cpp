@@ -1,6 +1,8 @@
 // How prechod-replay reads its command line: times in milliseconds as exact
 // nanoseconds, and every flag with its value.
+#include "tools/replay/Numbers.h"
 #include "tools/replay/Options.h"
+#include "tools/replay/SequenceNames.h"
 
 #include <gtest/gtest.h>
 

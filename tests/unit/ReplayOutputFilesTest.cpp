@@ -1,6 +1,7 @@
 // The run's files appear together at the end or not at all; a file that
 // cannot be put in place at the end is named in the message, and nothing
 // is left behind.
+#include "tools/image/WriteError.h"
 #include "tools/replay/OutputFiles.h"
 
 #include <gtest/gtest.h>
@@ -31,12 +32,13 @@ std::set<std::string> namesIn(const fs::path& dir)
     return names;
 }
 
-// The message commit() gives, or "" when it succeeds.
-std::string commitMessage(replay::OutputFiles& outputs)
+// The message `step` throws, or "" when it succeeds.
+template<typename Step>
+std::string messageOf(Step&& step)
 {
     try {
-        outputs.commit();
-    } catch (const std::runtime_error& e) {
+        step();
+    } catch (const image::WriteError& e) {
         return e.what();
     }
     return "";
@@ -63,7 +65,7 @@ TEST(ReplayOutputFiles, AFileThatCannotBePutInPlaceAtTheEndIsNamedAndNothingIsLe
             std::ofstream(outputs.stage(target)) << "picture";
         }
         fs::create_directories(target / "in the way");
-        const std::string message = commitMessage(outputs);
+        const std::string message = messageOf([&] { outputs.commit(); });
         EXPECT_NE(message.find("cannot write "), std::string::npos) << c.what << ": " << message;
         EXPECT_NE(message.find(": Is a directory"), std::string::npos) << c.what << ": " << message;
         // The name, whole when short, and at least its beginning when long.
@@ -90,8 +92,8 @@ TEST(ReplayOutputFiles, NamesTooLongForTheSystemAreNotWritable)
         {"-", true},
     };
     for (const Case& c : cases) {
-        std::string error;
-        EXPECT_EQ(replay::OutputFiles::writable(c.path, &error), c.writable) << c.path.size() << ": " << error;
+        const std::string error = messageOf([&] { replay::OutputFiles::checkWritable(c.path); });
+        EXPECT_EQ(error.empty(), c.writable) << c.path.size() << ": " << error;
         if (!c.writable) {
             EXPECT_NE(error.find("File name too long"), std::string::npos) << error;
             EXPECT_LT(error.size(), 300u) << error;

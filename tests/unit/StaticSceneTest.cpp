@@ -251,7 +251,7 @@ TEST(Marking, Label7CoversTheClientAreaWhenShown)
     f.Shape12->setBrushColor(clGreen);
     EXPECT_TRUE(f.region().empty());
     // It follows the window's size.
-    story.backend.pending().resized = std::make_pair(700, 500);
+    story.nextEvents.resized = std::make_pair(700, 500);
     story.loop.run(0);
     EXPECT_EQ(f.Label7->box(), (Rect{0, 0, 700, 500}));
     EXPECT_EQ(story.frame.width(), 700);

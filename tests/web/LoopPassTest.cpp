@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,10 +68,11 @@ TEST(LoopPass, EachPassSaysWhyItReturned)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        story::HeadlessStory story;
+        app::WindowEvents next;
+        story::HeadlessStory story({.events = [&next] { return std::exchange(next, {}); }});
         story.runUntil(app::milliseconds(c.playedMs));
         story.clock().advanceTo(story.origin() + app::milliseconds(c.clockMs));
-        story.backend().pending().closeRequested = c.closed;
+        next.closeRequested = c.closed;
         const std::optional<app::Time> limit
             = c.limitMs < 0 ? std::nullopt : std::optional(story.origin() + app::milliseconds(c.limitMs));
         const app::EventLoop::Idle idle = story.loop().runDue(limit);

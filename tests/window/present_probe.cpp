@@ -66,7 +66,9 @@ int main(int argc, char** argv)
     XWindowEvent(display, window, ExposureMask, &event);
 
     using Transport = platform::X11Presenter::Transport;
-    platform::X11Presenter presenter(display, window, shared ? Transport::SharedMemory : Transport::Copy);
+    unsigned long long waits = 0;
+    platform::X11Presenter presenter(
+        display, window, shared ? Transport::SharedMemory : Transport::Copy, [&waits] { ++waits; });
     const scene::FrameBuffer a(kWidth, kHeight, scene::clRed);
     const scene::FrameBuffer b(kWidth, kHeight, scene::clLime);
     const scene::FrameBuffer c(kWidth, kHeight, scene::clBlue);
@@ -103,7 +105,7 @@ int main(int argc, char** argv)
     const bool sharedUsed = presenter.transport() == Transport::SharedMemory;
     std::printf("transport %s, third present %.1f ms, waits %llu, wrong pixels: %d in A's snapshot, %d in the window\n",
         sharedUsed ? "shm" : "copy", std::chrono::duration<double, std::milli>(took).count(),
-        static_cast<unsigned long long>(presenter.waits()), wrongInSnapshot, wrongInWindow);
+        waits, wrongInSnapshot, wrongInWindow);
     XFreePixmap(display, snapshot);
     XFreeGC(display, gc);
     return wrongInSnapshot == 0 && wrongInWindow == 0 ? 0 : 1;

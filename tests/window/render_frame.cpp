@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     }
     testing_support::Story story(0, dpi);
     if (size)
-        story.backend.pending().resized = size;
+        story.nextEvents.resized = size;
     story.runUntil(at);
     try {
         testing_support::writePngFile(story.frame, argv[1]);

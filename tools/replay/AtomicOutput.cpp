@@ -1,5 +1,6 @@
 #include "tools/replay/AtomicOutput.h"
 
+#include "tools/image/WriteError.h"
 #include "tools/replay/Interruption.h"
 #include "tools/replay/Paths.h"
 
@@ -30,39 +31,36 @@ AtomicOutput::~AtomicOutput()
     discard();
 }
 
-bool AtomicOutput::fail(std::string* error, const std::string& what, int code)
+void AtomicOutput::fail(const std::string& what, int code)
 {
-    if (error)
-        *error = "cannot write " + shownPath(m_path) + ": " + (what.empty() ? "" : what + ": ") + std::strerror(code);
+    const std::string message
+        = "cannot write " + shownPath(m_path) + ": " + (what.empty() ? "" : what + ": ") + std::strerror(code);
     discard();
-    return false;
+    throw image::WriteError(message);
 }
 
-bool AtomicOutput::open(const std::string& path, std::string* error)
+void AtomicOutput::open(const std::string& path)
 {
     discard();
     m_path = path;
     if (isStandardOutput(path)) {
         m_stdout = true;
         m_file = stdout;
-        return true;
+        return;
     }
     if (path.empty() || path.back() == '/')
-        return fail(error, "", EISDIR);
+        fail("", EISDIR);
     struct stat info {};
     m_replacing = ::stat(path.c_str(), &info) == 0;
-    if (m_replacing && !S_ISREG(info.st_mode)) {
-        if (error)
-            *error = "cannot write " + shownPath(path) + ": not a regular file";
-        return false;
-    }
+    if (m_replacing && !S_ISREG(info.st_mode))
+        throw image::WriteError("cannot write " + shownPath(path) + ": not a regular file");
     m_mode = m_replacing ? info.st_mode & 07777 : usualMode();
     // Replacing a symbolic link's target keeps the link.
     m_target = m_replacing ? resolvedPath(path) : path;
-    return createTemporary(error);
+    createTemporary();
 }
 
-bool AtomicOutput::createTemporary(std::string* error)
+void AtomicOutput::createTemporary()
 {
     std::string pattern = temporaryPattern(m_target);
     int fd = -1;
@@ -70,53 +68,49 @@ bool AtomicOutput::createTemporary(std::string* error)
         SignalBlock block;
         fd = ::mkstemp(pattern.data());
         if (fd < 0)
-            return fail(error, "", errno);
+            fail("", errno);
         m_temporary = pattern;
         m_slot = registerTemporary(Temporary::File, m_temporary);
     }
     if (m_slot < 0) {
         ::close(fd);
-        return fail(error, "too many files open for writing", EMFILE);
+        fail("too many files open for writing", EMFILE);
     }
     if (::fchmod(fd, m_mode) != 0 || !(m_file = ::fdopen(fd, "wb"))) {
         const int code = errno;
         ::close(fd);
-        return fail(error, "", code);
+        fail("", code);
     }
-    return true;
 }
 
-bool AtomicOutput::commitStandardOutput(std::string* error)
+void AtomicOutput::commitStandardOutput()
 {
     errno = 0;
     const bool ok = std::fflush(m_file) == 0 && !std::ferror(m_file);
     const int code = errno;
     m_file = nullptr;
     m_stdout = false;
-    return ok || fail(error, "", code ? code : EIO);
+    if (!ok)
+        fail("", code ? code : EIO);
 }
 
-bool AtomicOutput::commit(std::string* error)
+void AtomicOutput::commit()
 {
-    if (!m_file) {
-        if (error)
-            *error = "cannot write " + shownPath(m_path) + ": not open";
-        return false;
-    }
+    if (!m_file)
+        throw image::WriteError("cannot write " + shownPath(m_path) + ": not open");
     if (m_stdout)
-        return commitStandardOutput(error);
+        return commitStandardOutput();
     errno = 0;
     if (std::fflush(m_file) != 0 || std::ferror(m_file))
-        return fail(error, "", errno ? errno : EIO);
+        fail("", errno ? errno : EIO);
     std::FILE* file = std::exchange(m_file, nullptr);
     if (std::fclose(file) != 0)
-        return fail(error, "", errno);
+        fail("", errno);
     SignalBlock block;
     if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
-        return fail(error, "", errno);
+        fail("", errno);
     unregisterTemporary(std::exchange(m_slot, -1));
     m_temporary.clear();
-    return true;
 }
 
 void AtomicOutput::discard()

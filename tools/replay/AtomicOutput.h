@@ -21,9 +21,10 @@ public:
     AtomicOutput& operator=(const AtomicOutput&) = delete;
     ~AtomicOutput();
 
-    // Creates the temporary file. False, with the system's reason in `error`,
-    // when the folder cannot take it or the target is not a regular file.
-    bool open(const std::string& path, std::string* error = nullptr);
+    // Creates the temporary file. Throws image::WriteError with the system's
+    // reason when the folder cannot take it or the target is not a regular
+    // file.
+    void open(const std::string& path);
 
     std::FILE* file() const { return m_file; }
     const std::string& path() const { return m_path; }
@@ -31,15 +32,16 @@ public:
     const std::string& temporaryPath() const { return m_temporary; }
 
     // Flushes and closes the file and renames it into place. On failure the
-    // temporary file is removed and `error` says why; the target is unchanged.
-    bool commit(std::string* error = nullptr);
+    // temporary file is removed and image::WriteError says why; the target is
+    // unchanged.
+    void commit();
     // Closes and removes the temporary file; the target is unchanged.
     void discard();
 
 private:
-    bool fail(std::string* error, const std::string& what, int code);
-    bool createTemporary(std::string* error);
-    bool commitStandardOutput(std::string* error);
+    [[noreturn]] void fail(const std::string& what, int code);
+    void createTemporary();
+    void commitStandardOutput();
 
     std::string m_path;   // as given
     std::string m_target; // what is replaced: the file a symbolic link points to

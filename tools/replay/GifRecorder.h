@@ -2,7 +2,7 @@
 
 #include "app/Clock.h"
 #include "scene/FrameBuffer.h"
-#include "tools/image/Gif.h"
+#include "tools/image/GifWriter.h"
 #include "tools/replay/MomentCapture.h"
 
 #include <functional>

@@ -54,24 +54,12 @@ struct Options {
     std::optional<image::FrameRate> fps;      // the video's constant frame rate
 };
 
-// The largest moment any flag takes, in milliseconds: far beyond any story,
-// and small enough that no schedule can overflow.
-constexpr std::int64_t maxMomentMs = 1'000'000'000'000;
 // The most files one --frames-every may write.
 constexpr std::int64_t maxSequenceFiles = 100'000;
 // The most plays --loop takes: a WebP's loop count is 16 bits.
 constexpr int maxPlays = 65535;
 // The most frames one video at a constant --fps may have.
 constexpr std::int64_t maxVideoFrames = 1'000'000;
-
-// A decimal number of milliseconds ("2500", "15.625", "1e3") as nanoseconds.
-// `exact` tells whether no digit below a nanosecond was dropped; nullopt when
-// the text is not such a number or lies beyond maxMomentMs.
-struct ParsedTime {
-    app::Time ns = 0;
-    bool exact = true;
-};
-std::optional<ParsedTime> parseMilliseconds(std::string_view text);
 
 // Throws UsageError for anything it does not understand, and for output
 // files that cannot all be written as asked (the same one twice, say).
@@ -84,21 +72,5 @@ void endAt(Options& options, app::Time until);
 // Throws UsageError when the exports, `width` × `height` pixels as played,
 // would be too large once enlarged by --scale.
 void checkScale(const Options& options, int width, int height);
-
-// A constant frame rate as written: "25", "29.97", "30000/1001"; nullopt
-// when the text is none, or lies outside 0.01 to 1000.
-std::optional<image::FrameRate> parseFrameRate(std::string_view text);
-
-// The moments of a frame sequence: from, from + every, … up to until.
-std::vector<app::Time> sequenceMoments(const Options& options);
-// Where the sequence's frame of moment `at` goes: "DIR/02500.png", the
-// whole milliseconds padded to the width of the last moment's so that the
-// names sort as the moments do; a fraction is kept ("DIR/15.625.png").
-std::string sequencePath(const Options& options, app::Time at);
-// Whether a file name is one that sequencePath gives (or gave, unpadded).
-bool isSequenceName(std::string_view name);
-
-std::string usageText();
-std::string versionText();
 
 } // namespace replay

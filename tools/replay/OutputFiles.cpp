@@ -1,5 +1,6 @@
 #include "tools/replay/OutputFiles.h"
 
+#include "tools/image/WriteError.h"
 #include "tools/replay/Interruption.h"
 #include "tools/replay/Paths.h"
 
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,9 +16,15 @@ namespace replay {
 
 namespace {
 
-std::string systemError(const std::string& path, int code)
+// The reason `path` cannot be written, in the words every output uses.
+image::WriteError cannotWrite(const std::string& path, const std::string& reason)
 {
-    return shownPath(path) + ": " + std::strerror(code);
+    return image::WriteError("cannot write " + shownPath(path) + ": " + reason);
+}
+
+image::WriteError cannotWrite(const std::string& path, int code)
+{
+    return cannotWrite(path, std::strerror(code));
 }
 
 } // namespace
@@ -28,74 +34,54 @@ OutputFiles::~OutputFiles()
     discard();
 }
 
-bool OutputFiles::writable(const std::string& path, std::string* error)
+void OutputFiles::checkWritable(const std::string& path)
 {
     if (isStandardOutput(path))
-        return true;
+        return;
     struct stat info {};
-    if (path.empty() || path.back() == '/' || (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))) {
-        *error = shownPath(path) + ": not a regular file";
-        return false;
-    }
+    if (path.empty() || path.back() == '/' || (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)))
+        throw cannotWrite(path, "not a regular file");
     const std::string folder = folderOf(path);
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-        *error = systemError(path, errno);
-        return false;
-    }
-    if (const int problem = nameProblem(path)) {
-        *error = systemError(path, problem);
-        return false;
-    }
-    return true;
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        throw cannotWrite(path, errno);
+    if (const int problem = nameProblem(path))
+        throw cannotWrite(path, problem);
 }
 
-bool OutputFiles::prepareFolder(const std::string& path, std::string* error, NameTest ours)
+void OutputFiles::prepareFolder(const std::string& path, NameTest ours)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {
-        if (!S_ISDIR(info.st_mode)) {
-            *error = shownPath(path) + ": not a folder";
-            return false;
-        }
-        if (::access(path.c_str(), W_OK | X_OK) != 0) {
-            *error = systemError(path, errno);
-            return false;
-        }
+        if (!S_ISDIR(info.st_mode))
+            throw cannotWrite(path, "not a folder");
+        if (::access(path.c_str(), W_OK | X_OK) != 0)
+            throw cannotWrite(path, errno);
         if (ours) {
             std::error_code code;
             for (std::filesystem::directory_iterator it(path, code), end; !code && it != end; it.increment(code)) {
                 const std::string name = it->path().filename().string();
-                if (!ours(name) || !it->is_regular_file(code)) {
-                    *error = shownPath(path) + ": holds " + shownPath(name)
-                        + ", which is not a frame of a sequence; give an empty or new folder";
-                    return false;
-                }
+                if (!ours(name) || !it->is_regular_file(code))
+                    throw cannotWrite(path,
+                        "holds " + shownPath(name) + ", which is not a frame of a sequence; give an empty or new folder");
             }
-            if (code) {
-                *error = systemError(path, code.value());
-                return false;
-            }
+            if (code)
+                throw cannotWrite(path, code.value());
             m_sequences.push_back({path, std::move(ours)});
         }
-        return true;
+        return;
     }
     if (ours)
         m_sequences.push_back({path, std::move(ours)});
     SignalBlock block;
-    if (::mkdir(path.c_str(), 0777) != 0) {
-        *error = systemError(path, errno);
-        return false;
-    }
+    if (::mkdir(path.c_str(), 0777) != 0)
+        throw cannotWrite(path, errno);
     m_madeFolders.push_back({path, registerTemporary(Temporary::CreatedFolder, path)});
-    return true;
 }
 
 std::FILE* OutputFiles::openStream(const std::string& path)
 {
     auto out = std::make_unique<AtomicOutput>();
-    std::string error;
-    if (!out->open(path, &error))
-        throw std::runtime_error(error);
+    out->open(path);
     m_streams.push_back(std::move(out));
     return m_streams.back()->file();
 }
@@ -113,12 +99,12 @@ std::string OutputFiles::stage(const std::string& path)
         std::string pattern = folder + "/.prechod-replay.XXXXXX";
         SignalBlock block;
         if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot write " + systemError(path, errno));
+            throw cannotWrite(path, errno);
         it = m_stagingFolders.emplace(folder, Folder{pattern, registerTemporary(Temporary::Folder, pattern)}).first;
         if (it->second.slot < 0) {
             ::rmdir(pattern.c_str());
             m_stagingFolders.erase(it);
-            throw std::runtime_error("cannot write " + systemError(path, EMFILE));
+            throw cannotWrite(path, EMFILE);
         }
     }
     m_staged.push_back({it->second.path + "/" + std::to_string(m_staged.size()) + ".png", target});
@@ -128,10 +114,11 @@ std::string OutputFiles::stage(const std::string& path)
 void OutputFiles::commit()
 {
     for (auto& stream : m_streams) {
-        std::string error;
-        if (!stream->commit(&error)) {
+        try {
+            stream->commit();
+        } catch (const image::WriteError&) {
             discard();
-            throw std::runtime_error(error);
+            throw;
         }
     }
     m_streams.clear();
@@ -142,9 +129,9 @@ void OutputFiles::commit()
             ::chmod(file.temporary.c_str(), info.st_mode & 07777);
         if (::rename(file.temporary.c_str(), file.target.c_str()) != 0) {
             // The message is made before discard() empties the list it names.
-            const std::string message = "cannot write " + systemError(file.target, errno);
+            const image::WriteError error = cannotWrite(file.target, errno);
             discard();
-            throw std::runtime_error(message);
+            throw error;
         }
     }
     removeStale(m_staged);

@@ -24,10 +24,10 @@ public:
     OutputFiles& operator=(const OutputFiles&) = delete;
     ~OutputFiles();
 
-    // Whether `path` could be written, without changing anything: the
-    // system's reason otherwise (a name too long for the system among
-    // them). "-" (standard output) always can.
-    static bool writable(const std::string& path, std::string* error);
+    // Whether `path` could be written, without changing anything: throws
+    // image::WriteError with the system's reason otherwise (a name too long
+    // for the system among them). "-" (standard output) always can.
+    static void checkWritable(const std::string& path);
 
     // A folder for a frame sequence: made when it does not exist (its
     // parent must), and removed again if the run fails while it is empty.
@@ -35,17 +35,19 @@ public:
     // previous sequence), which commit() replaces as a whole: the ones this
     // run did not write again are removed. Anything else there is refused,
     // since it is not ours to delete and would be mixed with the frames.
+    // Throws image::WriteError when the folder cannot be used.
     using NameTest = std::function<bool(std::string_view)>;
-    bool prepareFolder(const std::string& path, std::string* error, NameTest ours = {});
+    void prepareFolder(const std::string& path, NameTest ours = {});
 
-    // A stream for `path`; throws std::runtime_error when it cannot be made.
+    // A stream for `path`; throws image::WriteError when it cannot be made.
     std::FILE* openStream(const std::string& path);
-    // Where to write the picture that becomes `path`; throws when the
-    // hidden folder cannot be made.
+    // Where to write the picture that becomes `path`; throws
+    // image::WriteError when the hidden folder cannot be made.
     std::string stage(const std::string& path);
 
-    // Moves every file into place. Throws, having removed what was left,
-    // when one cannot be; the message names the file that could not.
+    // Moves every file into place. Throws image::WriteError, having removed
+    // what was left, when one cannot be; the message names the file that
+    // could not.
     void commit();
     // Removes every temporary file (also on destruction).
     void discard();

@@ -2,6 +2,7 @@
 // virtual clock (or, with --realtime, in the real window) and prints the
 // trace, writes frames as PNG, frame sequences, an animated GIF and videos.
 #include "scene/Error.h"
+#include "tools/image/WriteError.h"
 #include "tools/replay/HeadlessReplay.h"
 #include "tools/replay/Interruption.h"
 #include "tools/replay/Options.h"
@@ -9,6 +10,8 @@
 #include "tools/replay/Paths.h"
 #include "tools/replay/Progress.h"
 #include "tools/replay/RealtimeReplay.h"
+#include "tools/replay/SequenceNames.h"
+#include "tools/replay/Usage.h"
 
 #include <cstdio>
 #include <exception>
@@ -34,8 +37,9 @@ int failure(const std::string& message)
 }
 
 // Every output is checked before anything is played, so that an unwritable
-// path is a bad command line, not a failure half-way through.
-bool checkOutputs(const replay::Options& options, replay::OutputFiles& outputs, std::string* error)
+// path is a bad command line, not a failure half-way through. Throws
+// image::WriteError.
+void checkOutputs(const replay::Options& options, replay::OutputFiles& outputs)
 {
     std::vector<std::string> paths;
     for (const replay::FrameRequest& frame : options.frames)
@@ -47,9 +51,9 @@ bool checkOutputs(const replay::Options& options, replay::OutputFiles& outputs, 
     if (options.video && !replay::isStandardOutputVideo(*options.video))
         paths.push_back(*options.video);
     for (const std::string& path : paths)
-        if (!replay::OutputFiles::writable(path, error))
-            return false;
-    return !options.sequence || outputs.prepareFolder(options.sequence->folder, error, replay::isSequenceName);
+        replay::OutputFiles::checkWritable(path);
+    if (options.sequence)
+        outputs.prepareFolder(options.sequence->folder, replay::isSequenceName);
 }
 
 // The sizes of the files in place: a sequence's, all its frames together.
@@ -110,8 +114,11 @@ int play(replay::Options& options, const char* executable)
     if (const int refused = settleEnd(options))
         return refused;
     replay::OutputFiles outputs;
-    if (std::string error; !checkOutputs(options, outputs, &error))
-        return usageError("cannot write " + error);
+    try {
+        checkOutputs(options, outputs);
+    } catch (const image::WriteError& e) {
+        return usageError(e.what());
+    }
     return exitCodeOf([&] {
         if (options.realtime)
             return replay::playRealtime(options, executable, stdout);

@@ -1,11 +1,10 @@
-#include "tools/image/Gif.h"
+#include "tools/image/GifWriter.h"
 
 #include "tools/image/WriteError.h"
 
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
@@ -16,60 +15,8 @@ namespace image {
 namespace {
 
 constexpr int maxDelay = 0xFFFF; // the field is 16 bits of centiseconds
-constexpr std::size_t colourCount = std::size_t(1) << 24;
-
-std::string tooManyColours(std::size_t count)
-{
-    return "the animation has " + std::to_string(count) + " colours; a GIF palette holds 256";
-}
 
 } // namespace
-
-void ColourSet::add(std::span<const scene::Pixel> pixels)
-{
-    if (m_bits.empty())
-        m_bits.assign(colourCount / 64, 0);
-    scene::Pixel last = 0;
-    bool any = false;
-    for (scene::Pixel p : pixels) {
-        if (any && p == last)
-            continue; // runs of one colour are the rule
-        last = p;
-        any = true;
-        const scene::Pixel c = p & 0xFFFFFF;
-        std::uint64_t& word = m_bits[c / 64];
-        const std::uint64_t bit = std::uint64_t(1) << (c % 64);
-        if (!(word & bit)) {
-            word |= bit;
-            ++m_count;
-        }
-    }
-}
-
-std::vector<scene::Pixel> ColourSet::colours() const
-{
-    std::vector<scene::Pixel> result;
-    result.reserve(m_count);
-    for (std::size_t w = 0; w < m_bits.size(); ++w) {
-        for (std::uint64_t word = m_bits[w]; word; word &= word - 1)
-            result.push_back(static_cast<scene::Pixel>(w * 64 + std::countr_zero(word)));
-    }
-    return result;
-}
-
-GifPalette ColourSet::palette() const
-{
-    return GifPalette(colours());
-}
-
-GifPalette::GifPalette(std::vector<scene::Pixel> colours)
-    : m_colours(std::move(colours))
-{
-    std::sort(m_colours.begin(), m_colours.end());
-    m_colours.erase(std::unique(m_colours.begin(), m_colours.end()), m_colours.end());
-    if (m_colours.size() > maxColours)
-        throw WriteError(tooManyColours(m_colours.size()));
-}
 
 struct GifWriter::State {
     std::FILE* file = nullptr;

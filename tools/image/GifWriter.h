@@ -1,14 +1,12 @@
 #pragma once
 
 #include "scene/FrameBuffer.h"
+#include "tools/image/GifPalette.h"
 #include "tools/image/WriteError.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <span>
-#include <string>
 #include <vector>
 
 namespace image {
@@ -19,37 +17,6 @@ struct GifFrame {
     scene::Rect rect;
     std::vector<scene::Pixel> pixels; // rect.width() × rect.height(), row by row
     long delay = 0;                   // centiseconds
-};
-
-
-// A GIF's global palette: each colour once, in increasing order, at most
-// 256. It must be known before the first frame is written, so it is chosen
-// once, from every frame's colours, and handed to the writer.
-class GifPalette {
-public:
-    static constexpr std::size_t maxColours = 256;
-
-    GifPalette() = default;
-    // Throws WriteError when there are more colours than a GIF holds.
-    explicit GifPalette(std::vector<scene::Pixel> colours);
-    std::span<const scene::Pixel> colours() const { return m_colours; }
-
-private:
-    std::vector<scene::Pixel> m_colours;
-};
-
-// The colours that occur in an animation's frames, gathered for its palette.
-class ColourSet {
-public:
-    void add(std::span<const scene::Pixel> pixels);
-    std::size_t size() const { return m_count; }
-    std::vector<scene::Pixel> colours() const; // in increasing order
-    // Throws WriteError when there are more than 256.
-    GifPalette palette() const;
-
-private:
-    std::vector<std::uint64_t> m_bits; // one bit for each 24-bit colour, made on first use
-    std::size_t m_count = 0;
 };
 
 // Writes an animated GIF frame by frame as the frames come, keeping only

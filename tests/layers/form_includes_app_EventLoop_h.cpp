@@ -1,0 +1,2 @@
+// Must not build: the form layer (prechod/) may not include app/EventLoop.h.
+#include "app/EventLoop.h"

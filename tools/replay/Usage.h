@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace replay {
+
+std::string usageText();
+std::string versionText();
+
+} // namespace replay
