@@ -17,6 +17,7 @@ done
 component_prechod=(
   bin/prechod
   libexec/prechod/prechod
+  libexec/prechod/libprechod-text.so
   "share/applications/$id.desktop"
   "share/metainfo/$id.metainfo.xml"
   share/man/man6/prechod.6.gz
@@ -58,6 +59,18 @@ expected=("${component_prechod[@]}" "${component_replay[@]}")
 for f in bin/prechod libexec/prechod/prechod bin/prechod-replay; do
   [ -x "$prefix/$f" ] || fail "$f is not executable"
 done
+
+# The live text engine is a module of its own beside the program proper,
+# which links none of the font libraries: the module links them, and exports
+# its entry alone.
+needed() { readelf -dW "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
+module="$prefix/libexec/prechod/libprechod-text.so"
+font_libraries='^lib(SDL2_ttf|fontconfig|freetype|harfbuzz)'
+! needed "$prefix/libexec/prechod/prechod" | grep -Eq "$font_libraries" \
+  || fail "the program proper links font libraries: $(needed "$prefix/libexec/prechod/prechod" | grep -E "$font_libraries")"
+needed "$module" | grep -q '^libSDL2_ttf' || fail "the text module does not link SDL2_ttf"
+exported=$(readelf --dyn-syms -W "$module" | awk '$7 != "UND" && $6 == "DEFAULT" && ($4 == "FUNC" || $4 == "OBJECT") { print $8 }')
+[ "$exported" = prechod_make_text_engine ] || fail "the text module exports more than its entry: $exported"
 
 # Every icon has the size its folder names.
 for size in 16 32 48 64 128 256; do

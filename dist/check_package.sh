@@ -37,6 +37,7 @@ done
 expected_prechod=(
   "-rwxr-xr-x /usr/bin/prechod"
   "-rwxr-xr-x /usr/libexec/prechod/prechod"
+  "-rw-r--r-- /usr/libexec/prechod/libprechod-text.so"
   "-rw-r--r-- /usr/share/applications/$id.desktop"
   "-rw-r--r-- /usr/share/metainfo/$id.metainfo.xml"
   "-rw-r--r-- /usr/share/man/man6/prechod.6.gz"
@@ -146,7 +147,24 @@ check_binary() {
   local symbols
   symbols=$(readelf --dyn-syms -W "$f")
   grep -q '__stack_chk_fail' <<<"$symbols" || fail "$short has no stack protector"
-  grep -Eq '__[a-z]+_chk\b' <<<"$symbols" || fail "$short calls no fortified function"
+  grep -Eq '__[a-z]+_chk\b' <<<"$symbols" || compiled_fortified "$f" || fail "$short calls no fortified function"
+}
+
+# A module none of whose calls gives the compiler a size to check (the text
+# module's buffers are all vectors and strings) has no fortified call to
+# show: every one of its objects must then have been compiled with
+# _FORTIFY_SOURCE, as the build's compile commands say.
+compiled_fortified() {
+  local target
+  target=$(basename "$1" .so)
+  target=${target#lib}
+  [[ "$1" == *.so ]] || return 1
+  python3 - "$build/compile_commands.json" "$target" <<'PY'
+import json, re, sys
+path, target = sys.argv[1], sys.argv[2]
+commands = [e["command"] for e in json.load(open(path)) if f"CMakeFiles/{target}.dir/" in e["command"]]
+sys.exit(0 if commands and all(re.search(r"-D_FORTIFY_SOURCE=[1-3]\b", c) for c in commands) else 1)
+PY
 }
 
 check_package prechod "${expected_prechod[@]}"

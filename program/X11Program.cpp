@@ -5,13 +5,14 @@
 #include "platform/x11/X11Backend.h"
 #include "program/Executable.h"
 #include "program/Prechod.h"
-#include "text/TtfTextEngine.h"
 
 #include <X11/Xlib.h>
 
+#include <utility>
+
 namespace program {
 
-app::Program x11Program()
+app::Program x11Program(std::function<std::unique_ptr<scene::TextEngine>()> liveTextEngine)
 {
     // Xlib is used on three threads at start-up (the density and the visual
     // are read on a connection of their own while SDL makes its own), so it
@@ -19,7 +20,7 @@ app::Program x11Program()
     XInitThreads();
     return prechodProgram({
         .openBackend = [] { return std::make_unique<platform::X11Backend>(); },
-        .liveTextEngine = [] { return std::make_unique<text::TtfTextEngine>(); },
+        .liveTextEngine = std::move(liveTextEngine),
         .executablePath = executablePath,
         .moduleOffset = moduleOffset,
         .pixelsPerInchAhead = platform::readPixelsPerInch,

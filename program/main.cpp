@@ -1,5 +1,6 @@
 // prechod: the story of Form1 in a window on X11.
 #include "platform/linux/TerminationSignals.h"
+#include "program/TextModule.h"
 #include "program/X11Program.h"
 
 namespace {
@@ -27,5 +28,8 @@ int main(int argc, char** argv)
     // blocked should the pre-initialiser not have run (a build for another
     // loader).
     platform::TerminationSignals::block();
-    return app::runProgram(program::x11Program(), argc, argv);
+    // The live text engine is a module of its own, beside this executable:
+    // where the captions were baked, none of its libraries is loaded.
+    return app::runProgram(
+        program::x11Program([] { return program::openTextModule(program::textModulePath()); }), argc, argv);
 }

@@ -25,6 +25,8 @@ tools_and_tests=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev valgrind
   xvfb xfonts-base xdotool x11-utils x11-xserver-utils imagemagick openbox wmctrl
   desktop-file-utils appstream man-db lintian dpkg-dev fakeroot
+  python3  # the package check reads the build's compile commands
+  strace  # what the program opens at start-up
   git  # the packages' time stamp: the last commit's date
 )
 

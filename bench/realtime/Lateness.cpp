@@ -20,10 +20,12 @@
 #include "platform/x11/X11Backend.h"
 #include "prechod/TForm1.h"
 #include "program/X11Program.h"
+#include "text/TtfTextEngine.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/prctl.h>
@@ -212,7 +214,9 @@ private:
 
 int playMeasured(const Settings& settings, Measurement& measurement, char* executable)
 {
-    app::Program program = program::x11Program();
+    // The ticks do not depend on which engine draws the captions: the engine
+    // is linked in, as in the replay tool.
+    app::Program program = program::x11Program([] { return std::make_unique<text::TtfTextEngine>(); });
     program.openBackend = [&measurement] { return std::make_unique<SendTimedBackend>(measurement); };
     app::ProgramHooks hooks;
     hooks.until = app::milliseconds(settings.untilMs);

@@ -49,4 +49,14 @@ for dpi in 120 144 192; do
   [ "$APP_RC" -eq 0 ] || fail "exit code $APP_RC after a close at $dpi dpi"
 done
 
-echo "PASS: the window equals the headless picture at 96, 120, 144 and 192 dpi"
+# Installed elsewhere, the program finds its text module beside itself: at
+# 120 dpi (not baked) the installed tree draws the same picture.
+cmake --install "$BUILD_DIR" --prefix "$OUT/installed" --component prechod >/dev/null
+echo "Xft.dpi: 120" | xrdb -merge
+start_app "$OUT/installed/bin/prechod"
+expect_window_equals "$OUT/t0-120dpi.png" 2000
+"$XCLOSE" Form1 >/dev/null
+wait_app 5
+[ "$APP_RC" -eq 0 ] || fail "exit code $APP_RC after a close of the installed program at 120 dpi"
+
+echo "PASS: the window equals the headless picture at 96, 120, 144 and 192 dpi, installed too"

@@ -3,7 +3,8 @@
 # stderr; with a display but no usable font, at a density whose captions
 # were not baked, it shows the "Application Error" box (and the same text on
 # stderr), and ends with exit code 1 once the box is closed. Either way the
-# main window never shows.
+# main window never shows. So does a missing or broken text module at such a
+# density.
 TEST_NAME=startup_error
 source "$(dirname "$0")/lib.sh"
 
@@ -45,5 +46,20 @@ box=$("$XCLOSE" --id-only "Application Error" 10) || fail "no error box: $(cat "
 for _ in $(seq 100); do xwininfo -id "$box" | grep -q IsViewable && break; sleep 0.02; done
 import -window "$box" "$OUT/box.png" || echo "could not take a screenshot of the error box"
 expect_startup_error EFontError 'MS Sans Serif.*\.$' "font missing"
+
+# The live text engine is a module beside the program proper, opened only at
+# a density that was not baked (97 dpi still). The program proper copied
+# alone, or beside a file of the module's name that is no library, shows the
+# error box naming that file; the fonts are all there.
+alone="$OUT/alone"
+mkdir -p "$alone"
+cp "$BUILD_DIR/libexec/prechod/prechod" "$alone/prechod"
+for case in "missing|No such file" "broken|invalid ELF header"; do
+  what=${case%%|*} reason=${case#*|}
+  [ "$what" = missing ] || head -c 1024 /dev/zero >"$alone/libprechod-text.so"
+  start_app "$alone/prechod"
+  "$XCLOSE" --id-only "Application Error" 10 >/dev/null || fail "module $what: no error box: $(cat "$OUT/app.err")"
+  expect_startup_error EFontError "^Cannot load the text engine $alone/libprechod-text.so: .*$reason" "module $what"
+done
 
 echo "PASS: start-up errors end the program with exit code 1"

@@ -3,9 +3,11 @@
 #include "app/MainSequence.h"
 #include "app/Trace.h"
 #include "program/X11Program.h"
+#include "text/TtfTextEngine.h"
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace replay {
 
@@ -31,7 +33,10 @@ int playRealtime(const Options& options, const char* executable, std::FILE* out)
     // ticks come some microseconds late anyway, a fraction would mean nothing.
     hooks.until = options.until - options.until % app::milliseconds(1);
     char* argv[] = {const_cast<char*>(executable), nullptr};
-    const int exitCode = app::runProgram(program::x11Program(), 1, argv, hooks);
+    // The tool links the live text engine for its exports at every density,
+    // so it makes it directly rather than through prechod's module.
+    const int exitCode = app::runProgram(
+        program::x11Program([] { return std::make_unique<text::TtfTextEngine>(); }), 1, argv, hooks);
     if (exitCode == 0 && (writeError || std::fflush(out) != 0)) {
         std::fprintf(stderr, "prechod-replay: cannot write the trace: %s\n", std::strerror(writeError ? writeError : EIO));
         return 1;
