@@ -222,7 +222,7 @@ TEST(AtomicOutput, ASignalRemovesTheTemporaryFileAndLeavesTheOldOne)
             for (;;) {
                 std::fwrite(chunk.data(), 1, chunk.size(), out.file());
                 std::fflush(out.file());
-                ::ftruncate(fileno(out.file()), 0); // keep the disk out of it
+                (void)!::ftruncate(fileno(out.file()), 0); // keep the disk out of it
                 std::rewind(out.file());
             }
         }

@@ -26,8 +26,10 @@ for sig in TERM INT; do
     [ "$ms" = main ] || what="$what ms"
     result=$("$SIGNAL_AFTER_EXEC" "$number" "$ms" "$PRECHOD" 2>"$OUT/app.err") || fail "$what: $(cat "$OUT/app.err")"
     read -r how code blocked rest <<<"$result"
-    if [ "$blocked" = unblocked ] && [ "$ms" != main ] && [ "$ms" -le 5 ]; then
-      # Sent while the loader ran: the default action is all there is.
+    if [ "$blocked" = unblocked ] && [ "$ms" != main ] && [ "$ms" -le 5 ] && [ "$how $code" != "exit 0" ]; then
+      # Sent while the loader ran: the default action is all there is. (Seen
+      # unblocked, it may still have been blocked by the time it was sent:
+      # then it is a close like any other, checked below.)
       [ "$how $code" = "signal $number" ] || fail "$what, before the first instruction: $result"
       too_early=$((too_early + 1))
       echo "$what: before the first instruction, ended by the signal ($rest)"
