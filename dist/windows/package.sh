@@ -30,7 +30,9 @@ sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$root/dist/windows/README.txt.in" 
 # where it is built.
 export TZ=UTC
 chmod 0644 "$stage/files/"*
-touch -d "@$SOURCE_DATE_EPOCH" "$stage/files/"*
+# A DOS time keeps even seconds, and zip rounds an odd one up, into the next
+# minute at :59: the members are stamped with the even second at or before.
+touch -d "@$((SOURCE_DATE_EPOCH - SOURCE_DATE_EPOCH % 2))" "$stage/files/"*
 zip_name="prechod-$version-windows-x64.zip"
 rm -f "$work/$zip_name"
 (cd "$stage/files" && zip -X -D -9 -q "$work/$zip_name" LICENSE.txt README.txt prechod.exe)

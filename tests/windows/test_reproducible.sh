@@ -38,7 +38,7 @@ cmp "$zip_file" "$OUT/again/$(basename "$zip_file")" || fail "packing the same e
 members=$(unzip -Z1 "$zip_file" | tr '\n' ' ')
 [ "$members" = "LICENSE.txt README.txt prechod.exe " ] || fail "the zip holds: $members"
 times=$(unzip -Z -T "$zip_file" | awk '/^-/{print $7}' | sort -u)
-expected=$(TZ=UTC date -d "@$SOURCE_DATE_EPOCH" +%Y%m%d.%H%M%S)
-# DOS times keep even seconds.
-[ "${times%??}" = "${expected%??}" ] || fail "the zip's members are stamped $times, not $expected"
+# DOS times keep even seconds: the even second at or before the moment.
+expected=$(TZ=UTC date -d "@$((SOURCE_DATE_EPOCH - SOURCE_DATE_EPOCH % 2))" +%Y%m%d.%H%M%S)
+[ "$times" = "$expected" ] || fail "the zip's members are stamped $times, not $expected"
 echo "PASS: the Windows build's exe and zip leave nothing to chance"
