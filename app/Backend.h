@@ -5,8 +5,8 @@
 #include "scene/Region.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,7 +39,9 @@ struct WindowRequest {
     int clientWidth = 0;
     int clientHeight = 0;
     std::string applicationTitle; // the class hint that names the program
-    std::span<const WindowIcon> icons; // the icon's images; none keeps the default
+    // Makes the icon's images, when the backend sets them (not before the
+    // first picture where it can wait); none, or none made, keeps the default.
+    std::function<std::vector<WindowIcon>()> icons;
 };
 
 // No display to run on: the program says so in one line and ends.

@@ -49,7 +49,6 @@ struct Running {
 
 // What start-up makes that needs no window system, in the order it is made.
 struct Prepared {
-    std::vector<WindowIcon> icons;
     std::unique_ptr<scene::TextEngine> text;
     std::optional<PreparedStory> story;
 };
@@ -57,7 +56,6 @@ struct Prepared {
 Prepared prepare(const Program& program, scene::ChangeObserver* changes, int pixelsPerInch)
 {
     Prepared prepared;
-    prepared.icons = program.loadIcons ? program.loadIcons() : std::vector<WindowIcon>{};
     prepared.text = program.makeTextEngine(pixelsPerInch);
     prepared.story.emplace(program.createForm,
         scene::FormServices{.textEngine = prepared.text.get(), .observer = changes, .pixelsPerInch = pixelsPerInch});
@@ -113,7 +111,7 @@ Running startUp(const Program& program, Backend& backend, const std::string& tit
     session.loop().setApplicationTitle(title);
     const scene::TForm& form = session.form();
     backend.createWindow({form.Caption, form.Left, form.Top, form.currentClientWidth(), form.currentClientHeight(),
-        title, std::move(prepared.icons)});
+        title, program.loadIcons});
     if (backend.terminationRequested())
         return running;
     for (LoopObserver* observer : hooks.observers)

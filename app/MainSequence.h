@@ -29,8 +29,8 @@ struct Program {
     std::function<std::unique_ptr<scene::TextEngine>(int pixelsPerInch)> makeTextEngine;
     scene::FormFactory createForm;
     // The window's icon, decoded, at every size the program has; none keeps
-    // the window system's default (the loader says why on stderr). Called
-    // once, before the window is made.
+    // the window system's default (the loader says why on stderr). Handed to
+    // the backend, which calls it once, when it sets the window's icon.
     std::function<std::vector<WindowIcon>()> loadIcons;
     // The executable's path when argv[0] is empty; "prechod" without one.
     std::function<std::string()> executablePath;
@@ -38,10 +38,10 @@ struct Program {
     // start-up error box; the address itself without one.
     std::function<std::uint32_t(const void* address)> moduleOffset;
     // The screen's density, read without the backend. When there is one,
-    // the start-up work that needs no window system (the icons, the text
-    // engine, the story loaded and its first picture composed) is done on a
-    // thread of its own while the backend opens; the backend's figure is
-    // used otherwise, after it has opened.
+    // the start-up work that needs no window system (the text engine, the
+    // story loaded and its first picture composed) is done on a thread of
+    // its own while the backend opens; the backend's figure is used
+    // otherwise, after it has opened.
     std::function<int()> pixelsPerInchAhead;
     // Called first on that thread, for what the system sets up on each
     // thread of its own.

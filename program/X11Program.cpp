@@ -1,12 +1,9 @@
 #include "program/X11Program.h"
 
-#include "platform/linux/TerminationSignals.h"
 #include "platform/posix/Locale.h"
 #include "platform/x11/X11Backend.h"
 #include "program/Executable.h"
 #include "program/Prechod.h"
-
-#include <X11/Xlib.h>
 
 #include <utility>
 
@@ -14,18 +11,16 @@ namespace program {
 
 app::Program x11Program(std::function<std::unique_ptr<scene::TextEngine>()> liveTextEngine)
 {
-    // Xlib is used on three threads at start-up (the density and the visual
-    // are read on a connection of their own while SDL makes its own), so it
-    // must be told before any thread starts. libX11 1.8 does it on its own.
-    XInitThreads();
+    // Start-up stays on one thread: once a process has had a second one,
+    // the C library locks a stream at every getc, and libX11 reads the input
+    // method's Compose table (thousands of lines) with getc as SDL opens the
+    // display; that alone took longer than the story's preparation could
+    // save by running beside it on a 2-core machine.
     return prechodProgram({
         .openBackend = [] { return std::make_unique<platform::X11Backend>(); },
         .liveTextEngine = std::move(liveTextEngine),
         .executablePath = executablePath,
         .moduleOffset = moduleOffset,
-        .pixelsPerInchAhead = platform::readPixelsPerInch,
-        // Termination requests stay the waiter's to take, on every thread.
-        .threadStarts = platform::TerminationSignals::block,
         .lowerCase = platform::lowerCase,
     });
 }

@@ -34,7 +34,7 @@ PixelLayout pixelLayoutOf(_XDisplay* display, unsigned long window);
 // none or there is no display. SDL prefers a DirectColor visual (for gamma
 // ramps) and fills its colour map so coarsely at 16 bits per pixel that black
 // comes out as (8, 0, 8); a TrueColor visual shows every pixel value as it
-// is. Asked before SDL has a connection (see ScreenFacts.h).
+// is. Asked before there is a window (see ScreenFacts.h).
 unsigned long trueColorVisual();
 // The same, asked on `display`.
 unsigned long trueColorVisualOn(_XDisplay* display);

@@ -4,10 +4,11 @@
 
 namespace platform {
 
-// What start-up asks the X server before SDL has a connection of its own:
-// the screen's density (for the start-up work done while SDL connects) and
-// a TrueColor visual (for SDL's window). Both are read on one connection,
-// once a process, by whichever is asked for first; the other waits for it.
+// What start-up asks the X server before there is a window, and so before
+// SDL lends its own connection: the screen's density (the story is laid out
+// at it before the window is made) and a TrueColor visual (for SDL's
+// window). Both are read on one connection of the program's own, once a
+// process, by whichever is asked for first.
 struct ScreenFacts {
     int pixelsPerInch = scene::kDefaultPixelsPerInch;
     unsigned long trueColorVisual = 0; // none

@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <string>
-#include <system_error>
 
 namespace platform {
 
@@ -26,21 +25,9 @@ void setHints()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
 
-// The query's own connection costs a few milliseconds of round trips to the
-// server: on a thread of its own they pass while SDL makes its connection.
-std::future<unsigned long> lookUpTrueColorVisual()
-{
-    try {
-        return std::async(std::launch::async, trueColorVisual);
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, trueColorVisual);
-    }
-}
-
 } // namespace
 
 SdlVideo::SdlVideo()
-    : m_trueColorVisual(lookUpTrueColorVisual())
 {
     setHints();
     if (SDL_Init(SDL_INIT_VIDEO) == 0)
@@ -60,10 +47,8 @@ SdlVideo::~SdlVideo()
 
 void SdlVideo::chooseWindowVisual()
 {
-    if (!m_trueColorVisual.valid())
-        return;
     // Pixels are drawn as they are: see trueColorVisual.
-    if (const unsigned long visual = m_trueColorVisual.get())
+    if (const unsigned long visual = trueColorVisual())
         SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(visual).c_str());
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <future>
-
 namespace platform {
 
 // SDL's video on X11, from its hints to SDL_Quit: every hint the program
@@ -17,10 +15,6 @@ public:
     // Sets the visual of the windows made from now on (SDL reads it when it
     // makes one): a TrueColor visual where the screen has one.
     void chooseWindowVisual();
-
-private:
-    // Looked up on a connection of its own while SDL connects.
-    std::future<unsigned long> m_trueColorVisual;
 };
 
 } // namespace platform

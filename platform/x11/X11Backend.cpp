@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 
 #include <iostream>
+#include <utility>
 
 namespace platform {
 
@@ -45,7 +46,11 @@ void X11Backend::setUpWindow(const app::WindowRequest& request)
     m_window->selectVisibilityEvents();
     m_waiter.watch(m_window->connection());
     m_window->setClassHint(request.applicationTitle);
-    m_window->setIcons(request.icons);
+    // The icon follows the first picture (a window manager takes a change
+    // of it at any time): its six sizes are decoded, then a third of a
+    // megabyte for the server to read, and the picture is what the user
+    // waits for.
+    m_icons = request.icons;
     XFlush(m_window->display());
 }
 
@@ -73,6 +78,7 @@ void X11Backend::destroyWindow()
     // Waits for the server to finish reading the shared buffers.
     m_presenter.reset();
     m_window.reset();
+    m_icons = nullptr;
     m_visibility = {};
 }
 
@@ -201,6 +207,10 @@ void X11Backend::present(const scene::FrameBuffer& frame, const scene::Region& d
     // a flush that found the connection full).
     if (m_presenter && m_presenter->present(frame, damage))
         m_pump.touched();
+    if (m_window && m_icons) {
+        m_window->setIcons(std::exchange(m_icons, nullptr)());
+        XFlush(m_window->display());
+    }
 }
 
 void X11Backend::showError(const std::string& title, const std::string& text)

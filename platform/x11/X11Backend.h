@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 union SDL_Event;
 struct SDL_WindowEvent;
@@ -67,6 +68,8 @@ private:
     X11Presenter::Transport m_transport;
     std::unique_ptr<X11Window> m_window;
     std::unique_ptr<X11Presenter> m_presenter;
+    // Makes the window's icons, until the first present sets them.
+    std::function<std::vector<app::WindowIcon>()> m_icons;
     WindowVisibility m_visibility;
     PumpSchedule m_pump;
 };

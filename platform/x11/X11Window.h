@@ -2,6 +2,7 @@
 
 #include "app/Backend.h"
 
+#include <span>
 #include <string>
 
 struct SDL_Window;
