@@ -29,20 +29,21 @@ scene::Region CanvasMirror::update(const scene::FrameBuffer& frame, const scene:
         for (std::int64_t y = rect.top; y < rect.bottom; ++y) {
             const scene::Pixel* in = frame.row(static_cast<int>(y));
             std::uint32_t* out = m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
-            std::int64_t first = -1, last = -1;
-            for (std::int64_t x = rect.left; x < rect.right; ++x) {
-                const std::uint32_t word = canvasWord(in[x]);
-                if (out[x] != word) {
-                    out[x] = word;
-                    if (first < 0)
-                        first = x;
-                    last = x;
-                }
-            }
-            if (first < 0)
+            // The row's first and last pixel that differ, each sought from
+            // its own end; what lies between is taken over whole, without a
+            // test a pixel (this runs at every pass, in WebAssembly).
+            std::int64_t first = rect.left;
+            while (first < rect.right && out[first] == canvasWord(in[first]))
+                ++first;
+            if (first == rect.right)
                 continue;
+            std::int64_t end = rect.right;
+            while (out[end - 1] == canvasWord(in[end - 1]))
+                --end;
+            for (std::int64_t x = first; x < end; ++x)
+                out[x] = canvasWord(in[x]);
             left = std::min(left, first);
-            right = std::max(right, last + 1);
+            right = std::max(right, end);
             top = std::min(top, y);
             bottom = y + 1;
         }

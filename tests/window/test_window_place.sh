@@ -20,6 +20,11 @@ check_window() {
   grep -q "Height: 403$" <<<"$info" || fail "client height is not 403: $info"
   grep -q "Map State: IsViewable" <<<"$info" || fail "window not shown: $info"
 
+  # The icon comes with the first picture, just after the window is mapped.
+  for _ in $(seq 200); do
+    xprop -id "$id" _NET_WM_ICON 2>/dev/null | grep -q "not found" || break
+    sleep 0.025
+  done
   # -len: xprop reads only the first 64 KiB of a property unless told more.
   props=$(xprop -len 1000000 -id "$id" WM_NAME WM_CLASS _NET_WM_ICON WM_NORMAL_HINTS)
   echo "$props" >"$OUT/xprop.txt"
