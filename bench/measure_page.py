@@ -170,10 +170,26 @@ class Run:
         self.load = load
 
 
+def settle(browser, quiet=1.5, longest=20.0):
+    """Waits until the browser has been quiet for a second (under `quiet` %
+    of a core in all), at most `longest` seconds: a tab closed just before
+    goes on tearing down, its process and the display compositor with it,
+    and that work would be counted to the next run."""
+    deadline = time.monotonic() + longest
+    while time.monotonic() < deadline:
+        s0, t0 = cpu_by_thread(browser.proc.pid), time.monotonic()
+        time.sleep(1.0)
+        s1, t1 = cpu_by_thread(browser.proc.pid), time.monotonic()
+        if sum(percent(s1, s0, t1 - t0).values()) < quiet:
+            return
+
+
 def play(browser, url, before_load="", after_end=None):
-    """Opens url in a tab of its own and counts the CPU over the story from
-    its own start; with after_end, also that many seconds after the story
-    (from 1 s after its end). Returns the runs and the tab, left open."""
+    """Opens url in a tab of its own, once the browser is quiet, and counts
+    the CPU over the story from its own start; with after_end, also that
+    many seconds after the story (from 1 s after its end). Returns the runs
+    and the tab, left open."""
+    settle(browser)
     tab = browser.new_tab()
     tab.before_load(START + before_load)
     tab.send("Page.navigate", {"url": url})
