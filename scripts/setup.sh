@@ -26,7 +26,7 @@ tools_and_tests=(
   xvfb xfonts-base xdotool x11-utils x11-xserver-utils imagemagick openbox wmctrl
   desktop-file-utils appstream man-db lintian dpkg-dev fakeroot
   python3  # the package check reads the build's compile commands
-  strace  # what the program opens at start-up
+  strace  # what the program opens, and the threads it starts, at start-up
   git  # the packages' time stamp: the last commit's date
 )
 
