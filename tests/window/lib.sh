@@ -66,6 +66,21 @@ wait_app() {
   APP_PID=""
 }
 
+# Plays the program under `strace -f -qq OPTION...`, the trace written to
+# TRACE, until its window shows, then closes it and checks that it ended
+# as a close does; WHAT names the run in a failure.
+#   play_traced TRACE WHAT OPTION...
+play_traced() {
+  local trace=$1 what=$2
+  shift 2
+  strace -f -qq "$@" -o "$trace" "$PRECHOD" >"$OUT/app.out" 2>"$OUT/app.err" &
+  APP_PID=$!
+  window_id >/dev/null || fail "no window${what:+ $what}: $(cat "$OUT/app.err")"
+  "$XCLOSE" Form1 >/dev/null
+  wait_app 10
+  [ "$APP_RC" -eq 0 ] || fail "exit code $APP_RC after a close${what:+ $what}"
+}
+
 # Number of differing pixels between two pictures of the same size.
 pixel_difference() {
   compare -metric AE "$1" "$2" "$3" 2>&1 >/dev/null || true

@@ -8,12 +8,7 @@ source "$(dirname "$0")/lib.sh"
 command -v strace >/dev/null || { echo "SKIP: strace is not installed"; exit 77; }
 
 start_xvfb
-strace -f -qq -e trace=execve,clone,clone3 -o "$OUT/clone.txt" "$PRECHOD" >"$OUT/app.out" 2>"$OUT/app.err" &
-APP_PID=$!
-window_id >/dev/null || fail "no window: $(cat "$OUT/app.err")"
-"$XCLOSE" Form1 >/dev/null
-wait_app 10
-[ "$APP_RC" -eq 0 ] || fail "exit code $APP_RC after a close"
+play_traced "$OUT/clone.txt" "" -e trace=execve,clone,clone3
 # The launcher's exec is followed into the program proper.
 grep -q 'execve(".*libexec/prechod/prechod"' "$OUT/clone.txt" || fail "strace did not follow the program proper"
 threads=$(grep 'CLONE_THREAD' "$OUT/clone.txt" || true)

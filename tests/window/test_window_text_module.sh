@@ -11,12 +11,7 @@ start_xvfb
 # Plays at the density $1 under strace until the window shows, then closes it.
 opened_at() {
   echo "Xft.dpi: $1" | xrdb -merge
-  strace -f -qq -e trace=openat -o "$OUT/openat-$1.txt" "$PRECHOD" >"$OUT/app.out" 2>"$OUT/app.err" &
-  APP_PID=$!
-  window_id >/dev/null || fail "no window at $1 dpi: $(cat "$OUT/app.err")"
-  "$XCLOSE" Form1 >/dev/null
-  wait_app 10
-  [ "$APP_RC" -eq 0 ] || fail "exit code $APP_RC after a close at $1 dpi"
+  play_traced "$OUT/openat-$1.txt" "at $1 dpi" -e trace=openat
   # The launcher's exec is followed: the program proper opened its libraries.
   grep -q 'libSDL2-2\.0\.so' "$OUT/openat-$1.txt" || fail "strace did not follow the program proper at $1 dpi"
 }
