@@ -54,4 +54,22 @@ std::uint8_t packedIndex(std::span<const std::uint8_t> row, std::size_t x, int b
     return static_cast<std::uint8_t>((row[bit / 8] >> shift) & ((1u << bitsPerPixel) - 1));
 }
 
+void unpackIndices(std::span<const std::uint8_t> row, std::size_t count, int bitsPerPixel, std::uint8_t* out)
+{
+    if (bitsPerPixel != 4) {
+        for (std::size_t x = 0; x < count; ++x)
+            out[x] = packedIndex(row, x, bitsPerPixel);
+        return;
+    }
+    // Two pixels a byte: 16-colour pictures are the common case, and the
+    // largest is half a million pixels to unpack at start-up.
+    assert((count + 1) / 2 <= row.size());
+    for (std::size_t x = 0; x + 1 < count; x += 2) {
+        out[x] = static_cast<std::uint8_t>(row[x / 2] >> 4);
+        out[x + 1] = static_cast<std::uint8_t>(row[x / 2] & 0x0F);
+    }
+    if (count % 2 != 0)
+        out[count - 1] = static_cast<std::uint8_t>(row[count / 2] >> 4);
+}
+
 } // namespace codec

@@ -59,4 +59,9 @@ std::int64_t storedRow(std::int64_t y, std::int64_t rows, bool bottomUp);
 // row reaches that pixel's byte.
 std::uint8_t packedIndex(std::span<const std::uint8_t> row, std::size_t x, int bitsPerPixel);
 
+// The colour indices of the first `count` pixels of a row, as packedIndex
+// gives them one by one, into `out`; the caller makes sure the row reaches
+// the last one's byte.
+void unpackIndices(std::span<const std::uint8_t> row, std::size_t count, int bitsPerPixel, std::uint8_t* out);
+
 } // namespace codec

@@ -87,20 +87,7 @@ std::vector<std::uint8_t> unpackPixels(std::span<const std::uint8_t> bytes, cons
         const auto row = bytes.subspan(rowStart, std::min(rowBytes, bytes.size() - rowStart));
         // The pixels whose byte the row reaches.
         const std::size_t reached = std::min(width, row.size() * 8 / static_cast<std::size_t>(bpp));
-        std::uint8_t* out = indices.data() + static_cast<std::size_t>(y) * width;
-        if (bpp == 4) {
-            // Two pixels a byte, the left one in the high half: the
-            // aeroplane alone is half a million pixels to unpack at start-up.
-            for (std::size_t x = 0; x + 1 < reached; x += 2) {
-                out[x] = static_cast<std::uint8_t>(row[x / 2] >> 4);
-                out[x + 1] = static_cast<std::uint8_t>(row[x / 2] & 0x0F);
-            }
-            if (reached % 2 != 0)
-                out[reached - 1] = static_cast<std::uint8_t>(row[reached / 2] >> 4);
-        } else {
-            for (std::size_t x = 0; x < reached; ++x)
-                out[x] = codec::packedIndex(row, x, bpp);
-        }
+        codec::unpackIndices(row, reached, bpp, indices.data() + static_cast<std::size_t>(y) * width);
     }
     return indices;
 }

@@ -145,6 +145,31 @@ TEST(DibRows, StrideRowOrderAndPackedIndices)
     EXPECT_EQ(codec::packedIndex(row, 1, 8), 0x3C);
 }
 
+TEST(DibRows, UnpackingARowGivesEachPixelsIndex)
+{
+    // Every depth, and for 4 bits an odd count that ends in a byte's high
+    // half; the byte past the count is never written.
+    const std::array<std::uint8_t, 3> row = {0xA5, 0x3C, 0x7E};
+    const struct {
+        int bitsPerPixel;
+        std::size_t count;
+        std::vector<std::uint8_t> expected;
+    } cases[] = {
+        {4, 6, {0xA, 0x5, 0x3, 0xC, 0x7, 0xE}},
+        {4, 5, {0xA, 0x5, 0x3, 0xC, 0x7}},
+        {4, 1, {0xA}},
+        {1, 10, {1, 0, 1, 0, 0, 1, 0, 1, 0, 0}},
+        {8, 3, {0xA5, 0x3C, 0x7E}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> out(c.count + 1, 0xFF);
+        codec::unpackIndices(row, c.count, c.bitsPerPixel, out.data());
+        std::vector<std::uint8_t> expected = c.expected;
+        expected.push_back(0xFF);
+        EXPECT_EQ(out, expected) << c.bitsPerPixel << " bits, " << c.count << " pixels";
+    }
+}
+
 TEST(DibColors, ReadsEntriesAndKeepsThoseTheDepthCanIndex)
 {
     const std::array<std::uint8_t, 12> table = {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0};
