@@ -42,6 +42,9 @@ struct WindowRequest {
     // Makes the icon's images, when the backend sets them (not before the
     // first picture where it can wait); none, or none made, keeps the default.
     std::function<std::vector<WindowIcon>()> icons;
+
+    // What `icons` makes; none without it.
+    std::vector<WindowIcon> iconImages() const { return icons ? icons() : std::vector<WindowIcon>{}; }
 };
 
 // No display to run on: the program says so in one line and ends.

@@ -71,7 +71,7 @@ void WebBackend::createWindow(const app::WindowRequest& request)
     mark("composed");
     // The page shows one image: of those the program hands in, the one
     // nearest 32 px, the size a tab shows on a screen of two pixels a point.
-    const std::vector<app::WindowIcon> icons = request.icons ? request.icons() : std::vector<app::WindowIcon>{};
+    const std::vector<app::WindowIcon> icons = request.iconImages();
     const app::WindowIcon* image = nullptr;
     for (const app::WindowIcon& candidate : icons)
         if (!image || std::abs(candidate.width - 32) < std::abs(image->width - 32))

@@ -168,7 +168,7 @@ void Win32Backend::createWindow(const app::WindowRequest& request)
         destroyWindow();
         throw std::runtime_error(reason);
     }
-    makeIcons(request.icons ? request.icons() : std::vector<app::WindowIcon>{});
+    makeIcons(request.iconImages());
 }
 
 void Win32Backend::makeIcons(std::span<const app::WindowIcon> icons)

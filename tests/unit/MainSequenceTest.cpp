@@ -287,7 +287,7 @@ TEST(MainSequence, TheSystemsAnswersComeThroughTheProgram)
     app::ProgramHooks hooks;
     hooks.until = app::milliseconds(0);
     hooks.started = [&](app::StorySession&) {
-        for (const app::WindowIcon& icon : backend.window().icons())
+        for (const app::WindowIcon& icon : backend.window().iconImages())
             iconSizes.push_back(std::pair{icon.width, icon.height});
     };
     app::Program program{
