@@ -584,9 +584,15 @@ def case_density(c):
             tab.send("Emulation.setDeviceMetricsOverride",
                      {"width": 800, "height": 600, "deviceScaleFactor": ratio, "mobile": False})
             width = 536 * factor / ratio
+            # The whole fit is waited for, not the width alone: from 2 to 1
+            # the width in CSS pixels stays 536, and the position is put on
+            # whole device pixels only when the page has fitted again.
+            fitted = ("(() => { const r = document.querySelector('canvas.client').getBoundingClientRect();"
+                      f" const whole = v => Math.abs(v * {ratio} - Math.round(v * {ratio})) <= {ratio} / 64;"
+                      f" return devicePixelRatio === {ratio} && Math.abs(r.width - {width}) <= 1 / 64"
+                      " && whole(r.x) && whole(r.y); })()")
             try:
-                tab.wait_for("Math.abs(document.querySelector('canvas.client').getBoundingClientRect().width"
-                             f" - {width}) <= 1 / 64", timeout=10)
+                tab.wait_for(fitted, timeout=10)
             except TimeoutError:
                 pass  # said below
             r = tab.evaluate("(() => { const r = document.querySelector('canvas.client').getBoundingClientRect();"
