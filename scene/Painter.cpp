@@ -42,9 +42,12 @@ Span ellipseSpan(std::int64_t w, std::int64_t h, std::int64_t y)
         Big dx = 2 * Big(x) + 1 - W;
         return dx * dx * H * H <= limit;
     };
-    // Start from the floating-point estimate, then settle it exactly.
-    long double half = std::sqrt(static_cast<long double>(limit)) / static_cast<long double>(h);
-    auto x0 = static_cast<std::int64_t>(std::ceil((static_cast<long double>(w) - 1 - half) / 2));
+    // Start from a floating-point estimate, then settle it exactly: the
+    // estimate only saves steps, so double will do (a long double is
+    // emulated in software in WebAssembly).
+    const double half = std::sqrt(static_cast<double>(limit)) / static_cast<double>(h);
+    const double estimate = std::ceil((static_cast<double>(w) - 1 - half) / 2);
+    auto x0 = estimate > 0 ? static_cast<std::int64_t>(std::min(estimate, static_cast<double>(w))) : 0;
     x0 = std::max<std::int64_t>(0, std::min(x0, (w - 1) / 2));
     while (x0 > 0 && inside(x0 - 1))
         --x0;

@@ -182,6 +182,8 @@ TEST(ComposeRuns, EllipsesMatchThePixelCentreTest)
     const std::vector<Rect> figures = {
         {0, 0, 1, 1}, {0, 0, 2, 2}, {1, 1, 4, 4}, {0, 0, 3, 3}, {0, 0, 9, 9}, {0, 0, 10, 10},
         {-2, 1, 9, 5}, {0, 0, 2, 7}, {0, 0, 12, 1}, {0, 0, 11, 8},
+        // Large and flat ones, where each row's span starts from an estimate.
+        {0, 0, 301, 187}, {-40, -30, 536, 403}, {0, 0, 1001, 3}, {0, 0, 3, 777},
     };
     for (const Rect& figure : figures) {
         std::string where;
