@@ -47,8 +47,7 @@ Span ellipseSpan(std::int64_t w, std::int64_t h, std::int64_t y)
     // emulated in software in WebAssembly).
     const double half = std::sqrt(static_cast<double>(limit)) / static_cast<double>(h);
     const double estimate = std::ceil((static_cast<double>(w) - 1 - half) / 2);
-    auto x0 = estimate > 0 ? static_cast<std::int64_t>(std::min(estimate, static_cast<double>(w))) : 0;
-    x0 = std::max<std::int64_t>(0, std::min(x0, (w - 1) / 2));
+    auto x0 = static_cast<std::int64_t>(std::clamp(estimate, 0.0, static_cast<double>((w - 1) / 2)));
     while (x0 > 0 && inside(x0 - 1))
         --x0;
     while (x0 < w && !inside(x0))
