@@ -583,27 +583,27 @@ def case_density(c):
             tab.send("Emulation.clearDeviceMetricsOverride")
             tab.send("Emulation.setDeviceMetricsOverride",
                      {"width": 800, "height": 600, "deviceScaleFactor": ratio, "mobile": False})
-            width = 536 * factor / ratio
-            # The whole fit is waited for, not the width alone: from 2 to 1
-            # the width in CSS pixels stays 536, and the position is put on
-            # whole device pixels only when the page has fitted again.
-            fitted = ("(() => { const r = document.querySelector('canvas.client').getBoundingClientRect();"
-                      f" const whole = v => Math.abs(v * {ratio} - Math.round(v * {ratio})) <= {ratio} / 64;"
-                      f" return devicePixelRatio === {ratio} && Math.abs(r.width - {width}) <= 1 / 64"
-                      " && whole(r.x) && whole(r.y); })()")
-            try:
-                tab.wait_for(fitted, timeout=10)
-            except TimeoutError:
-                pass  # said below
-            r = tab.evaluate("(() => { const r = document.querySelector('canvas.client').getBoundingClientRect();"
-                             " return [r.x, r.y, r.width, r.height, devicePixelRatio]; })()")
-            print(f"ratio {ratio}: {r}")
+            width, height = 536 * factor / ratio, 403 * factor / ratio
             # Layout measures in 64ths of a CSS pixel.
-            c.check(abs(r[2] - width) <= 1 / 64 and abs(r[3] - 403 * factor / ratio) <= 1 / 64,
-                    f"at {ratio} device pixels per CSS pixel, {factor} device pixels per pixel")
-            c.check(all(abs(v * ratio - round(v * ratio)) <= ratio / 64 for v in r[:2]),
-                    f"at {ratio}, the canvas on whole device pixels ({r[0] * ratio}, {r[1] * ratio})")
+            def sized(r):
+                return abs(r[2] - width) <= 1 / 64 and abs(r[3] - height) <= 1 / 64
 
+            def placed(r):
+                return all(abs(v * ratio - round(v * ratio)) <= ratio / 64 for v in r[:2])
+
+            # The whole fit is waited for, not the size alone: from 2 to 1
+            # the size in CSS pixels stays the same, and the position is put
+            # on whole device pixels only when the page has fitted again.
+            deadline = time.monotonic() + 10
+            while True:
+                r = tab.evaluate("(() => { const r = document.querySelector('canvas.client').getBoundingClientRect();"
+                                 " return [r.x, r.y, r.width, r.height, devicePixelRatio]; })()")
+                if (r[4] == ratio and sized(r) and placed(r)) or time.monotonic() > deadline:
+                    break
+                time.sleep(0.02)
+            print(f"ratio {ratio}: {r}")
+            c.check(sized(r), f"at {ratio} device pixels per CSS pixel, {factor} device pixels per pixel")
+            c.check(placed(r), f"at {ratio}, the canvas on whole device pixels ({r[0] * ratio}, {r[1] * ratio})")
 
 CASES = {"frames": case_frames, "trace": case_trace, "hidden": case_hidden, "error": case_error,
          "servers": case_servers, "dialog": case_dialog, "strict": case_strict, "captions": case_captions,
