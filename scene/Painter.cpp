@@ -1,7 +1,6 @@
 #include "scene/Painter.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -109,47 +108,55 @@ struct FigureRow {
     Span inner;
 };
 
-// With a one-pixel pen the outline is the ring of figure pixels that have a
-// 4-neighbour outside the figure: exactly one pixel wide and closed. Each
-// row's span is worked out once, for itself and its neighbours.
-std::vector<FigureRow> thinOutlineRows(const FigureShape& f, std::int64_t first, std::int64_t count)
-{
-    std::vector<Span> spans(static_cast<std::size_t>(count + 2));
-    for (std::int64_t i = 0; i < count + 2; ++i)
-        spans[static_cast<std::size_t>(i)] = figureSpan(f, first - 1 + i);
-    std::vector<FigureRow> rows(static_cast<std::size_t>(count));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Span& above = spans[i];
-        const Span& outer = spans[i + 1];
-        const Span& below = spans[i + 2];
-        const Span inner{std::max({outer.begin + 1, above.begin, below.begin}),
-            std::min({outer.end - 1, above.end, below.end})};
-        rows[i] = {outer, inner.end > inner.begin ? inner : Span{}};
+// The rows of a drawn figure, from row `first` on, one at a time, with a
+// pen `penWidth` pixels wide. With a one-pixel pen the outline is the ring
+// of figure pixels that have a 4-neighbour outside the figure: exactly one
+// pixel wide and closed; each row's span is worked out once, and only the
+// rows above and below are kept at hand. No row is stored: a figure is
+// drawn at every step of the story, and a redraw allocates nothing for it.
+class FigureRows {
+public:
+    FigureRows(const FigureShape& f, std::int64_t penWidth, std::int64_t first)
+        : m_figure(f)
+        , m_penWidth(penWidth)
+        , m_y(first)
+    {
+        if (m_penWidth == 1) {
+            m_above = figureSpan(f, first - 1);
+            m_outer = figureSpan(f, first);
+        }
     }
-    return rows;
-}
 
-// Rows `first` .. `first + count - 1` of the figure drawn with a pen
-// `penWidth` pixels wide.
-std::vector<FigureRow> figureRows(const FigureShape& f, std::int64_t penWidth, std::int64_t first, std::int64_t count)
-{
-    if (penWidth == 1)
-        return thinOutlineRows(f, first, count);
-    std::vector<FigureRow> rows(static_cast<std::size_t>(count));
-    for (std::int64_t i = 0; i < count; ++i) {
-        const std::int64_t y = first + i;
-        const Span outer = figureSpan(f, y);
+    FigureRow next()
+    {
+        const std::int64_t y = m_y++;
+        if (m_penWidth == 1) {
+            const Span below = figureSpan(m_figure, y + 1);
+            const Span inner{std::max({m_outer.begin + 1, m_above.begin, below.begin}),
+                std::min({m_outer.end - 1, m_above.end, below.end})};
+            const FigureRow row{m_outer, inner.end > inner.begin ? inner : Span{}};
+            m_above = m_outer;
+            m_outer = below;
+            return row;
+        }
+        const Span outer = figureSpan(m_figure, y);
         // No pen: the brush fills the whole figure. A wider pen: the outline
         // is what lies outside the figure inset by the pen's width.
         Span inner = outer;
-        if (penWidth > 1) {
-            inner = figureSpan(f.inset(penWidth), y - penWidth);
-            inner = inner.end > inner.begin ? Span{inner.begin + penWidth, inner.end + penWidth} : Span{};
+        if (m_penWidth > 1) {
+            inner = figureSpan(m_figure.inset(m_penWidth), y - m_penWidth);
+            inner = inner.end > inner.begin ? Span{inner.begin + m_penWidth, inner.end + m_penWidth} : Span{};
         }
-        rows[static_cast<std::size_t>(i)] = {outer, inner};
+        return {outer, inner};
     }
-    return rows;
-}
+
+private:
+    FigureShape m_figure;
+    std::int64_t m_penWidth;
+    std::int64_t m_y;
+    Span m_above; // with a one-pixel pen: the spans of the rows around the next
+    Span m_outer;
+};
 
 } // namespace
 
@@ -157,18 +164,6 @@ Painter::Painter(FrameBuffer& target)
     : m_target(target)
 {
     m_state.clip = target.bounds();
-}
-
-void Painter::save()
-{
-    m_stack.push_back(m_state);
-}
-
-void Painter::restore()
-{
-    assert(!m_stack.empty());
-    m_state = m_stack.back();
-    m_stack.pop_back();
 }
 
 void Painter::translate(std::int64_t dx, std::int64_t dy)
@@ -210,12 +205,12 @@ void Painter::drawFigure(FigureKind kind, const Rect& figure, std::int64_t corne
     if (visible.empty())
         return;
     const FigureShape shape{kind, figure.width(), figure.height(), cornerW, cornerH};
-    const auto rows = figureRows(shape, std::max(penWidth, 0), visible.top - device.top, visible.height());
+    FigureRows rows(shape, std::max(penWidth, 0), visible.top - device.top);
     const Pixel penPixel = toPixel(pen);
     const Pixel brushPixel = toPixel(brush);
     const std::int64_t left = device.left;
     for (std::int64_t i = 0; i < visible.height(); ++i) {
-        const FigureRow& row = rows[static_cast<std::size_t>(i)];
+        const FigureRow row = rows.next();
         const std::int64_t y = visible.top + i;
         if (row.outer.empty())
             continue;

@@ -49,8 +49,15 @@ class Painter {
 public:
     explicit Painter(FrameBuffer& target);
 
-    void save();
-    void restore();
+    // The origin and the clip, as a PainterStateSaver keeps them.
+    struct State {
+        std::int64_t originX = 0;
+        std::int64_t originY = 0;
+        Rect clip;
+    };
+    const State& state() const { return m_state; }
+    void restore(const State& saved) { m_state = saved; }
+
     void translate(std::int64_t dx, std::int64_t dy);
     // Intersects the clip with `rect`, given in local coordinates.
     void addClip(const Rect& localRect);
@@ -74,34 +81,29 @@ public:
     const Rect& clip() const { return m_state.clip; }
 
 private:
-    struct State {
-        std::int64_t originX = 0;
-        std::int64_t originY = 0;
-        Rect clip;
-    };
-
     void fillDeviceSpan(std::int64_t y, std::int64_t x0, std::int64_t x1, Pixel p);
     template <typename CopyRun> void forVisibleRuns(std::int64_t x, std::int64_t y, const RowRuns& runs, CopyRun copy);
 
     FrameBuffer& m_target;
     State m_state;
-    std::vector<State> m_stack;
 };
 
-// Saves the painter's state and restores it when the scope ends.
+// Saves the painter's state and restores it when the scope ends. The copy
+// lives in the saver, on the stack: saving allocates nothing.
 class PainterStateSaver {
 public:
     explicit PainterStateSaver(Painter& painter)
         : m_painter(painter)
+        , m_saved(painter.state())
     {
-        m_painter.save();
     }
-    ~PainterStateSaver() { m_painter.restore(); }
+    ~PainterStateSaver() { m_painter.restore(m_saved); }
     PainterStateSaver(const PainterStateSaver&) = delete;
     PainterStateSaver& operator=(const PainterStateSaver&) = delete;
 
 private:
     Painter& m_painter;
+    Painter::State m_saved;
 };
 
 } // namespace scene
