@@ -15,3 +15,10 @@ add_link_options(-fwasm-exceptions)
 # without the wrappers, is still smaller than it was at -Os with them.
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 add_link_options($<$<CONFIG:Release>:-O2>)
+# The browser compiles a function again, optimised, once it has run long
+# enough, and only that function. The link's optimiser would fold every
+# function called from one place into its caller, so that a start-up loop
+# (unpacking the pictures) made all of loading run hot and be compiled
+# again, at many times the cost, for nothing: a visit's background
+# compiling is a third less when larger such functions stay on their own.
+add_link_options($<$<CONFIG:Release>:-sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=100>)
