@@ -41,10 +41,15 @@ struct WindowRequest {
     std::string applicationTitle; // the class hint that names the program
     // Makes the icon's images, when the backend sets them (not before the
     // first picture where it can wait); none, or none made, keeps the default.
-    std::function<std::vector<WindowIcon>()> icons;
+    // Given a size, it may make only the image nearest that size: a backend
+    // that shows one image asks so, and the others are never decoded.
+    std::function<std::vector<WindowIcon>(std::optional<int> nearest)> icons;
 
     // What `icons` makes; none without it.
-    std::vector<WindowIcon> iconImages() const { return icons ? icons() : std::vector<WindowIcon>{}; }
+    std::vector<WindowIcon> iconImages(std::optional<int> nearest = std::nullopt) const
+    {
+        return icons ? icons(nearest) : std::vector<WindowIcon>{};
+    }
 };
 
 // No display to run on: the program says so in one line and ends.

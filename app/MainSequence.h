@@ -30,8 +30,9 @@ struct Program {
     scene::FormFactory createForm;
     // The window's icon, decoded, at every size the program has; none keeps
     // the window system's default (the loader says why on stderr). Handed to
-    // the backend, which calls it once, when it sets the window's icon.
-    std::function<std::vector<WindowIcon>()> loadIcons;
+    // the backend, which calls it once, when it sets the window's icon;
+    // with a size, it may decode only the image nearest that size.
+    std::function<std::vector<WindowIcon>(std::optional<int> nearest)> loadIcons;
     // The executable's path when argv[0] is empty; "prechod" without one.
     std::function<std::string()> executablePath;
     // Where a code address lies inside the module that holds it, for the

@@ -4,6 +4,8 @@
 #include "codec/DecodeError.h"
 #include "codec/Dib.h"
 
+#include <cstdlib>
+
 namespace codec {
 
 namespace {
@@ -123,6 +125,18 @@ IconImage decodeIcon(std::span<const std::uint8_t> bytes, int wantedSize)
     ByteReader file(bytes);
     const std::vector<DirectoryEntry> entries = readDirectory(file);
     return decodeEntry(file, chooseEntry(entries, wantedSize));
+}
+
+IconImage decodeIconNearest(std::span<const std::uint8_t> bytes, int size)
+{
+    ByteReader file(bytes);
+    const std::vector<DirectoryEntry> entries = readDirectory(file);
+    const DirectoryEntry* nearest = &entries.front();
+    for (const DirectoryEntry& e : entries) {
+        if (std::abs(e.width - size) < std::abs(nearest->width - size))
+            nearest = &e;
+    }
+    return decodeEntry(file, *nearest);
 }
 
 std::vector<IconImage> decodeIconImages(std::span<const std::uint8_t> bytes)

@@ -19,6 +19,11 @@ struct IconImage {
 // mask. Malformed input throws DecodeError saying what could not be read.
 IconImage decodeIcon(std::span<const std::uint8_t> bytes, int wantedSize = 32);
 
+// Decodes only the image whose width is nearest `size` (the first of those
+// equally near), for a window that shows one image; the others are not
+// decoded at all.
+IconImage decodeIconNearest(std::span<const std::uint8_t> bytes, int size);
+
 // Decodes every image of such a file, in the directory's order, with the
 // same checks; the images together may hold at most four times 256 by 256
 // pixels. One bad image fails the whole file.

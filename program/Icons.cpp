@@ -15,13 +15,18 @@ constexpr int kFallbackIconSize = 32;
 
 } // namespace
 
-std::vector<app::WindowIcon> resourceIcons(
-    const scene::Resources& resources, std::string_view allSizes, std::string_view fallback)
+std::vector<app::WindowIcon> resourceIcons(const scene::Resources& resources, std::string_view allSizes,
+    std::string_view fallback, std::optional<int> nearest)
 {
     if (const auto bytes = resources.find(allSizes)) {
         try {
+            std::vector<codec::IconImage> images;
+            if (nearest)
+                images.push_back(codec::decodeIconNearest(*bytes, *nearest));
+            else
+                images = codec::decodeIconImages(*bytes);
             std::vector<app::WindowIcon> icons;
-            for (codec::IconImage& image : codec::decodeIconImages(*bytes))
+            for (codec::IconImage& image : images)
                 icons.push_back(app::WindowIcon{image.width, image.height, std::move(image.pixels)});
             return icons;
         } catch (const codec::DecodeError& e) {

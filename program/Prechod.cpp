@@ -32,7 +32,8 @@ app::Program prechodProgram(System system)
                 return textEngineFor(pixelsPerInch, captions, live);
             },
         .createForm = prechod::createForm1,
-        .loadIcons = [] { return resourceIcons(resources, "THEMEICONS", "MAINICON"); },
+        .loadIcons =
+            [](std::optional<int> nearest) { return resourceIcons(resources, "THEMEICONS", "MAINICON", nearest); },
         .executablePath = std::move(system.executablePath),
         .moduleOffset = std::move(system.moduleOffset),
         .pixelsPerInchAhead = std::move(system.pixelsPerInchAhead),

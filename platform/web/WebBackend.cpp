@@ -69,9 +69,11 @@ void WebBackend::createWindow(const app::WindowRequest& request)
 {
     // The scene is made and its first picture composed by now.
     mark("composed");
-    // The page shows one image: of those the program hands in, the one
-    // nearest 32 px, the size a tab shows on a screen of two pixels a point.
-    const std::vector<app::WindowIcon> icons = request.iconImages();
+    // The page shows one image: the one nearest 32 px, the size a tab shows
+    // on a screen of two pixels a point. Only that one is asked for (the
+    // others would be decoded at start-up for nothing); of what comes, the
+    // nearest is taken all the same.
+    const std::vector<app::WindowIcon> icons = request.iconImages(32);
     const app::WindowIcon* image = nullptr;
     for (const app::WindowIcon& candidate : icons)
         if (!image || std::abs(candidate.width - 32) < std::abs(image->width - 32))

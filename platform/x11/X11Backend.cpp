@@ -208,7 +208,7 @@ void X11Backend::present(const scene::FrameBuffer& frame, const scene::Region& d
     if (m_presenter && m_presenter->present(frame, damage))
         m_pump.touched();
     if (m_window && m_icons) {
-        m_window->setIcons(std::exchange(m_icons, nullptr)());
+        m_window->setIcons(std::exchange(m_icons, nullptr)(std::nullopt));
         XFlush(m_window->display());
     }
 }

@@ -69,7 +69,7 @@ private:
     std::unique_ptr<X11Window> m_window;
     std::unique_ptr<X11Presenter> m_presenter;
     // Makes the window's icons, until the first present sets them.
-    std::function<std::vector<app::WindowIcon>()> m_icons;
+    std::function<std::vector<app::WindowIcon>(std::optional<int>)> m_icons;
     WindowVisibility m_visibility;
     PumpSchedule m_pump;
 };

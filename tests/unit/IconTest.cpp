@@ -123,6 +123,26 @@ TEST(Icon, ChoosesTheWantedSize)
     EXPECT_EQ(codec::decodeIcon(file, 32).width, 4);
 }
 
+TEST(Icon, NearestDecodesOnlyTheImageNearestTheSizeTheFirstOnATie)
+{
+    // The file holds a 4 x 2 image, then a 2 x 2 one.
+    const std::vector<std::uint8_t> file = twoImageFile();
+    const struct {
+        int size;
+        int width;
+    } cases[] = {{0, 2}, {1, 2}, {2, 2}, {3, 4}, {4, 4}, {32, 4}};
+    for (const auto& c : cases) {
+        const codec::IconImage icon = codec::decodeIconNearest(file, c.size);
+        EXPECT_EQ(icon.width, c.width) << c.size;
+        EXPECT_EQ(icon.pixels, c.width == 2 ? kTwoByTwo : kFourByTwo) << c.size;
+    }
+    // The other image is never read: spoiling its colour rows changes nothing.
+    std::vector<std::uint8_t> spoilt = file;
+    spoilt.resize(spoilt.size() - 8);
+    EXPECT_EQ(codec::decodeIconNearest(spoilt, 4).pixels, kFourByTwo);
+    EXPECT_THROW(codec::decodeIconNearest(spoilt, 2), codec::DecodeError);
+}
+
 TEST(IconImages, DecodesEveryImageInTheDirectorysOrder)
 {
     const std::vector<codec::IconImage> one = codec::decodeIconImages(kIcon);

@@ -7,6 +7,7 @@
 #include "codec/DecodeError.h"
 #include "codec/Icon.h"
 #include "prechod/Resources.h"
+#include "program/Icons.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -103,6 +104,26 @@ TEST(ThemeIcon, EmbeddedThemeIconsHoldEverySizeOfTheTheme)
     ASSERT_GT(bytes->size(), last + 1);
     EXPECT_EQ((*bytes)[last], 0);
     EXPECT_EQ((*bytes)[last + 1], 0);
+}
+
+// A window that shows one image asks for the one nearest its size: that
+// image alone, as it is among all of them.
+TEST(ThemeIcon, OneImageNearASizeIsThatImageOfAllOfThem)
+{
+    const prechod::EmbeddedResources resources;
+    const std::vector<app::WindowIcon> all = program::resourceIcons(resources, "THEMEICONS", "MAINICON");
+    ASSERT_EQ(all.size(), 6u);
+    const struct {
+        int size;
+        std::size_t index;
+    } cases[] = {{1, 0}, {32, 1}, {40, 1}, {41, 2}, {60, 3}, {200, 5}, {1000, 5}};
+    for (const auto& c : cases) {
+        const std::vector<app::WindowIcon> one = program::resourceIcons(resources, "THEMEICONS", "MAINICON", c.size);
+        ASSERT_EQ(one.size(), 1u) << c.size;
+        EXPECT_EQ(one[0].width, all[c.index].width) << c.size;
+        EXPECT_EQ(one[0].height, all[c.index].height) << c.size;
+        EXPECT_EQ(one[0].pixels, all[c.index].pixels) << c.size;
+    }
 }
 
 } // namespace

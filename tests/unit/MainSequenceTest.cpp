@@ -294,7 +294,7 @@ TEST(MainSequence, TheSystemsAnswersComeThroughTheProgram)
         .openBackend = [&backend] { return std::make_unique<Borrowed>(backend); },
         .makeTextEngine = [](int) { return std::make_unique<SharedText>(); },
         .createForm = prechod::createForm1,
-        .loadIcons = [] {
+        .loadIcons = [](std::optional<int>) {
             return std::vector<app::WindowIcon>{{2, 3, std::vector<std::uint32_t>(6, 0xFF000000u)},
                 {4, 1, std::vector<std::uint32_t>(4, 0xFF000000u)}};
         },
