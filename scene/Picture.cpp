@@ -29,7 +29,6 @@ void Picture::setTransparent(bool transparent)
     if (transparent == m_transparent)
         return;
     m_transparent = transparent;
-    m_maskBuilt = false;
     m_runsBuilt = false;
 }
 
@@ -40,20 +39,13 @@ TColor Picture::keyColor() const
     return color(0, m_height - 1);
 }
 
-const std::vector<bool>& Picture::seeThroughMask() const
+std::array<bool, 256> Picture::keyedIndices() const
 {
-    if (m_maskBuilt)
-        return m_mask;
-    // Decide per colour-table index once, then per pixel by lookup.
     const TColor key = keyColor();
     std::array<bool, 256> keyed{};
     for (std::size_t i = 0; i < keyed.size(); ++i)
         keyed[i] = (i < m_colors.size() ? m_colors[i] : clBlack) == key;
-    m_mask.assign(m_indices.size(), false);
-    for (std::size_t i = 0; i < m_indices.size(); ++i)
-        m_mask[i] = keyed[m_indices[i]];
-    m_maskBuilt = true;
-    return m_mask;
+    return keyed;
 }
 
 const RowRuns& Picture::runsAt(std::int64_t drawnWidth, std::int64_t drawnHeight) const

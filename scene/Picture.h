@@ -3,6 +3,7 @@
 #include "scene/Painter.h"
 #include "scene/Types.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -32,9 +33,10 @@ public:
 
     // The colour of the bottom-left pixel; white for a 1-bit picture.
     TColor keyColor() const;
-    // One flag per pixel, true where the pixel has the key colour. Made on
-    // first use and kept until the see-through flag changes.
-    const std::vector<bool>& seeThroughMask() const;
+    // One flag per colour-table index, true where that index gives the key
+    // colour (an index beyond the entries read gives black): where the
+    // picture can be seen through when it is see-through.
+    std::array<bool, 256> keyedIndices() const;
 
     // The picture drawn drawnWidth x drawnHeight, as the runs of the pixels
     // that show (all of them unless see-through). Made on first use and kept
@@ -50,8 +52,6 @@ private:
     std::vector<std::uint8_t> m_indices;
     int m_bitsPerPixel = 4;
     bool m_transparent = false;
-    mutable bool m_maskBuilt = false;
-    mutable std::vector<bool> m_mask;
     mutable bool m_runsBuilt = false;
     mutable RowRuns m_runs;
 };

@@ -20,16 +20,25 @@ std::vector<std::size_t> sourceIndices(std::int64_t first, std::int64_t count, i
     return out;
 }
 
-// Frame-buffer pixels for every possible index; indices beyond the colour
-// entries are black.
-std::array<Pixel, 256> pixelPalette(const Picture& picture)
+// What a sample of each possible index draws: its frame-buffer pixel, or
+// kSeeThrough where the picture is seen through there. Indices beyond the
+// colour entries are black.
+constexpr std::uint32_t kSeeThrough = 0xFF000000u; // no pixel has these bits
+std::array<std::uint32_t, 256> sampleTable(const Picture& picture)
 {
-    std::array<Pixel, 256> palette;
-    palette.fill(toPixel(clBlack));
+    std::array<std::uint32_t, 256> table;
+    table.fill(toPixel(clBlack));
     const auto& colors = picture.colors();
-    for (std::size_t i = 0; i < colors.size() && i < palette.size(); ++i)
-        palette[i] = toPixel(colors[i]);
-    return palette;
+    for (std::size_t i = 0; i < colors.size() && i < table.size(); ++i)
+        table[i] = toPixel(colors[i]);
+    if (picture.transparent()) {
+        const std::array<bool, 256> keyed = picture.keyedIndices();
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            if (keyed[i])
+                table[i] = kSeeThrough;
+        }
+    }
+    return table;
 }
 
 } // namespace
@@ -41,27 +50,36 @@ RowRuns sampledRuns(const Picture& picture, std::int64_t W, std::int64_t H, cons
     out.height = static_cast<std::int32_t>(part.height());
     const auto columns = sourceIndices(part.left, part.width(), picture.width(), W);
     const auto rows = sourceIndices(part.top, part.height(), picture.height(), H);
-    const auto palette = pixelPalette(picture);
-    const std::vector<bool>* seeThrough = picture.transparent() ? &picture.seeThroughMask() : nullptr;
+    // One look-up decides both whether a sample shows and its colour.
+    const std::array<std::uint32_t, 256> table = sampleTable(picture);
     const std::size_t pictureWidth = static_cast<std::size_t>(picture.width());
-    const std::uint8_t* indices = picture.indices().data();
-    // One sample decides both whether the pixel shows and its colour.
-    auto shows = [&](std::size_t at) { return !seeThrough || !(*seeThrough)[at]; };
+    const std::size_t count = columns.size();
+    // Room for every sample at once, trimmed at the end: the loops below
+    // only store, and this runs over every pixel of every picture at
+    // start-up.
+    out.pixels.resize(count * rows.size());
+    Pixel* const pixels = out.pixels.data();
+    std::size_t used = 0;
+    out.rowStart.reserve(rows.size() + 1);
     for (std::size_t sourceRow : rows) {
-        const std::size_t rowStart = sourceRow * pictureWidth;
+        const std::uint8_t* row = picture.indices().data() + sourceRow * pictureWidth;
         std::size_t x = 0;
-        while (x < columns.size()) {
-            while (x < columns.size() && !shows(rowStart + columns[x]))
+        while (x < count) {
+            while (x < count && table[row[columns[x]]] == kSeeThrough)
                 ++x;
-            if (x == columns.size())
+            if (x == count)
                 break;
-            out.addRun(static_cast<std::int32_t>(x), static_cast<std::int32_t>(x));
-            for (; x < columns.size() && shows(rowStart + columns[x]); ++x)
-                out.pixels.push_back(palette[indices[rowStart + columns[x]]]);
-            out.runs.back().end = static_cast<std::int32_t>(x);
+            const std::size_t begin = x;
+            const std::size_t first = used;
+            for (std::uint32_t sample; x < count && (sample = table[row[columns[x]]]) != kSeeThrough; ++x)
+                pixels[used++] = sample;
+            out.runs.push_back({static_cast<std::int32_t>(begin), static_cast<std::int32_t>(x),
+                static_cast<std::uint32_t>(first)});
         }
         out.endRow();
     }
+    out.pixels.resize(used);
+    out.pixels.shrink_to_fit();
     return out;
 }
 
