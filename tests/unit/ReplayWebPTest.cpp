@@ -256,7 +256,10 @@ TEST_F(ReplayWebP, ASignalEndsTheRunAndLeavesNothing)
     };
     for (const Case& c : std::vector<Case>{{SIGINT, 200}, {SIGINT, 700}, {SIGTERM, 1200}}) {
         const std::string what = std::string(strsignal(c.signal)) + " after " + std::to_string(c.afterMs) + " ms";
-        const pid_t pid = start({"--quiet", "--webp", outFile("old.webp"), "--frame", "100=" + outFile("a.png")});
+        // Enlarged, so that the run is surely still going when the signal
+        // comes: the whole story at its own size takes about a second.
+        const pid_t pid = start(
+            {"--quiet", "--webp", outFile("old.webp"), "--scale", "3", "--frame", "100=" + outFile("a.png")});
         std::this_thread::sleep_for(std::chrono::milliseconds(c.afterMs));
         ::kill(pid, c.signal);
         const ToolRun r = finish(pid);
@@ -271,7 +274,9 @@ TEST_F(ReplayWebP, ATerminalSeesProgressAndWhatWasWritten)
     if (commandOutput("command -v script").empty())
         GTEST_SKIP() << "no script(1) to give the tool a terminal";
     const std::string webp = outFile("story.webp");
-    const std::string shown = commandOutput("script -qec \"" + tool + " --webp " + webp + "\" /dev/null");
+    // Enlarged, so that the run outlasts the second before the progress
+    // line first shows.
+    const std::string shown = commandOutput("script -qec \"" + tool + " --scale 2 --webp " + webp + "\" /dev/null");
     EXPECT_NE(shown.find(" s of 34.000 s, "), std::string::npos) << shown;
     const std::string last = shown.substr(shown.rfind('\r', shown.size() - 3) + 1);
     EXPECT_NE(last.find("wrote " + webp + " ("), std::string::npos) << last;
