@@ -1,8 +1,30 @@
 #include "platform/web/CanvasMirror.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
+
+namespace {
+
+// Two neighbouring pixels at a time, as one little-endian 64-bit word: the
+// frame's two pixels become the canvas's two words with the same operations
+// as one (WebAssembly has 64-bit integers), so the comparison and the copy
+// below take half the steps.
+constexpr std::uint64_t canvasPair(std::uint64_t p)
+{
+    return 0xFF000000FF000000u | ((p >> 16) & 0x000000FF000000FFu) | (p & 0x0000FF000000FF00u)
+        | ((p & 0x000000FF000000FFu) << 16);
+}
+
+std::uint64_t pairAt(const void* at)
+{
+    std::uint64_t pair;
+    std::memcpy(&pair, at, sizeof pair);
+    return pair;
+}
+
+} // namespace
 
 void CanvasMirror::resize(int width, int height)
 {
@@ -30,17 +52,28 @@ scene::Region CanvasMirror::update(const scene::FrameBuffer& frame, const scene:
             const scene::Pixel* in = frame.row(static_cast<int>(y));
             std::uint32_t* out = m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
             // The row's first and last pixel that differ, each sought from
-            // its own end; what lies between is taken over whole, without a
-            // test a pixel (this runs at every pass, in WebAssembly).
+            // its own end, two pixels a step and then the one that differs;
+            // what lies between is taken over whole, without a test a
+            // pixel (this runs at every pass, in WebAssembly).
             std::int64_t first = rect.left;
+            while (first + 2 <= rect.right && pairAt(out + first) == canvasPair(pairAt(in + first)))
+                first += 2;
             while (first < rect.right && out[first] == canvasWord(in[first]))
                 ++first;
             if (first == rect.right)
                 continue;
+            // Pixel `first` differs: neither search from the right passes it.
             std::int64_t end = rect.right;
+            while (end - 2 >= first && pairAt(out + end - 2) == canvasPair(pairAt(in + end - 2)))
+                end -= 2;
             while (out[end - 1] == canvasWord(in[end - 1]))
                 --end;
-            for (std::int64_t x = first; x < end; ++x)
+            std::int64_t x = first;
+            for (; x + 2 <= end; x += 2) {
+                const std::uint64_t pair = canvasPair(pairAt(in + x));
+                std::memcpy(out + x, &pair, sizeof pair);
+            }
+            if (x < end)
                 out[x] = canvasWord(in[x]);
             left = std::min(left, first);
             right = std::max(right, end);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -97,6 +98,31 @@ TEST(CanvasMirror, PutsOnlyTheBoxOfThePixelsThatChanged)
         EXPECT_EQ(s.mirror.update(s.frame, damage).rects(), c.put);
         EXPECT_TRUE(s.mirror.update(s.frame, damage).empty()) << "put once: the canvas holds it now";
     }
+}
+
+TEST(CanvasMirror, FindsTheChangedColumnsAtEveryPlaceInARow)
+{
+    // The search goes two pixels at a time: a change at any column, odd or
+    // even, alone or beside another, in damage of odd or even width and
+    // start, is found exactly, and everything else stays.
+    for (int left : {0, 1, 2, 3})
+        for (int right : {36, 37, 39, 40})
+            for (int x = left; x < right; ++x)
+                for (int width : {1, 2, 3}) {
+                    SCOPED_TRACE(::testing::Message() << left << ".." << right << " at " << x << " width " << width);
+                    Shown s;
+                    const Rect changed{x, 7, std::min(x + width, right), 8};
+                    fill(s.frame, changed, kRed);
+                    const Rect damage{left, 0, right, 30};
+                    ASSERT_EQ(s.mirror.update(s.frame, scene::Region(damage)).rects(), std::vector<Rect>{changed});
+                    for (int at = 0; at < 40; ++at) {
+                        const bool red = at >= changed.left && at < changed.right;
+                        ASSERT_EQ(canvasBytes(s.mirror, at, 7),
+                            (std::vector<std::uint8_t>{red ? std::uint8_t{0xFF} : std::uint8_t{0}, 0,
+                                red ? std::uint8_t{0} : std::uint8_t{0xFF}, 0xFF}))
+                            << "column " << at;
+                    }
+                }
 }
 
 TEST(CanvasMirror, EachPresentPutsWhatChangedSinceThePreviousOne)
