@@ -10,6 +10,12 @@ prechod_use_host_tools("The web build" scripts/build-web.sh)
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
 
+# Copies and fills as the machine's own memory.copy and memory.fill (every
+# browser that has WebAssembly's exceptions has these): without them, a fill
+# is a loop of stores and a long copy a call out to JavaScript.
+add_compile_options(-mbulk-memory)
+add_link_options(-mbulk-memory)
+
 # -O2 rather than -Os: a pass of the loop and start-up (decoding the
 # pictures, the first picture) take about half the time, and the code,
 # without the wrappers, is still smaller than it was at -Os with them.
