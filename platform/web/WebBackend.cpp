@@ -1,7 +1,6 @@
 #include "platform/web/WebBackend.h"
 
 #include <emscripten.h>
-#include <emscripten/eventloop.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +31,7 @@ EM_JS(int, prechod_page_listen, (int visibility, int close, int restored), {
     return PrechodPage.listen({visibility: visibility, close: close, restored: restored}) ? 1 : 0;
 });
 EM_JS(void, prechod_page_forget, (), { PrechodPage.forget(); });
+EM_JS(void, prechod_page_wake_at, (double ms), { PrechodPage.wakeAt(ms); });
 
 namespace platform {
 
@@ -44,9 +44,24 @@ WebBackend* g_backend = nullptr; // the page has one window
 app::Time PageClock::read()
 {
     // Never backwards, whatever the browser's clamping of the clock does.
-    m_now = std::max(m_now, static_cast<app::Time>(std::llround(emscripten_get_now() * 1e6)));
+    return set(emscripten_get_now());
+}
+
+app::Time PageClock::set(double ms)
+{
+    m_now = std::max(m_now, static_cast<app::Time>(std::llround(ms * 1e6)));
     return m_now;
 }
+
+namespace {
+
+// The page's timer takes milliseconds as its clock reads them; none is -1.
+double pageMs(std::optional<app::Time> wakeAt)
+{
+    return wakeAt ? static_cast<double>(*wakeAt) / 1e6 : -1.0;
+}
+
+} // namespace
 
 WebBackend::WebBackend()
 {
@@ -59,8 +74,7 @@ WebBackend::WebBackend()
 
 WebBackend::~WebBackend()
 {
-    if (m_timer)
-        emscripten_clear_timeout(m_timer);
+    prechod_page_wake_at(-1.0);
     prechod_page_forget();
     g_backend = nullptr;
 }
@@ -139,43 +153,28 @@ void WebBackend::drive(Pass pass, std::function<void(app::EventLoop::Idle::Reaso
     m_pass = std::move(pass);
     m_ended = std::move(ended);
     m_driving = true;
-    runPass();
+    m_clock.read();
+    prechod_page_wake_at(pageMs(runPass()));
 }
 
-void WebBackend::runPass()
+double WebBackend::timerPass(double nowMs)
 {
-    m_clock.read();
-    if (m_timer) {
-        emscripten_clear_timeout(m_timer);
-        m_timer = 0;
-    }
+    if (!m_driving)
+        return -1.0;
+    m_clock.set(nowMs);
+    return pageMs(runPass());
+}
+
+std::optional<app::Time> WebBackend::runPass()
+{
     const app::EventLoop::Idle idle = m_pass();
-    if (idle.reason == app::EventLoop::Idle::Reason::Waiting) {
-        arm(idle.wakeAt);
-        return;
-    }
+    // Nothing due: no timer at all; an event brings the loop back.
+    if (idle.reason == app::EventLoop::Idle::Reason::Waiting)
+        return idle.wakeAt;
     m_driving = false;
     if (m_ended)
         std::exchange(m_ended, nullptr)(idle.reason);
-}
-
-void WebBackend::arm(std::optional<app::Time> wakeAt)
-{
-    // Nothing due: no timer at all; an event brings the loop back.
-    if (!wakeAt)
-        return;
-    // Whole milliseconds, rounded up: the browser truncates a fraction, and
-    // a timer that fires early only costs a pass that finds nothing due.
-    // From the clock as it reads now, not as the pass began.
-    const double ms = std::ceil(static_cast<double>(*wakeAt - PageClock().now()) / 1e6);
-    m_timer = emscripten_set_timeout(&WebBackend::onTimer, ms > 0 ? ms : 0, this);
-}
-
-void WebBackend::onTimer(void* self)
-{
-    auto* backend = static_cast<WebBackend*>(self);
-    backend->m_timer = 0;
-    backend->runPass();
+    return std::nullopt;
 }
 
 void WebBackend::pageEvent(PageEvent event, bool value)
@@ -194,8 +193,10 @@ void WebBackend::pageEvent(PageEvent event, bool value)
         m_pending.exposed = true;
         break;
     }
-    if (m_driving)
-        runPass();
+    if (m_driving) {
+        m_clock.read();
+        prechod_page_wake_at(pageMs(runPass()));
+    }
 }
 
 void WebBackend::mark(const char* name)
@@ -220,4 +221,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void prechod_page_event(int event, int value)
 {
     if (platform::g_backend)
         platform::g_backend->pageEvent(static_cast<platform::WebBackend::PageEvent>(event), value != 0);
+}
+
+// Called by the page's timer, with its clock as read when it fired.
+extern "C" EMSCRIPTEN_KEEPALIVE double prechod_page_timer(double nowMs)
+{
+    return platform::g_backend ? platform::g_backend->timerPass(nowMs) : -1.0;
 }

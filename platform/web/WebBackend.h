@@ -21,6 +21,9 @@ public:
     app::Time now() const override { return m_now; }
     // Reads the page's clock afresh; returns the moment read.
     app::Time read();
+    // Takes `ms`, the page's clock as its script just read it: a timer's
+    // task reads it there, without a call out of the program for it.
+    app::Time set(double ms);
 
 private:
     app::Time m_now = 0;
@@ -73,6 +76,11 @@ public:
     // then calls `ended` once.
     using Pass = std::function<app::EventLoop::Idle()>;
     void drive(Pass pass, std::function<void(app::EventLoop::Idle::Reason)> ended);
+    // The page's timer fired at `nowMs` (its clock): runs a pass and returns
+    // when the next is due, in the page's milliseconds, or a negative number
+    // for none. The page arms its timer from that itself (WebBackend.js), so
+    // that a timer's pass calls out of the program only to put pixels.
+    double timerPass(double nowMs);
 
     // What the page's listeners report (see WebBackend.js, which is given
     // these codes when it starts listening).
@@ -88,16 +96,14 @@ public:
     static void announce(const std::string& text);
 
 private:
-    void runPass();
-    void arm(std::optional<app::Time> wakeAt);
-    static void onTimer(void* self);
+    // Runs a pass at the clock's moment; returns when the next is due.
+    std::optional<app::Time> runPass();
 
     PageClock m_clock;
     app::WindowEvents m_pending;
     CanvasMirror m_shown; // what the canvas holds
     Pass m_pass;
     std::function<void(app::EventLoop::Idle::Reason)> m_ended;
-    long m_timer = 0; // the armed browser timer, 0 for none
     bool m_driving = false;
     bool m_terminated = false;
 };

@@ -59,6 +59,8 @@ const PrechodPage = (() => {
   let codes = null;
   // Watches the device pixel ratio the canvas was last fitted for.
   let density = null;
+  // The timer armed for the loop's next pass, 0 for none.
+  let timer = 0;
 
   function element(tag, className, parent) {
     const e = document.createElement(tag);
@@ -159,6 +161,24 @@ const PrechodPage = (() => {
 
   function onRestored() { tell('restored', true); }
 
+  // Arms the timer for the loop's next pass at `ms` on the page's clock (a
+  // negative `ms`: none), in whole milliseconds rounded up, from the clock
+  // as it reads now: the browser truncates a fraction, and a timer that
+  // fires early only costs a pass that finds nothing due. The pass it runs
+  // is told the clock and says when the next is due: a timer's task leaves
+  // the program only to put pixels.
+  function wakeAt(ms) {
+    clearTimeout(timer);
+    timer = 0;
+    if (ms >= 0)
+      timer = setTimeout(onTimer, Math.max(0, Math.ceil(ms - performance.now())));
+  }
+
+  function onTimer() {
+    timer = 0;
+    wakeAt(Module['_prechod_page_timer'](performance.now()));
+  }
+
   return {
     createWindow(caption, title, width, height, icon, iconWidth, iconHeight) {
       clientWidth = width;
@@ -254,6 +274,7 @@ const PrechodPage = (() => {
       box.showModal();
       ok.focus();
     },
+    wakeAt,
     listen(eventCodes) {
       codes = eventCodes;
       document.addEventListener('visibilitychange', onVisibility);
