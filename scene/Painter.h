@@ -4,12 +4,37 @@
 #include "scene/Types.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace scene {
 
 enum class FigureKind { Rectangle, RoundRect, Ellipse };
+
+// An allocator whose new elements are left as they are, not zeroed: room
+// sized ahead and then written is not filled first, and the part of it that
+// is never written is never touched (a picture's pixels are sampled into
+// room for all of them, and only those that show are written).
+template <class T>
+struct UnfilledAllocator : std::allocator<T> {
+    UnfilledAllocator() = default;
+    template <class U>
+    UnfilledAllocator(const UnfilledAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* at) noexcept
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args)
+    {
+        std::construct_at(at, std::forward<Args>(args)...);
+    }
+};
 
 // The pixels of an image that show, as runs along its rows: what a picture
 // or a line of text draws, worked out once and then copied a run at a time.
@@ -24,7 +49,7 @@ struct RowRuns {
     std::int32_t height = 0;
     std::vector<Run> runs; // row by row, left to right
     std::vector<std::uint32_t> rowStart{0}; // row y holds runs[rowStart[y] .. rowStart[y + 1])
-    std::vector<Pixel> pixels; // the runs' own pixels in order; empty when one colour draws them all
+    std::vector<Pixel, UnfilledAllocator<Pixel>> pixels; // the runs' own pixels in order; empty when one colour draws them all
 
     std::span<const Run> row(std::int64_t y) const
     {

@@ -54,9 +54,9 @@ RowRuns sampledRuns(const Picture& picture, std::int64_t W, std::int64_t H, cons
     const std::array<std::uint32_t, 256> table = sampleTable(picture);
     const std::size_t pictureWidth = static_cast<std::size_t>(picture.width());
     const std::size_t count = columns.size();
-    // Room for every sample at once, trimmed at the end: the loops below
-    // only store, and this runs over every pixel of every picture at
-    // start-up.
+    // Room for every sample at once, unfilled, trimmed at the end: the
+    // loops below only store, and this runs over every pixel of every
+    // picture at start-up.
     out.pixels.resize(count * rows.size());
     Pixel* const pixels = out.pixels.data();
     std::size_t used = 0;
