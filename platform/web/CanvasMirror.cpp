@@ -7,10 +7,10 @@ namespace platform {
 
 namespace {
 
-// Two neighbouring pixels at a time, as one little-endian 64-bit word: the
-// frame's two pixels become the canvas's two words with the same operations
-// as one (WebAssembly has 64-bit integers), so the comparison and the copy
-// below take half the steps.
+// Two neighbouring pixels at a time, as one little-endian 64-bit word
+// (WebAssembly has 64-bit integers): the comparison and the copy below take
+// half the steps, and the frame's two pixels become the canvas's two words
+// with the same operations as one.
 constexpr std::uint64_t canvasPair(std::uint64_t p)
 {
     return 0xFF000000FF000000u | ((p >> 16) & 0x000000FF000000FFu) | (p & 0x0000FF000000FF00u)
@@ -30,12 +30,14 @@ void CanvasMirror::resize(int width, int height)
 {
     m_width = std::max(width, 0);
     m_height = std::max(height, 0);
-    m_pixels.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0);
+    const std::size_t count = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
+    m_pixels.assign(count, 0);
+    m_framePixels.assign(count, kUnknown);
 }
 
 void CanvasMirror::forget()
 {
-    std::fill(m_pixels.begin(), m_pixels.end(), 0u);
+    std::fill(m_framePixels.begin(), m_framePixels.end(), kUnknown);
 }
 
 scene::Region CanvasMirror::update(const scene::FrameBuffer& frame, const scene::Region& damage)
@@ -49,25 +51,28 @@ scene::Region CanvasMirror::update(const scene::FrameBuffer& frame, const scene:
         // The box of the pixels that differ, grown as they are found.
         std::int64_t left = rect.right, right = rect.left, top = rect.bottom, bottom = rect.top;
         for (std::int64_t y = rect.top; y < rect.bottom; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
             const scene::Pixel* in = frame.row(static_cast<int>(y));
-            std::uint32_t* out = m_pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
+            scene::Pixel* seen = m_framePixels.data() + row;
             // The row's first and last pixel that differ, each sought from
             // its own end, two pixels a step and then the one that differs;
             // what lies between is taken over whole, without a test a
             // pixel (this runs at every pass, in WebAssembly).
             std::int64_t first = rect.left;
-            while (first + 2 <= rect.right && pairAt(out + first) == canvasPair(pairAt(in + first)))
+            while (first + 2 <= rect.right && pairAt(seen + first) == pairAt(in + first))
                 first += 2;
-            while (first < rect.right && out[first] == canvasWord(in[first]))
+            while (first < rect.right && seen[first] == in[first])
                 ++first;
             if (first == rect.right)
                 continue;
             // Pixel `first` differs: neither search from the right passes it.
             std::int64_t end = rect.right;
-            while (end - 2 >= first && pairAt(out + end - 2) == canvasPair(pairAt(in + end - 2)))
+            while (end - 2 >= first && pairAt(seen + end - 2) == pairAt(in + end - 2))
                 end -= 2;
-            while (out[end - 1] == canvasWord(in[end - 1]))
+            while (seen[end - 1] == in[end - 1])
                 --end;
+            std::memcpy(seen + first, in + first, static_cast<std::size_t>(end - first) * sizeof(scene::Pixel));
+            std::uint32_t* out = m_pixels.data() + row;
             std::int64_t x = first;
             for (; x + 2 <= end; x += 2) {
                 const std::uint64_t pair = canvasPair(pairAt(in + x));

@@ -43,8 +43,13 @@ public:
 private:
     int m_width = 0;
     int m_height = 0;
-    // A word with alpha 0 stands for "unknown": no pixel put is ever that.
     std::vector<std::uint32_t> m_pixels;
+    // The same pixels in the frame's own format, which is what a present
+    // compares with: a frame's pixel is then compared as it is, and only
+    // those that changed are converted. kUnknown, which no frame pixel is
+    // (their top byte is 0), stands for a pixel the canvas does not show yet.
+    static constexpr scene::Pixel kUnknown = 0xFFFFFFFFu;
+    std::vector<scene::Pixel> m_framePixels;
 };
 
 } // namespace platform
