@@ -10,8 +10,8 @@
 namespace platform {
 
 // What the page's canvas holds, kept beside it in the canvas's own byte
-// order (RGBA, opaque). A present converts its damage into it and finds
-// only the pixels that differ from what the canvas already shows; the page
+// order (RGBA, opaque). A present finds the pixels of its damage that
+// differ from what the canvas already shows and converts those into it; the page
 // puts those from this one buffer, which it views once, instead of a copy
 // of every rectangle. Redraws often compose pixels that come out as they
 // were (a figure's old box under its new one), and a pixel put again as it
