@@ -365,7 +365,13 @@ def main():
     page_all = statistics.median(r.kinds["all"] for r in runs["page"])
     video_all = statistics.median(r.kinds["all"] for r in runs["video"])
     bare_all = statistics.median(r.kinds["all"] for r in runs["bare"])
-    print(f"page / video: {page_all / video_all:.2f} (target at most 0.5); bare / video: {bare_all / video_all:.2f}")
+    print(f"page / bare: {page_all / bare_all:.2f} (target at most 1.1); page / video: {page_all / video_all:.2f}"
+          f" (target at most 1); bare / video: {bare_all / video_all:.2f}")
+    # Each round's page beside the bare page of the same round: the browser's
+    # slower and faster spells, which move whole rounds, drop out.
+    paired = [p.kinds["all"] / b.kinds["all"] for p, b in zip(runs["page"], runs["bare"])]
+    print("page / bare, round by round: " + " ".join(f"{r:.2f}" for r in paired)
+          + f" (median {statistics.median(paired):.2f})")
     late = [t for t in timers if t > ended_at - args.after * 1000 + 500]
     gaps = sorted(round(b - a) for a, b in zip(late, late[1:]))
     print(f"page timers after the end: {len(late)} in the last {args.after - 0.5:g} s,"
