@@ -173,6 +173,11 @@ def case_hidden(c):
         c.check(lines == golden_trace(20000), "the trace with the hidden stretch is the nominal one")
         c.expected_frames([20000])
         c.check_canvas(tab, "t = 20000 after the hidden stretch", "page-after-hidden-20000.png", 20000)
+        # Stopped at its limit, the loop arms no timer any more.
+        armed = tab.evaluate("window.__timers.length")
+        tab.advance(5000)
+        later = tab.evaluate("window.__timers.length") - armed
+        c.check(later == 0, f"after the limit, {later} timers armed in 5 s (none)")
         other.close()
 
 
