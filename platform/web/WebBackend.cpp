@@ -153,6 +153,11 @@ void WebBackend::drive(Pass pass, std::function<void(app::EventLoop::Idle::Reaso
     m_pass = std::move(pass);
     m_ended = std::move(ended);
     m_driving = true;
+    passNow();
+}
+
+void WebBackend::passNow()
+{
     m_clock.read();
     prechod_page_wake_at(pageMs(runPass()));
 }
@@ -193,10 +198,8 @@ void WebBackend::pageEvent(PageEvent event, bool value)
         m_pending.exposed = true;
         break;
     }
-    if (m_driving) {
-        m_clock.read();
-        prechod_page_wake_at(pageMs(runPass()));
-    }
+    if (m_driving)
+        passNow();
 }
 
 void WebBackend::mark(const char* name)

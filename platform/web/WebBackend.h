@@ -98,6 +98,9 @@ public:
 private:
     // Runs a pass at the clock's moment; returns when the next is due.
     std::optional<app::Time> runPass();
+    // Outside the page's timer (the first pass, an event): reads the clock,
+    // runs a pass and arms the page's timer for the next.
+    void passNow();
 
     PageClock m_clock;
     app::WindowEvents m_pending;
