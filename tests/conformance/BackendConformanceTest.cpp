@@ -2,7 +2,7 @@
 // can run here: the headless one always, the X11 one where there is a
 // display (CTest runs this binary once more under a private Xvfb), and, in
 // the Windows build of this test, the Win32 one (run under wine by
-// tests/windows/test_conformance.sh). A new backend adds one row to
+// tests/win32/test_conformance.sh). A new backend adds one row to
 // kBackends.
 #include "platform/headless/HeadlessBackend.h"
 #ifdef _WIN32
@@ -133,7 +133,7 @@ const BackendRow kBackends[] = {
         [] { return std::make_unique<platform::HeadlessBackend>(); }, false, false, nullptr},
 #ifdef _WIN32
     // Windows asks a program to end with WM_CLOSE to its windows, not with
-    // a signal: tests/windows/test_close.sh covers it.
+    // a signal: tests/win32/test_close.sh covers it.
     {"win32", [] { return std::optional<std::string>(); },
         [] { return std::make_unique<platform::win32::Win32Backend>(platform::win32::ShowRequest::Normal); }, false,
         true, [] { return std::make_unique<Win32ScreenReader>(); }},

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Windows backend's window-free pieces (tests/windows/Win32UnitTest.cpp),
+# The Windows backend's window-free pieces (tests/win32/Win32UnitTest.cpp),
 # built for Windows and run under wine.
 TEST_NAME=unit
 source "$(dirname "$0")/lib.sh"

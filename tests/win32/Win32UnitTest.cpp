@@ -1,4 +1,4 @@
-// The Windows backend's pieces, run under wine by tests/windows/test_unit.sh:
+// The Windows backend's pieces, run under wine by tests/win32/test_unit.sh:
 // the launcher's show commands, the application title as Windows
 // lower-cases it, the clock and the wait, and what the form does when it is
 // moved to a screen of another density.
