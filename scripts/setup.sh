@@ -2,6 +2,7 @@
 # Installs the Debian packages that prechod needs:
 #   setup.sh program   what building and running the program needs
 #   setup.sh web       what building the web page and testing it in a browser needs
+#   setup.sh tests     what the native build and its tests need (./test.sh --quick)
 #   setup.sh windows   what cross-building the Windows program, packaging it and testing it under wine needs
 #   setup.sh all       all of these, and what the tools, tests and packaging need (the default)
 # Idempotent: does nothing when all of them are already installed.
@@ -52,10 +53,11 @@ windows=(
 
 case "${1:-all}" in
   program) packages=("${program[@]}") ;;
+  tests) packages=("${program[@]}" "${tools_and_tests[@]}") ;;
   web) packages=("${program[@]}" "${web[@]}") ;;
   windows) packages=("${program[@]}" "${tools_and_tests[@]}" "${windows[@]}") ;;
   all) packages=("${program[@]}" "${tools_and_tests[@]}" "${web[@]}" "${windows[@]}") ;;
-  *) echo "usage: setup.sh [program|web|windows|all]" >&2; exit 2 ;;
+  *) echo "usage: setup.sh [program|tests|web|windows|all]" >&2; exit 2 ;;
 esac
 
 missing=()

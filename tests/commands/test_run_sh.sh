@@ -70,7 +70,7 @@ play_and_close() {
 play_and_close 1200 "$out/first.log"
 [ -x "$clone/build/prechod" ] || fail "build/prechod is not there after ./run.sh"
 # Only what playing needs: no tests, no replay tool, no picture generator.
-built_extra=$(cd "$clone/build" && find . -type f \( -name 'prechod_tests' -o -name 'prechod-replay' \
+built_extra=$(cd "$clone/build" && find . -type f \( -name 'prechod_*_tests' -o -name 'prechod-replay' \
   -o -name 'prechod-draw-pictures' -o -name 'render_frame' -o -path './tests/*' \) | head -5)
 [ -z "$built_extra" ] || fail "./run.sh built what playing does not need: $built_extra"
 
