@@ -39,6 +39,35 @@ std::string applicationTitle(std::string_view executablePath, const std::functio
     return title;
 }
 
+std::optional<std::string_view> errorClassName(base::ErrorKind kind)
+{
+    using base::ErrorKind;
+    switch (kind) {
+    case ErrorKind::Read:
+        return "EReadError";
+    case ErrorKind::ResourceNotFound:
+        return "EResNotFound";
+    case ErrorKind::ClassNotFound:
+        return "EClassNotFound";
+    case ErrorKind::Component:
+        return "EComponentError";
+    case ErrorKind::InvalidGraphic:
+        return "EInvalidGraphic";
+    case ErrorKind::Font:
+        return "EFontError";
+    case ErrorKind::OutOfResources:
+        return "EOutOfResources";
+    case ErrorKind::Decode:
+    case ErrorKind::Write:
+    case ErrorKind::Usage:
+    case ErrorKind::NoDisplay:
+    case ErrorKind::System:
+    case ErrorKind::Internal:
+        break;
+    }
+    return std::nullopt;
+}
+
 std::string startupErrorText(std::string_view kind, std::string_view module, std::uint32_t address,
     std::string_view message)
 {

@@ -5,6 +5,7 @@
 #include "program/Executable.h"
 #include "program/Prechod.h"
 
+#include <iostream>
 #include <utility>
 
 namespace program {
@@ -22,6 +23,9 @@ app::Program x11Program(std::function<std::unique_ptr<scene::TextEngine>()> live
         .executablePath = executablePath,
         .moduleOffset = moduleOffset,
         .lowerCase = platform::lowerCase,
+        // stderr keeps each line of a box whole, for logs, for grep and for
+        // where no one can click the box away.
+        .echo = [](const std::string& report) { std::cerr << report << std::endl; },
     });
 }
 

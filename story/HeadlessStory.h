@@ -12,7 +12,7 @@
 namespace story {
 
 // The TrueType engine every headless story of a process shares, made on
-// first use: opening faces is slow. Throws scene::Error, as the program's
+// first use: opening faces is slow. Throws base::Error, as the program's
 // start-up does, when no usable font is installed.
 scene::TextEngine& sharedTextEngine();
 

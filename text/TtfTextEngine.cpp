@@ -1,6 +1,6 @@
 #include "text/TtfTextEngine.h"
 
-#include "scene/Error.h"
+#include "base/Error.h"
 #include "scene/Utf8.h"
 
 #include <SDL.h>
@@ -80,7 +80,7 @@ std::unique_ptr<FcFontSet, FcDeleter> candidates(const std::string& name, const 
 
 [[noreturn]] void noFace(const std::string& name)
 {
-    throw scene::Error("EFontError", "No installed font can stand for \"" + name + "\" with every letter of its text");
+    throw base::Error(base::ErrorKind::Font, "No installed font can stand for \"" + name + "\" with every letter of its text");
 }
 
 // What could not be done, and SDL_ttf's reason, which it sometimes leaves
@@ -148,7 +148,7 @@ TtfTextEngine::TtfTextEngine()
 {
     // SDL_ttf counts its users: every engine starts it and quits it once.
     if (TTF_Init() != 0)
-        throw scene::Error("EFontError", std::string("Cannot start the font renderer: ") + TTF_GetError());
+        throw base::Error(base::ErrorKind::Font, std::string("Cannot start the font renderer: ") + TTF_GetError());
 }
 
 TtfTextEngine::~TtfTextEngine()
@@ -199,7 +199,7 @@ TTF_Font* TtfTextEngine::open(const scene::FontKey& spec)
     // At 72 dots per inch a point is a pixel: the em size is the character height.
     TTF_Font* font = TTF_OpenFontIndex(face.path.c_str(), size, face.index);
     if (!font)
-        throw scene::Error("EFontError", "Cannot open the font " + face.path + ": " + TTF_GetError());
+        throw base::Error(base::ErrorKind::Font, "Cannot open the font " + face.path + ": " + TTF_GetError());
     TTF_SetFontHinting(font, TTF_HINTING_MONO);
     int style = TTF_STYLE_NORMAL;
     if (face.synthesizeBold)
@@ -219,7 +219,7 @@ scene::TextMetrics TtfTextEngine::measure(const scene::FontKey& spec, const std:
     TTF_Font* font = open(spec);
     int w = 0, h = 0;
     if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0)
-        throw scene::Error("EFontError", failure("Cannot measure text", spec, utf8));
+        throw base::Error(base::ErrorKind::Font, failure("Cannot measure text", spec, utf8));
     // The line height is the ascent plus the descent, with no extra gap.
     return {w, TTF_FontAscent(font) - TTF_FontDescent(font)};
 }
@@ -236,7 +236,7 @@ std::shared_ptr<const scene::TextMask> TtfTextEngine::render(const scene::FontKe
         SDL_Color white{255, 255, 255, 255};
         SDL_Surface* surface = TTF_RenderUTF8_Solid(font, utf8.c_str(), white);
         if (!surface)
-            throw scene::Error("EFontError", failure("Cannot render text", spec, utf8));
+            throw base::Error(base::ErrorKind::Font, failure("Cannot render text", spec, utf8));
         mask->width = surface->w;
         mask->height = surface->h;
         mask->bits.assign(static_cast<std::size_t>(surface->w) * surface->h, 0);

@@ -1,11 +1,12 @@
 #include "platform/web/WebBackend.h"
 
+#include "base/Error.h"
+
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <stdexcept>
 #include <utility>
 
 // The page's side lives in WebBackend.js; these are its entry points.
@@ -104,7 +105,7 @@ void WebBackend::createWindow(const app::WindowRequest& request)
     }
     if (!prechod_page_create(request.caption.c_str(), request.applicationTitle.c_str(), request.clientWidth, request.clientHeight,
             icon.empty() ? nullptr : icon.data(), image ? image->width : 0, image ? image->height : 0))
-        throw std::runtime_error("The page gives no 2-D canvas to draw in");
+        throw base::Error(base::ErrorKind::System, "The page gives no 2-D canvas to draw in");
     m_shown.resize(request.clientWidth, request.clientHeight);
 }
 
@@ -132,7 +133,7 @@ app::WindowEvents WebBackend::pollEvents()
 
 void WebBackend::waitUntil(std::optional<app::Time>)
 {
-    throw std::logic_error("a page cannot wait: its loop runs from the browser's timers");
+    throw base::Error(base::ErrorKind::Internal, "a page cannot wait: its loop runs from the browser's timers");
 }
 
 void WebBackend::present(const scene::FrameBuffer& frame, const scene::Region& damage)

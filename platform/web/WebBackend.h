@@ -51,7 +51,7 @@ public:
     // The page going away is the request to end; it stays so.
     bool terminationRequested() override { return m_terminated; }
 
-    // Throws std::runtime_error when the page gives no 2-D canvas.
+    // Throws base::Error (kind System) when the page gives no 2-D canvas.
     void createWindow(const app::WindowRequest& request) override;
     void showWindow() override;
     void hideWindow() override;

@@ -1,11 +1,11 @@
 #include "platform/win32/TimerWait.h"
 
+#include "base/Error.h"
 #include "platform/win32/Win32Error.h"
 
 #include <windows.h>
 #include <mmsystem.h>
 
-#include <stdexcept>
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -28,7 +28,7 @@ TimerWait::TimerWait(const QpcClock& clock)
         // system's timer ticks, made 1 ms apart for the program's lifetime.
         timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
         if (!timer)
-            throw std::runtime_error(lastErrorText("Cannot make a waitable timer"));
+            throw base::Error(base::ErrorKind::System, lastErrorText("Cannot make a waitable timer"));
         m_periodSet = timeBeginPeriod(1) == TIMERR_NOERROR;
     }
     m_timer.reset(timer);
@@ -56,7 +56,7 @@ TimerWait::Wake TimerWait::wait(std::optional<app::Time> deadline)
             LARGE_INTEGER due;
             due.QuadPart = -((*deadline - now + 99) / 100);
             if (!SetWaitableTimerEx(timer, &due, 0, nullptr, nullptr, nullptr, 0))
-                throw std::runtime_error(lastErrorText("Cannot set the waitable timer"));
+                throw base::Error(base::ErrorKind::System, lastErrorText("Cannot set the waitable timer"));
             count = 1;
         }
         const DWORD woke = MsgWaitForMultipleObjectsEx(
@@ -64,7 +64,7 @@ TimerWait::Wake TimerWait::wait(std::optional<app::Time> deadline)
         if (woke == WAIT_OBJECT_0 + count)
             return Wake::Message;
         if (woke == WAIT_FAILED)
-            throw std::runtime_error(lastErrorText("Cannot wait for the next moment"));
+            throw base::Error(base::ErrorKind::System, lastErrorText("Cannot wait for the next moment"));
         // The timer fired: the clock is looked at again, since a timer of
         // the system's own granularity may fire a little before it.
     }

@@ -18,7 +18,7 @@ namespace platform::win32 {
 // period set to 1 ms for as long as the wait exists.
 class TimerWait {
 public:
-    // Throws std::runtime_error when no timer can be made.
+    // Throws base::Error (kind System) when no timer can be made.
     explicit TimerWait(const QpcClock& clock);
     ~TimerWait();
     TimerWait(const TimerWait&) = delete;

@@ -37,7 +37,7 @@ int systemPixelsPerInch();
 class Win32Backend final : public app::Backend {
 public:
     // Registers the window classes and makes the timer; throws
-    // std::runtime_error when it cannot. `show` is the launcher's request,
+    // base::Error when it cannot. `show` is the launcher's request,
     // applied by showWindow().
     explicit Win32Backend(ShowRequest show = startupShowRequest());
     ~Win32Backend() override;

@@ -25,7 +25,7 @@ struct PixelLayout {
 // machine's byte order): every channel keeps its highest bits.
 void convertRow(const PixelLayout& layout, const std::uint32_t* source, int count, std::uint8_t* target);
 
-// The layout of the window's pixels; throws std::runtime_error that says why
+// The layout of the window's pixels; throws base::Error that says why
 // the program cannot draw on this display (colour-mapped and grey visuals
 // would need colours allocated and pixels mapped to them, which it does not do).
 PixelLayout pixelLayoutOf(_XDisplay* display, unsigned long window);

@@ -6,7 +6,9 @@ namespace platform {
 // sets is set before SDL reads any of them.
 class SdlVideo {
 public:
-    // Throws app::BackendUnavailable when there is no display to open.
+    // Throws app::BackendUnavailable when there is no display to open, and a
+    // base::Error of kind System naming the cause when the process has run
+    // out of descriptors.
     SdlVideo();
     ~SdlVideo();
     SdlVideo(const SdlVideo&) = delete;

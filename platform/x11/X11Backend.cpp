@@ -6,7 +6,6 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
-#include <iostream>
 #include <utility>
 
 namespace platform {
@@ -215,9 +214,8 @@ void X11Backend::present(const scene::FrameBuffer& frame, const scene::Region& d
 
 void X11Backend::showError(const std::string& title, const std::string& text)
 {
-    // stderr keeps each line whole, for logs and for grep; the box wraps
-    // them to fit the screen (SDL would make it one line wide).
-    std::cerr << title << ": " << text << std::endl;
+    // The box wraps the lines to fit the screen (SDL would make it one line
+    // wide).
     const std::string wrapped = wrapForMessageBox(text);
     SDL_ShowSimpleMessageBox(
         SDL_MESSAGEBOX_ERROR, title.c_str(), wrapped.c_str(), m_window ? m_window->sdlWindow() : nullptr);

@@ -22,9 +22,7 @@ namespace platform {
 // The program's backend: an SDL2 window on X11 (X11Window), whose pixels go
 // to the server through X11Presenter. It waits in the Linux waiter, which
 // watches the X connection beside its timer and the termination signals;
-// SIGTERM and SIGINT end the program as a close does. Error boxes are also
-// written to stderr, so that they show in logs and where no one can click
-// them away.
+// SIGTERM and SIGINT end the program as a close does.
 //
 // present() hands the pass's damage to the server and returns without
 // waiting for the screen; the loop presents once a pass, so redraws due at

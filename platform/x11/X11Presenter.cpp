@@ -1,5 +1,7 @@
 #include "platform/x11/X11Presenter.h"
 
+#include "base/Error.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -7,7 +9,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <stdexcept>
 #include <utility>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -73,7 +74,7 @@ X11Presenter::X11Presenter(Display* display, Window window, Transport wanted, Se
     m_visual = attributes.visual;
     m_gc = XCreateGC(display, window, 0, nullptr);
     if (!m_gc)
-        throw std::runtime_error("Cannot draw in the window");
+        throw base::Error(base::ErrorKind::System, "Cannot draw in the window");
     if (wanted == Transport::SharedMemory && XShmQueryExtension(display)) {
         m_transport = Transport::SharedMemory;
         m_completionType = XShmGetEventBase(display) + ShmCompletion;

@@ -39,7 +39,7 @@ public:
     // had to wait for the server (what a measurement of presenting counts).
     using ServerWaitObserver = std::function<void()>;
 
-    // Checks the window's visual (throws std::runtime_error when the program
+    // Checks the window's visual (throws base::Error when the program
     // cannot draw on it) and sets up shared memory if the server offers it
     // and `wanted` allows it.
     X11Presenter(_XDisplay* display, unsigned long window, Transport wanted = Transport::SharedMemory,

@@ -15,7 +15,7 @@ namespace platform {
 class X11Window {
 public:
     // Creates the window hidden, at the requested place and client size;
-    // throws std::runtime_error when it cannot.
+    // throws base::Error when it cannot.
     explicit X11Window(const app::WindowRequest& request);
     ~X11Window();
     X11Window(const X11Window&) = delete;

@@ -429,15 +429,17 @@ TEST(EventLoop, ADrawingErrorIsShownLikeAHandlersAndTheLoopGoesOn)
 TEST(EventLoop, AnErrorBoxComesAfterAPresentOfWhatThePassHasDrawn)
 {
     // The box waits for a click: the window behind it shows the lamp that
-    // the tick before turned red, and nothing is presented twice.
+    // the tick before turned red, and nothing is presented twice. The
+    // program's echo hears the box's text first, as the box shows it.
     Bench b;
     b.loop.setApplicationTitle("Prechod");
+    b.loop.setErrorEcho([&b](const std::string& report) { b.backend.passes.push_back("echo " + report); });
     b.addTimer("Lamp", 100, true, [&] { b.lamp->setBrushColor(scene::clRed); });
     b.addTimer("Fail", 100, true, [] { throw std::runtime_error("Division by zero"); });
     b.backend.passes.clear();
     b.backend.lampWhenPresented.clear();
     b.runUntil(100);
-    EXPECT_EQ(b.backend.passes, (Lines{"wait", "present", "error"}));
+    EXPECT_EQ(b.backend.passes, (Lines{"wait", "present", "echo Prechod: Division by zero.", "error"}));
     EXPECT_EQ(b.backend.lampWhenPresented, (std::vector<scene::TColor>{scene::clRed}));
     EXPECT_EQ(b.backend.errors(), (Lines{"Prechod: Division by zero."}));
 }

@@ -46,9 +46,15 @@ public:
             presented(frame, damage.rects());
         m_inner.present(frame, damage);
     }
-    void showError(const std::string& title, const std::string& text) override { m_inner.showError(title, text); }
+    void showError(const std::string& title, const std::string& text) override
+    {
+        if (log)
+            log->push_back("box " + title + ": " + text);
+        m_inner.showError(title, text);
+    }
 
     int terminateAtLook = 0;
+    std::vector<std::string>* log = nullptr; // hears every box shown
     int* shows = nullptr; // counts the calls of showWindow()
     // Sees every picture handed to the screen.
     std::function<void(const scene::FrameBuffer&, std::span<const scene::Rect>)> presented;
@@ -147,23 +153,36 @@ TEST(MainSequence, AStartUpErrorShowsTheApplicationErrorBoxAndExitsWith1)
         std::string box;
     };
     const std::vector<Case> cases{
-        {[] { throw scene::Error("EFontError", "No face"); }, "Exception EFontError in module prechod at "},
+        {[] { throw base::Error(base::ErrorKind::Font, "No face"); }, "Exception EFontError in module prechod at "},
+        {[] { throw base::Error(base::ErrorKind::Read, "Stream read error"); }, "Exception EReadError in module prechod at "},
+        // The program's own kinds with no name of the system's are called
+        // Exception, as what comes from outside them is.
+        {[] { throw base::Error(base::ErrorKind::System, "Cannot create the window: no visual"); },
+            "Exception Exception in module prechod at "},
         {[] { throw std::runtime_error("Cannot create the window"); }, "Exception Exception in module prechod at 00000000.\nCannot create the window."},
         {[] { throw std::bad_alloc(); }, "Exception EOutOfMemory in module prechod at 00000000.\nOut of memory."},
     };
     for (const bool ahead : {false, true}) {
         for (const Case& c : cases) {
             platform::HeadlessBackend backend;
+            // The echo hears the box's text, before the box shows.
+            std::vector<std::string> log;
             const int rc = runHeadless(
                 backend,
                 [&c](const scene::FormServices&) -> std::unique_ptr<scene::TForm> {
                     c.fail();
                     return nullptr;
                 },
-                {}, {}, ahead ? preparedAhead : nullptr);
+                {}, [&log](Borrowed& borrowed) { borrowed.log = &log; },
+                [&log, ahead](app::Program& program) {
+                    if (ahead)
+                        preparedAhead(program);
+                    program.echo = [&log](const std::string& report) { log.push_back("echo " + report); };
+                });
             EXPECT_EQ(rc, 1);
             ASSERT_EQ(backend.errors().size(), 1u);
             EXPECT_EQ(backend.errors()[0].rfind("Application Error: " + c.box, 0), 0u) << backend.errors()[0];
+            EXPECT_EQ(log, (std::vector<std::string>{"echo " + backend.errors()[0], "box " + backend.errors()[0]}));
         }
     }
 }
@@ -309,35 +328,63 @@ TEST(MainSequence, TheSystemsAnswersComeThroughTheProgram)
     platform::HeadlessBackend failing;
     program.openBackend = [&failing] { return std::make_unique<Borrowed>(failing); };
     program.createForm = [](const scene::FormServices&) -> std::unique_ptr<scene::TForm> {
-        throw scene::Error("EFontError", "No face");
+        throw base::Error(base::ErrorKind::Font, "No face");
     };
     EXPECT_EQ(app::runProgram(program, 0, argv), 1);
     ASSERT_EQ(failing.errors().size(), 1u);
     EXPECT_EQ(failing.errors()[0], "Application Error: Exception EFontError in module Prechod2 at 00001234.\nNo face.");
 }
 
-TEST(MainSequence, NoDisplayExitsWith1WithoutABox)
+// Whatever keeps the backend from opening ends the program with one line,
+// "<module>: <the real cause>", and exit code 1; there is no box to show.
+// The line goes to the program's echo alone: the main sequence writes
+// nothing to stderr itself.
+TEST(MainSequence, ABackendThatCannotOpenEndsWithOneLineAndExitCode1)
 {
-    const app::Program program{
-        .openBackend = []() -> std::unique_ptr<app::Backend> { throw app::BackendUnavailable("cannot open the X display"); },
-        .makeTextEngine = [](int) { return std::make_unique<SharedText>(); },
-        .createForm = prechod::createForm1,
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        std::string line;
     };
-    char name[] = "prechod";
-    char* argv[] = {name, nullptr};
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(app::runProgram(program, 1, argv), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "prechod: cannot open the X display\n");
+    const std::vector<Case> cases{
+        {"no display", [] { throw app::BackendUnavailable("cannot open the X display"); },
+            "prechod: cannot open the X display"},
+        {"no descriptor for the timer",
+            [] { throw base::Error(base::ErrorKind::System, "Cannot create a timer: Too many open files"); },
+            "prechod: Cannot create a timer: Too many open files"},
+        {"a failure from outside the program's errors", [] { throw std::runtime_error("Cannot watch a descriptor"); },
+            "prechod: Cannot watch a descriptor"},
+        {"no memory", [] { throw std::bad_alloc(); }, "prechod: Out of memory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> reports;
+        app::Program program{
+            .openBackend = [&c]() -> std::unique_ptr<app::Backend> {
+                c.fail();
+                return nullptr;
+            },
+            .makeTextEngine = [](int) { return std::make_unique<SharedText>(); },
+            .createForm = prechod::createForm1,
+            .echo = [&reports](const std::string& report) { reports.push_back(report); },
+        };
+        char name[] = "prechod";
+        char* argv[] = {name, nullptr};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(app::runProgram(program, 1, argv), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(reports, std::vector<std::string>{c.line});
 
-    // Loading ahead failed too: the missing display is what is said.
-    app::Program ahead = program;
-    preparedAhead(ahead);
-    ahead.createForm = [](const scene::FormServices&) -> std::unique_ptr<scene::TForm> {
-        throw scene::Error("EFontError", "No face");
-    };
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(app::runProgram(ahead, 1, argv), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "prechod: cannot open the X display\n");
+        // Loading ahead failed too: what kept the backend from opening is
+        // what is said.
+        reports.clear();
+        preparedAhead(program);
+        program.createForm = [](const scene::FormServices&) -> std::unique_ptr<scene::TForm> {
+            throw base::Error(base::ErrorKind::Font, "No face");
+        };
+        EXPECT_EQ(app::runProgram(program, 1, argv), 1);
+        EXPECT_EQ(reports, std::vector<std::string>{c.line});
+    }
 }
 
 } // namespace

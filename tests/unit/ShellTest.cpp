@@ -1,12 +1,21 @@
 // The shell's names and texts that need no window: application title,
-// module name and start-up error text.
+// module name, start-up error text, and the names of the program's errors.
 #include "app/Shell.h"
+#include "base/Error.h"
+#include "codec/DecodeError.h"
+#include "platform/headless/HeadlessBackend.h"
 #include "platform/posix/Locale.h"
+#include "scene/Error.h"
+#include "tools/image/WriteError.h"
+#include "tools/replay/Options.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,6 +67,68 @@ TEST(Shell, StartupErrorText)
     };
     for (const Case& c : cases)
         EXPECT_EQ(app::startupErrorText(c.kind, "prechod", c.address, c.message), c.text);
+}
+
+// Every kind of the program's errors, and the name a box gives it: the
+// system's own name where it has one, none (a box says "Exception") for the
+// rest. A kind that loses its name, or takes another's, shows here.
+TEST(Shell, EachErrorKindHasTheNameTheSystemGivesIt)
+{
+    using base::ErrorKind;
+    const std::vector<std::pair<ErrorKind, std::optional<std::string_view>>> cases{
+        {ErrorKind::Read, "EReadError"},
+        {ErrorKind::ResourceNotFound, "EResNotFound"},
+        {ErrorKind::ClassNotFound, "EClassNotFound"},
+        {ErrorKind::Component, "EComponentError"},
+        {ErrorKind::InvalidGraphic, "EInvalidGraphic"},
+        {ErrorKind::Font, "EFontError"},
+        {ErrorKind::OutOfResources, "EOutOfResources"},
+        {ErrorKind::Decode, std::nullopt},
+        {ErrorKind::Write, std::nullopt},
+        {ErrorKind::Usage, std::nullopt},
+        {ErrorKind::NoDisplay, std::nullopt},
+        {ErrorKind::System, std::nullopt},
+        {ErrorKind::Internal, std::nullopt},
+    };
+    for (const auto& [kind, name] : cases)
+        EXPECT_EQ(app::errorClassName(kind), name) << static_cast<int>(kind);
+}
+
+// Each folder's error is one of the family: caught as base::Error, with its
+// kind and its text, and raised where it was thrown.
+TEST(Shell, EveryErrorOfTheProgramIsABaseError)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> raise;
+        base::ErrorKind kind;
+        const char* text;
+    };
+    const std::vector<Case> cases{
+        {"decoding", [] { throw codec::DecodeError(codec::Fault::Truncated, "icon directory"); }, base::ErrorKind::Decode,
+            "icon directory"},
+        {"writing", [] { throw image::WriteError("No space left on device"); }, base::ErrorKind::Write,
+            "No space left on device"},
+        {"the command line", [] { throw replay::UsageError("unknown argument --x"); }, base::ErrorKind::Usage,
+            "unknown argument --x"},
+        {"no display", [] { throw app::BackendUnavailable("cannot open the X display"); }, base::ErrorKind::NoDisplay,
+            "cannot open the X display"},
+        {"a scene description", [] { scene::throwStreamReadError(); }, base::ErrorKind::Read, "Stream read error"},
+        {"a picture", [] { scene::throwInvalidBitmap(); }, base::ErrorKind::InvalidGraphic, "Bitmap image is not valid"},
+        {"a wait with nothing due", [] { platform::HeadlessBackend().waitUntil(std::nullopt); },
+            base::ErrorKind::Internal, "headless loop waits with nothing due"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.raise();
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const base::Error& e) {
+            EXPECT_EQ(e.kind(), c.kind);
+            EXPECT_STREQ(e.what(), c.text);
+            EXPECT_NE(e.address(), nullptr);
+        }
+    }
 }
 
 } // namespace
