@@ -22,7 +22,6 @@ TimerWait::TimerWait(const QpcClock& clock)
     : m_clock(clock)
 {
     HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
-    m_highResolution = timer != nullptr;
     if (!timer) {
         // Refused before Windows 10 1803: a plain timer, which wakes on the
         // system's timer ticks, made 1 ms apart for the program's lifetime.
@@ -47,10 +46,8 @@ TimerWait::Wake TimerWait::wait(std::optional<app::Time> deadline)
         DWORD count = 0;
         if (deadline) {
             const app::Time now = m_clock.now();
-            if (now >= *deadline) {
-                m_lastDeadlineWake = now;
+            if (now >= *deadline)
                 return slept ? Wake::Timer : Wake::Deadline;
-            }
             // Relative, in 100 ns units, rounded up so that it never fires
             // before the deadline; negative means relative.
             LARGE_INTEGER due;

@@ -61,11 +61,6 @@ public:
     void present(const scene::FrameBuffer& frame, const scene::Region& damage) override;
     void showError(const std::string& title, const std::string& text) override;
 
-    HWND formWindow() const { return m_form; }
-    HWND applicationWindow() const { return m_application; }
-    bool highResolutionTimer() const { return m_wait.highResolution(); }
-    const TimerWait& timerWait() const { return m_wait; }
-
 private:
     static LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
     static LRESULT CALLBACK applicationProcedure(HWND window, UINT message, WPARAM w, LPARAM l);

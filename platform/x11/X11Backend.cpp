@@ -13,10 +13,7 @@ namespace platform {
 using app::Time;
 using app::WindowEvents;
 
-X11Backend::X11Backend(X11Presenter::Transport transport)
-    : m_transport(transport)
-{
-}
+X11Backend::X11Backend() = default;
 
 X11Backend::~X11Backend()
 {
@@ -40,7 +37,7 @@ void X11Backend::setUpWindow(const app::WindowRequest& request)
 {
     // Made while the window is still hidden: a display the program cannot
     // draw on is a start-up error, not a black window.
-    m_presenter = std::make_unique<X11Presenter>(m_window->display(), m_window->xWindow(), m_transport);
+    m_presenter = std::make_unique<X11Presenter>(m_window->display(), m_window->xWindow());
     // Every X event comes through SDL, the presenter's completions too.
     m_window->selectVisibilityEvents();
     m_waiter.watch(m_window->connection());

@@ -33,7 +33,7 @@ public:
     // throws app::BackendUnavailable when there is none. Make it before
     // anything else can start a thread, or block the signals before any
     // thread starts, as main does.
-    explicit X11Backend(X11Presenter::Transport transport = X11Presenter::Transport::SharedMemory);
+    X11Backend();
     ~X11Backend() override;
     X11Backend(const X11Backend&) = delete;
     X11Backend& operator=(const X11Backend&) = delete;
@@ -63,7 +63,6 @@ private:
     // First, so that the signals are blocked before SDL starts a thread.
     Waiter m_waiter;
     SdlVideo m_video;
-    X11Presenter::Transport m_transport;
     std::unique_ptr<X11Window> m_window;
     std::unique_ptr<X11Presenter> m_presenter;
     // Makes the window's icons, until the first present sets them.
