@@ -63,10 +63,9 @@ bool describeImage(XImage& image, const PixelLayout& layout, int width, int heig
 
 } // namespace
 
-X11Presenter::X11Presenter(Display* display, Window window, Transport wanted, ServerWaitObserver onServerWait)
+X11Presenter::X11Presenter(Display* display, Window window, Transport wanted)
     : m_display(display)
     , m_window(window)
-    , m_onServerWait(std::move(onServerWait))
 {
     m_layout = pixelLayoutOf(display, window);
     XWindowAttributes attributes{};
@@ -209,8 +208,6 @@ int X11Presenter::freeBuffer()
         // Both are being read: once the server has answered, it has done
         // every put sent before. Their completion events stay queued and
         // are taken as stale later.
-        if (m_onServerWait)
-            m_onServerWait();
         XSync(m_display, False);
         for (Buffer& b : m_buffers)
             b.busy = false;
