@@ -1,6 +1,6 @@
 #include "app/Shell.h"
 
-#include "scene/Utf8.h"
+#include "base/Utf8.h"
 
 #include <cstdio>
 
@@ -26,13 +26,13 @@ std::string applicationTitle(std::string_view executablePath, const std::functio
     bool first = true;
     while (pos < stem.size()) {
         const std::size_t start = pos;
-        const std::optional<char32_t> c = scene::decodeUtf8(stem, pos);
+        const std::optional<char32_t> c = base::decodeUtf8(stem, pos);
         if (!c) {
             title += stem[pos++];
         } else if (first) {
             title += stem.substr(start, pos - start);
         } else {
-            scene::appendUtf8(title, lowerCase ? lowerCase(*c) : asciiLowerCase(*c));
+            base::appendUtf8(title, lowerCase ? lowerCase(*c) : asciiLowerCase(*c));
         }
         first = false;
     }

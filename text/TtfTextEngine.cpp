@@ -1,7 +1,7 @@
 #include "text/TtfTextEngine.h"
 
 #include "base/Error.h"
-#include "scene/Utf8.h"
+#include "base/Utf8.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -21,7 +21,7 @@ std::set<char32_t> lettersOf(const std::string& utf8)
 {
     std::set<char32_t> letters;
     for (std::size_t i = 0; i < utf8.size();) {
-        if (const std::optional<char32_t> c = scene::decodeUtf8(utf8, i))
+        if (const std::optional<char32_t> c = base::decodeUtf8(utf8, i))
             letters.insert(*c);
         else
             letters.insert(static_cast<unsigned char>(utf8[i++]));
