@@ -5,6 +5,7 @@
 #include "app/MainSequence.h"
 #include "app/Trace.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/template/TemplateBackend.h"
 #include "prechod/Resources.h"
 #include "prechod/TForm1.h"
 #include "scene/Error.h"
@@ -355,6 +356,9 @@ TEST(MainSequence, ABackendThatCannotOpenEndsWithOneLineAndExitCode1)
         {"a failure from outside the program's errors", [] { throw std::runtime_error("Cannot watch a descriptor"); },
             "prechod: Cannot watch a descriptor"},
         {"no memory", [] { throw std::bad_alloc(); }, "prechod: Out of memory"},
+        // Where a new backend starts: built as it is, it opens as no display.
+        {"the template backend, not filled in", [] { platform::template_::TemplateBackend backend; },
+            "prechod: the template backend opens no window: copy platform/template/ and fill it in"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
