@@ -18,7 +18,7 @@ app::Program x11Program(std::function<std::unique_ptr<scene::TextEngine>()> live
     // display; that alone took longer than the story's preparation could
     // save by running beside it on a 2-core machine.
     return prechodProgram({
-        .openBackend = [] { return std::make_unique<platform::X11Backend>(); },
+        .openBackend = [] { return std::make_unique<platform::x11::X11Backend>(); },
         .liveTextEngine = std::move(liveTextEngine),
         .executablePath = executablePath,
         .moduleOffset = moduleOffset,

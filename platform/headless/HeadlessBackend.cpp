@@ -2,7 +2,7 @@
 
 #include "base/Error.h"
 
-namespace platform {
+namespace platform::headless {
 
 app::Duration VirtualClock::interval(std::uint32_t ms) const
 {
@@ -20,4 +20,4 @@ void HeadlessBackend::waitUntil(std::optional<app::Time> deadline)
     m_clock.advanceTo(*deadline);
 }
 
-} // namespace platform
+} // namespace platform::headless

@@ -34,7 +34,7 @@ EM_JS(int, prechod_page_listen, (int visibility, int close, int restored), {
 EM_JS(void, prechod_page_forget, (), { PrechodPage.forget(); });
 EM_JS(void, prechod_page_wake_at, (double ms), { PrechodPage.wakeAt(ms); });
 
-namespace platform {
+namespace platform::web {
 
 namespace {
 
@@ -218,13 +218,13 @@ void WebBackend::reportTiming()
     prechod_page_report_timing();
 }
 
-} // namespace platform
+} // namespace platform::web
 
 // Called by the page's listeners.
 extern "C" EMSCRIPTEN_KEEPALIVE void prechod_page_event(int event, int value)
 {
     if (platform::g_backend)
-        platform::g_backend->pageEvent(static_cast<platform::WebBackend::PageEvent>(event), value != 0);
+        platform::g_backend->pageEvent(static_cast<platform::web::WebBackend::PageEvent>(event), value != 0);
 }
 
 // Called by the page's timer, with its clock as read when it fired.

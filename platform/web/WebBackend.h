@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform::web {
 
 // The page's monotonic clock (performance.now()), read once when the
 // browser hands the page a task (start-up, a timer, an event), as libuv
@@ -111,4 +111,4 @@ private:
     bool m_terminated = false;
 };
 
-} // namespace platform
+} // namespace platform::web

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-namespace platform {
+namespace platform::x11 {
 
 namespace {
 
@@ -99,4 +99,4 @@ unsigned long trueColorVisual()
     return screenFacts().trueColorVisual;
 }
 
-} // namespace platform
+} // namespace platform::x11

@@ -4,7 +4,7 @@
 
 struct _XDisplay;
 
-namespace platform {
+namespace platform::x11 {
 
 // How the window's pixels are laid out on the X server: a TrueColor (or
 // DirectColor) visual of 16 or 32 bits per pixel, with each channel's bits.
@@ -39,4 +39,4 @@ unsigned long trueColorVisual();
 // The same, asked on `display`.
 unsigned long trueColorVisualOn(_XDisplay* display);
 
-} // namespace platform
+} // namespace platform::x11

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform::x11 {
 
 namespace {
 
@@ -87,4 +87,4 @@ void SdlVideo::chooseWindowVisual()
         SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(visual).c_str());
 }
 
-} // namespace platform
+} // namespace platform::x11

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform {
+namespace platform::x11 {
 
 // SDL's video on X11, from its hints to SDL_Quit: every hint the program
 // sets is set before SDL reads any of them.
@@ -19,4 +19,4 @@ public:
     void chooseWindowVisual();
 };
 
-} // namespace platform
+} // namespace platform::x11

@@ -8,7 +8,7 @@
 
 #include <utility>
 
-namespace platform {
+namespace platform::x11 {
 
 using app::Time;
 using app::WindowEvents;
@@ -218,4 +218,4 @@ void X11Backend::showError(const std::string& title, const std::string& text)
         SDL_MESSAGEBOX_ERROR, title.c_str(), wrapped.c_str(), m_window ? m_window->sdlWindow() : nullptr);
 }
 
-} // namespace platform
+} // namespace platform::x11

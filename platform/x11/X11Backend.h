@@ -17,7 +17,7 @@ union SDL_Event;
 struct SDL_WindowEvent;
 struct SDL_SysWMmsg;
 
-namespace platform {
+namespace platform::x11 {
 
 // The program's backend: an SDL2 window on X11 (X11Window), whose pixels go
 // to the server through X11Presenter. It waits in the Linux waiter, which
@@ -71,4 +71,4 @@ private:
     PumpSchedule m_pump;
 };
 
-} // namespace platform
+} // namespace platform::x11

@@ -13,7 +13,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-namespace platform {
+namespace platform::x11 {
 
 namespace {
 
@@ -311,4 +311,4 @@ void X11Presenter::putCopied(const scene::FrameBuffer& frame, std::span<const sc
     }
 }
 
-} // namespace platform
+} // namespace platform::x11

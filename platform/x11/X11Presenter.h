@@ -14,7 +14,7 @@ struct _XGC;
 struct _XImage;
 union _XEvent;
 
-namespace platform {
+namespace platform::x11 {
 
 // Copies a pass's damage into an X window without waiting for the server.
 //
@@ -92,4 +92,4 @@ private:
     std::vector<std::uint8_t> m_converted; // a rectangle in another layout, for XPutImage
 };
 
-} // namespace platform
+} // namespace platform::x11

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace platform {
+namespace platform::x11 {
 
 namespace {
 
@@ -138,4 +138,4 @@ void X11Window::hide()
     SDL_HideWindow(m_window);
 }
 
-} // namespace platform
+} // namespace platform::x11

@@ -8,7 +8,7 @@
 struct SDL_Window;
 struct _XDisplay;
 
-namespace platform {
+namespace platform::x11 {
 
 // The program's top-level window: an SDL window and the X window under it,
 // with the X properties that SDL does not set as the program needs them.
@@ -50,4 +50,4 @@ private:
     unsigned long m_xWindow = 0;
 };
 
-} // namespace platform
+} // namespace platform::x11

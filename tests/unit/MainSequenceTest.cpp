@@ -21,7 +21,7 @@ namespace {
 // backend the test keeps, so that the test can look at it afterwards.
 class Borrowed final : public app::Backend {
 public:
-    explicit Borrowed(platform::HeadlessBackend& inner)
+    explicit Borrowed(platform::headless::HeadlessBackend& inner)
         : m_inner(inner)
     {
     }
@@ -61,7 +61,7 @@ public:
     std::function<void(const scene::FrameBuffer&, std::span<const scene::Rect>)> presented;
 
 private:
-    platform::HeadlessBackend& m_inner;
+    platform::headless::HeadlessBackend& m_inner;
     int m_looks = 0;
 };
 
@@ -83,7 +83,7 @@ public:
 };
 
 
-int runHeadless(platform::HeadlessBackend& backend, scene::FormFactory createForm, app::ProgramHooks hooks = {},
+int runHeadless(platform::headless::HeadlessBackend& backend, scene::FormFactory createForm, app::ProgramHooks hooks = {},
     std::function<void(Borrowed&)> prepare = {}, std::function<void(app::Program&)> adjust = {})
 {
     app::Program program{
@@ -115,7 +115,7 @@ TEST(MainSequence, PlaysUntilTheEndAndExitsWith0)
 {
     for (const bool ahead : {false, true}) {
         SCOPED_TRACE(ahead ? "prepared ahead" : "prepared in turn");
-        platform::HeadlessBackend backend;
+        platform::headless::HeadlessBackend backend;
         std::vector<std::string> lines;
         // By due moments, as the replay tool writes it: after "Happy End" the
         // ticks are batched and handled later than they fell due.
@@ -165,7 +165,7 @@ TEST(MainSequence, AStartUpErrorShowsTheApplicationErrorBoxAndExitsWith1)
     };
     for (const bool ahead : {false, true}) {
         for (const Case& c : cases) {
-            platform::HeadlessBackend backend;
+            platform::headless::HeadlessBackend backend;
             // The echo hears the box's text, before the box shows.
             std::vector<std::string> log;
             const int rc = runHeadless(
@@ -190,7 +190,7 @@ TEST(MainSequence, AStartUpErrorShowsTheApplicationErrorBoxAndExitsWith1)
 
 TEST(MainSequence, PreparedAheadTheStoryLoadsOnAThreadOfItsOwnAtTheDensityReadWithoutTheBackend)
 {
-    platform::HeadlessBackend backend; // says 96 dpi
+    platform::headless::HeadlessBackend backend; // says 96 dpi
     std::thread::id loadedOn;
     int loadedAt = 0;
     app::ProgramHooks hooks;
@@ -215,7 +215,7 @@ TEST(MainSequence, ATerminationRequestDuringStartUpEndsItWith0WithoutShowingTheW
     // exists (its timers count), once the window exists, and just before it
     // is shown. A request seen at any of them ends the program there.
     for (int look = 1; look <= 5; ++look) {
-        platform::HeadlessBackend backend;
+        platform::headless::HeadlessBackend backend;
         std::vector<std::string> lines;
         app::TraceRecorder trace(app::formatMs, [&lines](const std::string& line) { lines.push_back(line); });
         app::ProgramHooks hooks;
@@ -245,7 +245,7 @@ constexpr scene::Pixel kUntouched = 0x123456;
 
 TEST(MainSequence, TheFirstShowPresentsThePictureTheSessionComposed)
 {
-    platform::HeadlessBackend backend;
+    platform::headless::HeadlessBackend backend;
     testing_support::LoopHooks loop;
     app::ProgramHooks hooks;
     hooks.until = app::milliseconds(2499); // up to just before the first tick
@@ -302,7 +302,7 @@ TEST(MainSequence, TheSystemsAnswersComeThroughTheProgram)
     // The icon, the executable's path when argv[0] is empty, and where an
     // error's address lies: each as the program hands it in, none from
     // app/ itself.
-    platform::HeadlessBackend backend;
+    platform::headless::HeadlessBackend backend;
     std::vector<std::pair<int, int>> iconSizes;
     app::ProgramHooks hooks;
     hooks.until = app::milliseconds(0);
@@ -326,7 +326,7 @@ TEST(MainSequence, TheSystemsAnswersComeThroughTheProgram)
     EXPECT_EQ(iconSizes, (std::vector<std::pair<int, int>>{{2, 3}, {4, 1}}));
     EXPECT_EQ(backend.window().applicationTitle, "Prechod2");
 
-    platform::HeadlessBackend failing;
+    platform::headless::HeadlessBackend failing;
     program.openBackend = [&failing] { return std::make_unique<Borrowed>(failing); };
     program.createForm = [](const scene::FormServices&) -> std::unique_ptr<scene::TForm> {
         throw base::Error(base::ErrorKind::Font, "No face");

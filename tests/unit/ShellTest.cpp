@@ -115,7 +115,7 @@ TEST(Shell, EveryErrorOfTheProgramIsABaseError)
             "cannot open the X display"},
         {"a scene description", [] { scene::throwStreamReadError(); }, base::ErrorKind::Read, "Stream read error"},
         {"a picture", [] { scene::throwInvalidBitmap(); }, base::ErrorKind::InvalidGraphic, "Bitmap image is not valid"},
-        {"a wait with nothing due", [] { platform::HeadlessBackend().waitUntil(std::nullopt); },
+        {"a wait with nothing due", [] { platform::headless::HeadlessBackend().waitUntil(std::nullopt); },
             base::ErrorKind::Internal, "headless loop waits with nothing due"},
     };
     for (const Case& c : cases) {

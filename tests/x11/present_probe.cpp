@@ -65,8 +65,8 @@ int main(int argc, char** argv)
     XEvent event;
     XWindowEvent(display, window, ExposureMask, &event);
 
-    using Transport = platform::X11Presenter::Transport;
-    platform::X11Presenter presenter(display, window, shared ? Transport::SharedMemory : Transport::Copy);
+    using Transport = platform::x11::X11Presenter::Transport;
+    platform::x11::X11Presenter presenter(display, window, shared ? Transport::SharedMemory : Transport::Copy);
     // A present that waited for the server sent one request more than its
     // puts: the round trip of XSync. (Only a shared put is one request a
     // rectangle; the copied ones never wait.)
