@@ -223,12 +223,12 @@ void WebBackend::reportTiming()
 // Called by the page's listeners.
 extern "C" EMSCRIPTEN_KEEPALIVE void prechod_page_event(int event, int value)
 {
-    if (platform::g_backend)
-        platform::g_backend->pageEvent(static_cast<platform::web::WebBackend::PageEvent>(event), value != 0);
+    if (platform::web::g_backend)
+        platform::web::g_backend->pageEvent(static_cast<platform::web::WebBackend::PageEvent>(event), value != 0);
 }
 
 // Called by the page's timer, with its clock as read when it fired.
 extern "C" EMSCRIPTEN_KEEPALIVE double prechod_page_timer(double nowMs)
 {
-    return platform::g_backend ? platform::g_backend->timerPass(nowMs) : -1.0;
+    return platform::web::g_backend ? platform::web::g_backend->timerPass(nowMs) : -1.0;
 }
