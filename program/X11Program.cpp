@@ -22,7 +22,7 @@ app::Program x11Program(std::function<std::unique_ptr<scene::TextEngine>()> live
         .liveTextEngine = std::move(liveTextEngine),
         .executablePath = executablePath,
         .moduleOffset = moduleOffset,
-        .lowerCase = platform::lowerCase,
+        .lowerCase = platform::posix::lowerCase,
         // stderr keeps each line of a box whole, for logs, for grep and for
         // where no one can click the box away.
         .echo = [](const std::string& report) { std::cerr << report << std::endl; },

@@ -76,7 +76,7 @@ int main(int argc, char** argv)
                 backend = made.get();
                 return made;
             },
-        .lowerCase = platform::lowerCase,
+        .lowerCase = platform::posix::lowerCase,
     });
     static app::TraceRecorder trace(app::formatMs, [](const std::string& line) { std::puts(line.c_str()); },
         app::TraceRecorder::Moment::Due);

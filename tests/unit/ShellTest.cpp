@@ -38,7 +38,7 @@ TEST(Shell, ApplicationTitleFromExecutableName)
         {"Ústí", "Ústí"},                      // the first character stays as it is
     };
     for (const Case& c : cases)
-        EXPECT_EQ(app::applicationTitle(c.path, platform::lowerCase), c.title) << c.path;
+        EXPECT_EQ(app::applicationTitle(c.path, platform::posix::lowerCase), c.title) << c.path;
     // Without the system's tables, letters beyond ASCII stay as they are.
     EXPECT_EQ(app::applicationTitle("PŘECHOD.EXE"), "PŘechod");
 }
