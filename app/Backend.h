@@ -116,8 +116,8 @@ using ErrorEcho = std::function<void(const std::string& report)>;
 //   NoDisplay (BackendUnavailable) when there is no window system to open,
 //   System when the system refuses what was asked (a descriptor, a timer,
 //   a window). Opening (the constructor) may fail with either, and the
-//   program then ends with one line and exit code 1; nothing a backend
-//   raises ends it otherwise. showError() shows a modal box with an OK
+//   program then ends with one line and exit code 1; what a backend raises
+//   later ends in an error box like any other error. showError() shows a modal box with an OK
 //   button, owned by the window while there is one, and returns once it is
 //   closed; it writes nothing anywhere else (the entry chooses where the
 //   program's errors are also written: ErrorEcho). Start-up errors come
