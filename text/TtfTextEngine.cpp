@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -197,9 +198,16 @@ TTF_Font* TtfTextEngine::open(const scene::FontKey& spec)
         faceIt = m_faces.emplace(faceKey, findFace(spec.name, spec.bold, spec.italic, m_letters[spec.name])).first;
     const FaceChoice& face = faceIt->second;
     // At 72 dots per inch a point is a pixel: the em size is the character height.
+    errno = 0;
     TTF_Font* font = TTF_OpenFontIndex(face.path.c_str(), size, face.index);
-    if (!font)
-        throw base::Error(base::ErrorKind::Font, "Cannot open the font " + face.path + ": " + TTF_GetError());
+    if (!font) {
+        std::string why = TTF_GetError();
+        // SDL says only that it could not open the file: out of descriptors
+        // is the cause to name.
+        if (errno == EMFILE || errno == ENFILE)
+            why += std::string(" (") + std::strerror(errno) + ")";
+        throw base::Error(base::ErrorKind::Font, "Cannot open the font " + face.path + ": " + why);
+    }
     TTF_SetFontHinting(font, TTF_HINTING_MONO);
     int style = TTF_STYLE_NORMAL;
     if (face.synthesizeBold)
