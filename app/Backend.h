@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/Clock.h"
+#include "base/Error.h"
 #include "scene/FrameBuffer.h"
 #include "scene/Region.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,11 +52,21 @@ struct WindowRequest {
     }
 };
 
-// No display to run on: the program says so in one line and ends.
-class BackendUnavailable : public std::runtime_error {
+// No display to run on (kind NoDisplay): the program says so in one line and
+// ends, as it does for every error that keeps a backend from opening.
+class BackendUnavailable : public base::Error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit BackendUnavailable(const std::string& message)
+        : base::Error(base::ErrorKind::NoDisplay, message)
+    {
+    }
 };
+
+// Where the program writes its errors as well as showing them (stderr on a
+// desktop): the entry chooses it once, and the main sequence and the loop
+// call it, never a backend or a library. One call is one report; its text
+// may hold line breaks.
+using ErrorEcho = std::function<void(const std::string& report)>;
 
 // Everything the program's main sequence and its loop need from the system
 // they run on: a real window on the real clock, or none on a virtual one.
@@ -74,8 +84,9 @@ public:
 //   and waits anew); it never returns early otherwise, and it sleeps while
 //   it waits (no busy loop, no polling with short timeouts). A backend on
 //   Linux waits in platform/linux's Waiter and hands it the descriptors it
-//   watches. A backend with no outside world (headless) may throw
-//   std::logic_error for a wait without a deadline: nothing could end it.
+//   watches. A backend with no outside world (headless) may throw a
+//   base::Error of kind Internal for a wait without a deadline: nothing
+//   could end it.
 // - Visibility. pollEvents() sets `visible` when whether any of the client
 //   area can be seen has changed (minimised, unmapped, fully covered, or a
 //   page in a background tab), and only then; until the first report the
@@ -100,14 +111,20 @@ public:
 //   screen), and it keeps no rectangles and no frame for later: the frame
 //   may change as soon as it returns, and nothing is left for a wait, a
 //   box or a hide to send.
-// - Errors. showError() shows a modal box with an OK button, owned by the
-//   window while there is one, and returns once it is closed; a backend
-//   with a screen also writes the text to stderr, for logs and for where
-//   no one can click the box away (the headless one collects it instead).
-//   Start-up errors come here after destroyWindow().
+// - Errors. Every failure a backend raises is a base::Error (base/Error.h)
+//   whose text names the real cause, in the words the user reads: kind
+//   NoDisplay (BackendUnavailable) when there is no window system to open,
+//   System when the system refuses what was asked (a descriptor, a timer,
+//   a window). Opening (the constructor) may fail with either, and the
+//   program then ends with one line and exit code 1; what a backend raises
+//   later ends in an error box like any other error. showError() shows a modal box with an OK
+//   button, owned by the window while there is one, and returns once it is
+//   closed; it writes nothing anywhere else (the entry chooses where the
+//   program's errors are also written: ErrorEcho). Start-up errors come
+//   here after destroyWindow().
 // - Window. createWindow() makes the window hidden, with the request's
-//   caption, place, client size, class name and icon, and throws
-//   std::runtime_error (with a reason for the error box) when it cannot;
+//   caption, place, client size, class name and icon, and throws a
+//   base::Error (with a reason for the error box) when it cannot;
 //   showWindow() maps it in the normal state; destroyWindow() may be called
 //   twice and without a window.
 class Backend {
@@ -123,7 +140,7 @@ public:
     // pollEvents() reports it as a close request.
     virtual bool terminationRequested() = 0;
 
-    // Creates the window hidden; throws std::runtime_error when it cannot.
+    // Creates the window hidden; throws base::Error when it cannot.
     virtual void createWindow(const WindowRequest& request) = 0;
     // Shows it in the normal state.
     virtual void showWindow() = 0;

@@ -147,7 +147,7 @@ void EventLoop::dispatch(const Tick& tick, bool draw)
     try {
         tick.timer.tick();
     } catch (const std::exception& e) {
-        // scene::Error included: the box shows the error's text either way.
+        // The program's own errors included: the box shows the text, whatever the kind.
         showError(e.what());
     }
     for (LoopObserver* observer : m_observers)
@@ -163,7 +163,10 @@ void EventLoop::showError(const std::string& text)
 {
     // The window behind the box shows what has been drawn.
     present();
-    m_backend.showError(m_title, withClosingPeriod(text));
+    const std::string shown = withClosingPeriod(text);
+    if (m_echo)
+        m_echo(m_title + ": " + shown);
+    m_backend.showError(m_title, shown);
 }
 
 bool EventLoop::run(std::optional<Time> limit)

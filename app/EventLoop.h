@@ -55,6 +55,9 @@ public:
 
     // The title of the error boxes shown while the loop runs.
     void setApplicationTitle(std::string title) { m_title = std::move(title); }
+    // Where every error box is also written, as one "title: text" (see
+    // ErrorEcho); nowhere without one.
+    void setErrorEcho(ErrorEcho echo) { m_echo = std::move(echo); }
     // An error box with that title, the text ending in a period; what has
     // been redrawn is presented first, so the window behind the box shows it.
     void showError(const std::string& text);
@@ -114,6 +117,7 @@ private:
     scene::TForm* m_form = nullptr;
     scene::FrameBuffer* m_frame = nullptr;
     std::string m_title;
+    ErrorEcho m_echo;
     std::optional<Time> m_origin;
     const Tick* m_dispatching = nullptr; // the tick being handled
     bool m_closed = false;

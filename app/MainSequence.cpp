@@ -3,10 +3,9 @@
 #include "app/EventLoop.h"
 #include "app/Shell.h"
 #include "app/StorySession.h"
-#include "scene/Error.h"
+#include "base/Error.h"
 
 #include <future>
-#include <iostream>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -72,8 +71,6 @@ std::future<Prepared> prepareAhead(const Program& program, const ProgramHooks& h
         return {};
     try {
         return std::async(std::launch::async, [&program, changes = hooks.changes] {
-            if (program.threadStarts)
-                program.threadStarts();
             return prepare(program, changes, program.pixelsPerInchAhead());
         });
     } catch (const std::system_error&) {
@@ -81,13 +78,31 @@ std::future<Prepared> prepareAhead(const Program& program, const ProgramHooks& h
     }
 }
 
+void echo(const Program& program, const std::string& report)
+{
+    if (program.echo)
+        program.echo(report);
+}
+
+// What the user reads of an error: its text, or what the standard library
+// leaves unsaid.
+std::string reasonOf(const std::exception& e)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        return "Out of memory";
+    return e.what();
+}
+
 // Shows the "Application Error" box for an error raised before the loop
-// runs; the window, if it was made, goes first.
+// runs, written where the program's errors go too; the window, if it was
+// made, goes first.
 void reportStartupError(const Program& program, Backend& backend, const std::string& module, std::string_view kind,
     const void* address, const std::string& message)
 {
     backend.destroyWindow();
-    backend.showError("Application Error", startupErrorText(kind, module, moduleOffset(program, address), message));
+    const std::string text = startupErrorText(kind, module, moduleOffset(program, address), message);
+    echo(program, "Application Error: " + text);
+    backend.showError("Application Error", text);
 }
 
 // Puts the story together and shows its window. Throws what start-up
@@ -109,6 +124,7 @@ Running startUp(const Program& program, Backend& backend, const std::string& tit
     if (backend.terminationRequested())
         return running;
     session.loop().setApplicationTitle(title);
+    session.loop().setErrorEcho(program.echo);
     const scene::TForm& form = session.form();
     backend.createWindow({form.Caption, form.Left, form.Top, form.currentClientWidth(), form.currentClientHeight(),
         title, program.loadIcons});
@@ -158,16 +174,19 @@ ProgramRun::ProgramRun(const Program& program, int argc, char** argv, const Prog
     std::future<Prepared> ahead = prepareAhead(program, hooks);
     try {
         s.backend = program.openBackend();
-    } catch (const BackendUnavailable& e) {
-        std::cerr << s.module << ": " << e.what() << std::endl;
+    } catch (const std::exception& e) {
+        // Without a backend there is no box to show: the one line says why,
+        // whatever kept it from opening.
+        echo(program, s.module + ": " + reasonOf(e));
         s.failed = 1;
         return;
     }
 
     try {
         s.running = startUp(program, *s.backend, s.title, hooks, ahead);
-    } catch (const scene::Error& e) {
-        reportStartupError(program, *s.backend, s.module, e.kind(), e.address(), e.what());
+    } catch (const base::Error& e) {
+        reportStartupError(
+            program, *s.backend, s.module, errorClassName(e.kind()).value_or("Exception"), e.address(), e.what());
         s.failed = 1;
     } catch (const std::bad_alloc& e) {
         reportStartupError(program, *s.backend, s.module, "EOutOfMemory", nullptr, "Out of memory");

@@ -22,14 +22,16 @@ class StorySession;
 // What `main` hands to the main sequence: the system to run on, the text
 // engine, the story, and what only the system knows of the executable.
 struct Program {
-    // Opens the backend; throws BackendUnavailable when there is no display.
+    // Opens the backend; throws BackendUnavailable when there is no display,
+    // and another base::Error when something else keeps it from opening.
+    // Whatever it throws ends the program with one line and exit code 1.
     std::function<std::unique_ptr<Backend>()> openBackend;
     // Makes the text engine for the screen's density; throws when there is
     // no usable font.
     std::function<std::unique_ptr<scene::TextEngine>(int pixelsPerInch)> makeTextEngine;
     scene::FormFactory createForm;
     // The window's icon, decoded, at every size the program has; none keeps
-    // the window system's default (the loader says why on stderr). Handed to
+    // the window system's default. Handed to
     // the backend, which calls it once, when it sets the window's icon;
     // with a size, it may decode only the image nearest that size.
     std::function<std::vector<WindowIcon>(std::optional<int> nearest)> loadIcons;
@@ -44,12 +46,13 @@ struct Program {
     // its own while the backend opens; the backend's figure is used
     // otherwise, after it has opened.
     std::function<int()> pixelsPerInchAhead;
-    // Called first on that thread, for what the system sets up on each
-    // thread of its own.
-    std::function<void()> threadStarts;
     // Lower case of a character by the system's tables, for the application
     // title; A to Z only without one.
     std::function<char32_t(char32_t)> lowerCase;
+    // Where the program's errors are written as well as shown: the line
+    // that says why a backend could not open, and the text of every error
+    // box ("title: text"). Nowhere without one.
+    ErrorEcho echo;
 };
 
 // What a caller of the main sequence may add to it.

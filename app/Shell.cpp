@@ -1,6 +1,6 @@
 #include "app/Shell.h"
 
-#include "scene/Utf8.h"
+#include "base/Utf8.h"
 
 #include <cstdio>
 
@@ -26,17 +26,46 @@ std::string applicationTitle(std::string_view executablePath, const std::functio
     bool first = true;
     while (pos < stem.size()) {
         const std::size_t start = pos;
-        const std::optional<char32_t> c = scene::decodeUtf8(stem, pos);
+        const std::optional<char32_t> c = base::decodeUtf8(stem, pos);
         if (!c) {
             title += stem[pos++];
         } else if (first) {
             title += stem.substr(start, pos - start);
         } else {
-            scene::appendUtf8(title, lowerCase ? lowerCase(*c) : asciiLowerCase(*c));
+            base::appendUtf8(title, lowerCase ? lowerCase(*c) : asciiLowerCase(*c));
         }
         first = false;
     }
     return title;
+}
+
+std::optional<std::string_view> errorClassName(base::ErrorKind kind)
+{
+    using base::ErrorKind;
+    switch (kind) {
+    case ErrorKind::Read:
+        return "EReadError";
+    case ErrorKind::ResourceNotFound:
+        return "EResNotFound";
+    case ErrorKind::ClassNotFound:
+        return "EClassNotFound";
+    case ErrorKind::Component:
+        return "EComponentError";
+    case ErrorKind::InvalidGraphic:
+        return "EInvalidGraphic";
+    case ErrorKind::Font:
+        return "EFontError";
+    case ErrorKind::OutOfResources:
+        return "EOutOfResources";
+    case ErrorKind::Decode:
+    case ErrorKind::Write:
+    case ErrorKind::Usage:
+    case ErrorKind::NoDisplay:
+    case ErrorKind::System:
+    case ErrorKind::Internal:
+        break;
+    }
+    return std::nullopt;
 }
 
 std::string startupErrorText(std::string_view kind, std::string_view module, std::uint32_t address,

@@ -1,18 +1,18 @@
-# prechod_layer(NAME FOLDERS dir... SOURCES glob... [EXCLUDE file...] LINKS lib...)
+# prechod_layer(NAME FOLDERS dir... SOURCES file-or-glob... LINKS lib...)
+#
+# A glob takes every source of a folder: where a folder holds sources of
+# several targets, each names its files, so a new file joins none unasked.
 #
 # A static library of the given folders. Its include root is a directory of
 # its own in the build tree that holds links to its folders only; the roots
 # of the libraries it links come with them. `#include "scene/Form.h"` thus
 # works in every layer above the scene and nowhere below it.
 function(prechod_layer name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FOLDERS;SOURCES;EXCLUDE;LINKS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FOLDERS;SOURCES;LINKS")
   set(sources)
   foreach(pattern ${arg_SOURCES})
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${pattern})
     list(APPEND sources ${found})
-  endforeach()
-  foreach(excluded ${arg_EXCLUDE})
-    list(FILTER sources EXCLUDE REGEX "/${excluded}$")
   endforeach()
   if(NOT sources)
     message(FATAL_ERROR "The layer ${name} has no sources in ${arg_SOURCES}")

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <stdexcept>
+#include "base/Error.h"
+
 #include <string>
 
 namespace codec {
@@ -9,15 +10,15 @@ namespace codec {
 // was complete, or what was read cannot be what the format allows.
 enum class Fault { Truncated, Invalid };
 
-// The one error the readers of this folder raise. The message says what was
-// being read; each caller turns the fault into its own report. An exception
-// rather than a status: a fault is found many calls deep in a walk over the
-// bytes, and every caller handles it in one place (the writers' WriteError
-// follows the same rule).
-class DecodeError : public std::runtime_error {
+// The one error the readers of this folder raise, of kind Decode. The
+// message says what was being read; each caller turns the fault into its own
+// report. An exception rather than a status: a fault is found many calls deep
+// in a walk over the bytes, and every caller handles it in one place (the
+// writers' WriteError follows the same rule).
+class DecodeError : public base::Error {
 public:
     DecodeError(Fault fault, const std::string& what)
-        : std::runtime_error(what)
+        : base::Error(base::ErrorKind::Decode, what)
         , m_fault(fault)
     {
     }

@@ -3,7 +3,7 @@
 #include "codec/DecodeError.h"
 #include "codec/Icon.h"
 
-#include <iostream>
+#include <string>
 
 namespace program {
 
@@ -16,8 +16,12 @@ constexpr int kFallbackIconSize = 32;
 } // namespace
 
 std::vector<app::WindowIcon> resourceIcons(const scene::Resources& resources, std::string_view allSizes,
-    std::string_view fallback, std::optional<int> nearest)
+    std::string_view fallback, std::optional<int> nearest, const app::ErrorEcho& note)
 {
+    const auto say = [&note](std::string_view what, const std::string& why, std::string_view then) {
+        if (note)
+            note(std::string(what) + ": " + why + "; the window " + std::string(then));
+    };
     if (const auto bytes = resources.find(allSizes)) {
         try {
             std::vector<codec::IconImage> images;
@@ -30,14 +34,14 @@ std::vector<app::WindowIcon> resourceIcons(const scene::Resources& resources, st
                 icons.push_back(app::WindowIcon{image.width, image.height, std::move(image.pixels)});
             return icons;
         } catch (const codec::DecodeError& e) {
-            std::cerr << allSizes << ": " << e.what() << "; the window takes " << fallback << " only" << std::endl;
+            say(allSizes, e.what(), "takes " + std::string(fallback) + " only");
         }
     } else {
-        std::cerr << allSizes << ": resource not found; the window takes " << fallback << " only" << std::endl;
+        say(allSizes, "resource not found", "takes " + std::string(fallback) + " only");
     }
     const auto bytes = resources.find(fallback);
     if (!bytes) {
-        std::cerr << fallback << ": resource not found; the window keeps the default icon" << std::endl;
+        say(fallback, "resource not found", "keeps the default icon");
         return {};
     }
     try {
@@ -46,7 +50,7 @@ std::vector<app::WindowIcon> resourceIcons(const scene::Resources& resources, st
         icons.push_back(app::WindowIcon{icon.width, icon.height, std::move(icon.pixels)});
         return icons;
     } catch (const codec::DecodeError& e) {
-        std::cerr << fallback << ": " << e.what() << "; the window keeps the default icon" << std::endl;
+        say(fallback, e.what(), "keeps the default icon");
         return {};
     }
 }

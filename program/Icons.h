@@ -12,9 +12,9 @@ namespace program {
 // The window's icon: every image of the icon stored under `allSizes` in the
 // resources (with `nearest`, only its image nearest that size), or, when
 // that is missing or unreadable, the 32 px image of the one under
-// `fallback`; none when both fail. stderr says what failed; with none the
-// window keeps the window system's default.
+// `fallback`; none when both fail. `note` hears what failed, one line each;
+// with none the window keeps the window system's default.
 std::vector<app::WindowIcon> resourceIcons(const scene::Resources& resources, std::string_view allSizes,
-    std::string_view fallback, std::optional<int> nearest = std::nullopt);
+    std::string_view fallback, std::optional<int> nearest = std::nullopt, const app::ErrorEcho& note = {});
 
 } // namespace program

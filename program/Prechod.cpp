@@ -3,7 +3,7 @@
 #include "prechod/Resources.h"
 #include "prechod/TForm1.h"
 #include "program/Icons.h"
-#include "scene/Error.h"
+#include "base/Error.h"
 #include "text/BakedText.h"
 
 #include <string>
@@ -18,7 +18,7 @@ std::unique_ptr<scene::TextEngine> textEngineFor(int pixelsPerInch, const scene:
         return std::make_unique<text::BakedTextEngine>(*bytes);
     if (liveTextEngine)
         return liveTextEngine();
-    throw scene::Error("EFontError", "No captions were baked at " + std::to_string(pixelsPerInch) + " dpi");
+    throw base::Error(base::ErrorKind::Font, "No captions were baked at " + std::to_string(pixelsPerInch) + " dpi");
 }
 
 app::Program prechodProgram(System system)
@@ -33,12 +33,14 @@ app::Program prechodProgram(System system)
             },
         .createForm = prechod::createForm1,
         .loadIcons =
-            [](std::optional<int> nearest) { return resourceIcons(resources, "THEMEICONS", "MAINICON", nearest); },
+            [echo = system.echo](std::optional<int> nearest) {
+                return resourceIcons(resources, "THEMEICONS", "MAINICON", nearest, echo);
+            },
         .executablePath = std::move(system.executablePath),
         .moduleOffset = std::move(system.moduleOffset),
         .pixelsPerInchAhead = std::move(system.pixelsPerInchAhead),
-        .threadStarts = std::move(system.threadStarts),
         .lowerCase = std::move(system.lowerCase),
+        .echo = std::move(system.echo),
     };
 }
 

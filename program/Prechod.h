@@ -22,8 +22,8 @@ struct System {
     std::function<std::string()> executablePath;
     std::function<std::uint32_t(const void* address)> moduleOffset;
     std::function<int()> pixelsPerInchAhead;
-    std::function<void()> threadStarts;
     std::function<char32_t(char32_t)> lowerCase;
+    app::ErrorEcho echo;
 };
 
 // prechod, put together once for every system: the story of Form1 with its
@@ -34,7 +34,7 @@ app::Program prechodProgram(System system);
 
 // The text engine for a density, chosen once: the captions baked for it
 // ("CAPTIONS<dpi>" among `captions`), or else the live engine. Throws
-// scene::Error ("EFontError") when there is neither.
+// base::Error of kind Font when there is neither.
 std::unique_ptr<scene::TextEngine> textEngineFor(int pixelsPerInch, const scene::Resources& captions,
     const std::function<std::unique_ptr<scene::TextEngine>()>& liveTextEngine);
 

@@ -1,7 +1,7 @@
 #include "program/TextModule.h"
 
 #include "program/Executable.h"
-#include "scene/Error.h"
+#include "base/Error.h"
 #include "text/TextModule.h"
 
 #include <dlfcn.h>
@@ -70,27 +70,27 @@ std::unique_ptr<scene::TextEngine> openTextModule(const std::string& path)
 {
     // A path with a slash is opened as it stands, never searched for.
     if (path.find('/') == std::string::npos)
-        throw scene::Error("EFontError", "Cannot find the text engine " + std::string(text::textModuleFile)
+        throw base::Error(base::ErrorKind::Font, "Cannot find the text engine " + std::string(text::textModuleFile)
                 + ": the program's own folder is unknown");
     const std::string cannot = "Cannot load the text engine " + path + ": ";
     if (const std::optional<std::string> why = cutShort(path))
-        throw scene::Error("EFontError", cannot + *why);
+        throw base::Error(base::ErrorKind::Font, cannot + *why);
     // Its own symbols stay its own; every one is bound now, so a module that
     // lacks one fails here and not in the middle of the story.
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
         const char* why = dlerror();
-        throw scene::Error("EFontError", cannot + (why ? why : "unknown error"));
+        throw base::Error(base::ErrorKind::Font, cannot + (why ? why : "unknown error"));
     }
     auto make = reinterpret_cast<text::MakeTextEngine>(dlsym(module, text::textModuleEntry));
     if (!make) {
         dlclose(module);
-        throw scene::Error("EFontError", cannot + "it has no entry " + text::textModuleEntry);
+        throw base::Error(base::ErrorKind::Font, cannot + "it has no entry " + text::textModuleEntry);
     }
     std::unique_ptr<scene::TextEngine> engine(make(text::textModuleInterface));
     if (!engine) {
         dlclose(module);
-        throw scene::Error("EFontError", cannot + "it was built for another version of the program");
+        throw base::Error(base::ErrorKind::Font, cannot + "it was built for another version of the program");
     }
     return engine;
 }

@@ -16,7 +16,7 @@ std::string textModulePath();
 // Opens the live text engine's module at `path` and makes its engine. The
 // module stays loaded to the end: the engine's code and the masks it hands
 // out live in it. A path without a slash is refused, not searched for.
-// Throws scene::Error ("EFontError") naming the file when it
+// Throws base::Error of kind Font naming the file when it
 // is missing, cannot be loaded, has no entry or was built for another
 // interface.
 std::unique_ptr<scene::TextEngine> openTextModule(const std::string& path);

@@ -5,6 +5,7 @@
 #include "program/Executable.h"
 #include "program/Prechod.h"
 
+#include <iostream>
 #include <utility>
 
 namespace program {
@@ -17,11 +18,14 @@ app::Program x11Program(std::function<std::unique_ptr<scene::TextEngine>()> live
     // display; that alone took longer than the story's preparation could
     // save by running beside it on a 2-core machine.
     return prechodProgram({
-        .openBackend = [] { return std::make_unique<platform::X11Backend>(); },
+        .openBackend = [] { return std::make_unique<platform::x11::X11Backend>(); },
         .liveTextEngine = std::move(liveTextEngine),
         .executablePath = executablePath,
         .moduleOffset = moduleOffset,
-        .lowerCase = platform::lowerCase,
+        .lowerCase = platform::posix::lowerCase,
+        // stderr keeps each line of a box whole, for logs, for grep and for
+        // where no one can click the box away.
+        .echo = [](const std::string& report) { std::cerr << report << std::endl; },
     });
 }
 

@@ -2,26 +2,22 @@
 
 namespace scene {
 
-Error::Error(std::string kind, const std::string& message)
-    : std::runtime_error(message)
-    , m_kind(std::move(kind))
-    , m_address(__builtin_return_address(0))
-{
-}
+using base::Error;
+using base::ErrorKind;
 
 void throwStreamReadError()
 {
-    throw Error("EReadError", "Stream read error");
+    throw Error(ErrorKind::Read, "Stream read error");
 }
 
 void throwInvalidBitmap()
 {
-    throw Error("EInvalidGraphic", "Bitmap image is not valid");
+    throw Error(ErrorKind::InvalidGraphic, "Bitmap image is not valid");
 }
 
 void throwReadError(const std::string& message)
 {
-    throw Error("EReadError", message);
+    throw Error(ErrorKind::Read, message);
 }
 
 } // namespace scene

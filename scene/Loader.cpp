@@ -15,6 +15,9 @@
 
 namespace scene {
 
+using base::Error;
+using base::ErrorKind;
+
 namespace {
 
 using namespace description;
@@ -74,7 +77,7 @@ private:
     }
 
     [[noreturn]] void fail(const std::string& name, const char* dot, const std::string& prop, const std::string& message,
-        const std::string& kind)
+        base::ErrorKind kind)
     {
         m_form.setLoading(false);
         m_reported = true;
@@ -138,15 +141,15 @@ private:
         else if (cls == "TTimer")
             made = std::make_unique<TTimer>();
         else
-            fail(name, "", "", "Class " + cls + " not found", "EClassNotFound");
+            fail(name, "", "", "Class " + cls + " not found", ErrorKind::ClassNotFound);
         if (m_form.findComponent(name))
-            fail(name, "", "", "A component named " + name + " already exists", "EComponentError");
+            fail(name, "", "", "A component named " + name + " already exists", ErrorKind::Component);
         made->setName(name);
         TComponent* component = made.get();
         // Bound before any property is applied, so that the setters already
         // act on the form's own component.
         if (!m_form.bindField(name, component))
-            fail(name, "", "", "Field " + name + " not found", "EReadError");
+            fail(name, "", "", "Field " + name + " not found", ErrorKind::Read);
         m_form.adopt(std::move(made));
         std::string context = name;
         try {
@@ -282,7 +285,7 @@ private:
             invalidValue();
         auto file = m_resources.find(v.text);
         if (!file)
-            throw Error("EResNotFound", "Resource " + v.text + " not found");
+            throw Error(ErrorKind::ResourceNotFound, "Resource " + v.text + " not found");
         return makePictureBlock(*file);
     }
 
@@ -344,7 +347,7 @@ void loadForm(TForm& form, const Resources& resources)
 {
     auto text = resources.find(form.className());
     if (!text)
-        throw Error("EResNotFound", std::string("Resource ") + form.className() + " not found");
+        throw Error(ErrorKind::ResourceNotFound, std::string("Resource ") + form.className() + " not found");
     std::string_view description(reinterpret_cast<const char*>(text->data()), text->size());
     loadFormFromText(form, description, resources);
 }

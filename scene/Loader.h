@@ -11,7 +11,7 @@ namespace scene {
 // form's class name, step by step: each component is created, named, bound
 // to its field, appended to the drawing order and given its properties in
 // stored order; then the density check, the client size and the
-// end-of-loading step (the density is the form's services'). Errors are scene::Error with the system's texts.
+// end-of-loading step (the density is the form's services'). Errors are base::Error with the system's texts.
 void loadForm(TForm& form, const Resources& resources);
 
 // The same from a description given as text (for tests and tools).

@@ -12,7 +12,7 @@ class TTimer;
 using TNotifyEvent = std::function<void(TObject* sender)>;
 
 // Starts and stops timers on the program's clock. Starting may fail with
-// "Not enough timers available".
+// "Not enough timers available", a base::Error of kind OutOfResources.
 class TimerService {
 public:
     virtual ~TimerService() = default;

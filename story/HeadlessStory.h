@@ -12,7 +12,7 @@
 namespace story {
 
 // The TrueType engine every headless story of a process shares, made on
-// first use: opening faces is slow. Throws scene::Error, as the program's
+// first use: opening faces is slow. Throws base::Error, as the program's
 // start-up does, when no usable font is installed.
 scene::TextEngine& sharedTextEngine();
 
@@ -29,7 +29,7 @@ struct HeadlessSetup {
     // when null.
     const scene::Resources* resources = nullptr;
     // The window's events, for a story that plays a window; none without.
-    platform::WindowEventSource events;
+    platform::headless::WindowEventSource events;
 };
 
 // Form1 on a virtual clock without a window: the headless backend, a text
@@ -46,8 +46,8 @@ public:
     HeadlessStory(const HeadlessStory&) = delete;
     HeadlessStory& operator=(const HeadlessStory&) = delete;
 
-    platform::HeadlessBackend& backend() { return m_backend; }
-    platform::VirtualClock& clock() { return m_backend.virtualClock(); }
+    platform::headless::HeadlessBackend& backend() { return m_backend; }
+    platform::headless::VirtualClock& clock() { return m_backend.virtualClock(); }
     app::StorySession& session() { return m_session; }
     app::EventLoop& loop() { return m_session.loop(); }
     scene::FrameBuffer& frame() { return m_session.frame(); }
@@ -61,7 +61,7 @@ public:
 
 private:
     // Declared before the session, which keeps a reference to it.
-    platform::HeadlessBackend m_backend;
+    platform::headless::HeadlessBackend m_backend;
     app::StorySession m_session;
 };
 

@@ -1,6 +1,6 @@
 #include "text/BakedText.h"
 
-#include "scene/Error.h"
+#include "base/Error.h"
 #include "scene/Limits.h"
 
 #include <algorithm>
@@ -22,7 +22,7 @@ enum Flag : std::uint8_t {
 
 [[noreturn]] void malformed(const std::string& why)
 {
-    throw scene::Error("EFontError", "The baked captions are damaged: " + why);
+    throw base::Error(base::ErrorKind::Font, "The baked captions are damaged: " + why);
 }
 
 class Writer {
@@ -187,7 +187,7 @@ const BakedLine& BakedTextEngine::find(const scene::FontKey& font, const std::st
 {
     const auto it = m_lines.find(keyOf(font, utf8));
     if (it == m_lines.end())
-        throw scene::Error("EFontError", "No glyphs were baked for \"" + utf8 + "\" in " + font.name + " at "
+        throw base::Error(base::ErrorKind::Font, "No glyphs were baked for \"" + utf8 + "\" in " + font.name + " at "
             + std::to_string(font.pixelHeight) + " px");
     return it->second;
 }
@@ -196,7 +196,7 @@ scene::TextMetrics BakedTextEngine::measure(const scene::FontKey& font, const st
 {
     const BakedLine& line = find(font, utf8);
     if (!line.metrics)
-        throw scene::Error("EFontError", "\"" + utf8 + "\" was baked without its measurements");
+        throw base::Error(base::ErrorKind::Font, "\"" + utf8 + "\" was baked without its measurements");
     return *line.metrics;
 }
 
@@ -204,7 +204,7 @@ std::shared_ptr<const scene::TextMask> BakedTextEngine::render(const scene::Font
 {
     const BakedLine& line = find(font, utf8);
     if (!line.mask)
-        throw scene::Error("EFontError", "\"" + utf8 + "\" was baked without its glyphs");
+        throw base::Error(base::ErrorKind::Font, "\"" + utf8 + "\" was baked without its glyphs");
     return line.mask;
 }
 

@@ -24,7 +24,7 @@ struct BakedLine {
 // The lines as bytes: "PRECHOD-TEXT 1\n", a count, then each line's font,
 // text, metrics and mask (one bit a pixel, rows from the top).
 std::vector<std::uint8_t> writeBakedText(std::span<const BakedLine> lines);
-// Reads them back; throws scene::Error ("EFontError") for bytes that are not
+// Reads them back; throws base::Error of kind Font for bytes that are not
 // such a file, without reading past their end.
 std::vector<BakedLine> readBakedText(std::span<const std::uint8_t> bytes);
 

@@ -19,7 +19,7 @@ inline constexpr int textModuleInterface = 1;
 
 // The module's one entry: a new engine, owned by the caller, when the
 // program was built for the module's interface; null when it was not.
-// Throws scene::Error when the engine cannot start.
+// Throws base::Error (kind Font) when the engine cannot start.
 using MakeTextEngine = scene::TextEngine* (*)(int interface);
 
 } // namespace text

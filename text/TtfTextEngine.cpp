@@ -1,12 +1,13 @@
 #include "text/TtfTextEngine.h"
 
-#include "scene/Error.h"
-#include "scene/Utf8.h"
+#include "base/Error.h"
+#include "base/Utf8.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -21,7 +22,7 @@ std::set<char32_t> lettersOf(const std::string& utf8)
 {
     std::set<char32_t> letters;
     for (std::size_t i = 0; i < utf8.size();) {
-        if (const std::optional<char32_t> c = scene::decodeUtf8(utf8, i))
+        if (const std::optional<char32_t> c = base::decodeUtf8(utf8, i))
             letters.insert(*c);
         else
             letters.insert(static_cast<unsigned char>(utf8[i++]));
@@ -80,7 +81,7 @@ std::unique_ptr<FcFontSet, FcDeleter> candidates(const std::string& name, const 
 
 [[noreturn]] void noFace(const std::string& name)
 {
-    throw scene::Error("EFontError", "No installed font can stand for \"" + name + "\" with every letter of its text");
+    throw base::Error(base::ErrorKind::Font, "No installed font can stand for \"" + name + "\" with every letter of its text");
 }
 
 // What could not be done, and SDL_ttf's reason, which it sometimes leaves
@@ -148,7 +149,7 @@ TtfTextEngine::TtfTextEngine()
 {
     // SDL_ttf counts its users: every engine starts it and quits it once.
     if (TTF_Init() != 0)
-        throw scene::Error("EFontError", std::string("Cannot start the font renderer: ") + TTF_GetError());
+        throw base::Error(base::ErrorKind::Font, std::string("Cannot start the font renderer: ") + TTF_GetError());
 }
 
 TtfTextEngine::~TtfTextEngine()
@@ -197,9 +198,16 @@ TTF_Font* TtfTextEngine::open(const scene::FontKey& spec)
         faceIt = m_faces.emplace(faceKey, findFace(spec.name, spec.bold, spec.italic, m_letters[spec.name])).first;
     const FaceChoice& face = faceIt->second;
     // At 72 dots per inch a point is a pixel: the em size is the character height.
+    errno = 0;
     TTF_Font* font = TTF_OpenFontIndex(face.path.c_str(), size, face.index);
-    if (!font)
-        throw scene::Error("EFontError", "Cannot open the font " + face.path + ": " + TTF_GetError());
+    if (!font) {
+        std::string why = TTF_GetError();
+        // SDL says only that it could not open the file: out of descriptors
+        // is the cause to name.
+        if (errno == EMFILE || errno == ENFILE)
+            why += std::string(" (") + std::strerror(errno) + ")";
+        throw base::Error(base::ErrorKind::Font, "Cannot open the font " + face.path + ": " + why);
+    }
     TTF_SetFontHinting(font, TTF_HINTING_MONO);
     int style = TTF_STYLE_NORMAL;
     if (face.synthesizeBold)
@@ -219,7 +227,7 @@ scene::TextMetrics TtfTextEngine::measure(const scene::FontKey& spec, const std:
     TTF_Font* font = open(spec);
     int w = 0, h = 0;
     if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0)
-        throw scene::Error("EFontError", failure("Cannot measure text", spec, utf8));
+        throw base::Error(base::ErrorKind::Font, failure("Cannot measure text", spec, utf8));
     // The line height is the ascent plus the descent, with no extra gap.
     return {w, TTF_FontAscent(font) - TTF_FontDescent(font)};
 }
@@ -236,7 +244,7 @@ std::shared_ptr<const scene::TextMask> TtfTextEngine::render(const scene::FontKe
         SDL_Color white{255, 255, 255, 255};
         SDL_Surface* surface = TTF_RenderUTF8_Solid(font, utf8.c_str(), white);
         if (!surface)
-            throw scene::Error("EFontError", failure("Cannot render text", spec, utf8));
+            throw base::Error(base::ErrorKind::Font, failure("Cannot render text", spec, utf8));
         mask->width = surface->w;
         mask->height = surface->h;
         mask->bits.assign(static_cast<std::size_t>(surface->w) * surface->h, 0);

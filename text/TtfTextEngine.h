@@ -24,7 +24,7 @@ struct FaceChoice {
 };
 
 // Finds the face for `name` in the given style that has all of `letters`
-// (Unicode code points); throws scene::Error when no installed face has them.
+// (Unicode code points); throws base::Error (kind Font) when no installed face has them.
 FaceChoice findFace(const std::string& name, bool bold, bool italic, const std::set<char32_t>& letters);
 
 // Measures and renders lines of text with SDL2_ttf. Glyphs are drawn without

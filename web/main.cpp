@@ -61,37 +61,37 @@ PageOptions readOptions(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    platform::WebBackend::mark("main");
+    platform::web::WebBackend::mark("main");
     const PageOptions options = readOptions(argc, argv);
     if (options.timing)
-        platform::WebBackend::reportTiming();
+        platform::web::WebBackend::reportTiming();
     // What follows lives as long as the page: the loop runs after main returns.
-    platform::WebBackend* backend = nullptr;
+    platform::web::WebBackend* backend = nullptr;
     // The page has no live text engine: it draws the captions baked for it.
     const app::Program prechod = program::prechodProgram({
         .openBackend =
             [&backend] {
-                platform::WebBackend::mark("backend");
-                auto made = std::make_unique<platform::WebBackend>();
+                platform::web::WebBackend::mark("backend");
+                auto made = std::make_unique<platform::web::WebBackend>();
                 backend = made.get();
                 return made;
             },
-        .lowerCase = platform::lowerCase,
+        .lowerCase = platform::posix::lowerCase,
     });
     static app::TraceRecorder trace(app::formatMs, [](const std::string& line) { std::puts(line.c_str()); },
         app::TraceRecorder::Moment::Due);
     // The captions are said in the page's live region as they come into view.
-    static web::CaptionAnnouncer captions([](const std::string& caption) { platform::WebBackend::announce(caption); },
+    static web::CaptionAnnouncer captions([](const std::string& caption) { platform::web::WebBackend::announce(caption); },
         options.trace ? &trace : nullptr);
     app::ProgramHooks hooks;
     if (options.until)
         hooks.until = app::milliseconds(*options.until);
     hooks.changes = &captions;
-    hooks.started = [](app::StorySession&) { platform::WebBackend::mark("window"); };
+    hooks.started = [](app::StorySession&) { platform::web::WebBackend::mark("window"); };
     if (options.trace)
         hooks.observers.push_back(&trace);
     auto* run = new app::ProgramRun(prechod, argc, argv, hooks);
-    platform::WebBackend::mark("started");
+    platform::web::WebBackend::mark("started");
     if (!run->playing()) {
         const int code = run->finish();
         delete run;

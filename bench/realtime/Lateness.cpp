@@ -208,7 +208,7 @@ public:
     void showError(const std::string& title, const std::string& text) override { m_x11.showError(title, text); }
 
 private:
-    platform::X11Backend m_x11;
+    platform::x11::X11Backend m_x11;
     Measurement& m_measurement;
 };
 

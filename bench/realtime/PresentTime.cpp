@@ -54,7 +54,7 @@ void measure(const char* what, const Case& c, int count, const std::function<voi
     bench::printLateness(label, times);
 }
 
-void measurePresenter(Display* display, platform::X11Presenter::Transport transport, int count)
+void measurePresenter(Display* display, platform::x11::X11Presenter::Transport transport, int count)
 {
     const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kWidth, kHeight, 0, 0, 0);
     XSelectInput(display, window, ExposureMask);
@@ -62,13 +62,24 @@ void measurePresenter(Display* display, platform::X11Presenter::Transport transp
     XEvent event;
     XWindowEvent(display, window, ExposureMask, &event);
     {
+        platform::x11::X11Presenter presenter(display, window, transport);
+        // A present that waited for the server sent one request more than
+        // its one put: the round trip of XSync (only a shared put is one
+        // request; the copied ones never wait).
         unsigned long long waits = 0;
-        platform::X11Presenter presenter(display, window, transport, [&waits] { ++waits; });
         scene::FrameBuffer frame(kWidth, kHeight, scene::clGreen);
-        const char* name = presenter.transport() == platform::X11Presenter::Transport::SharedMemory ? "shm" : "XPutImage";
+        // The first present sets up the shared buffers (and waits for the
+        // server to attach them): the window's first picture, not timed.
+        presenter.present(frame, scene::Region(frame.bounds()));
+        XSync(display, False);
+        const char* name = presenter.transport() == platform::x11::X11Presenter::Transport::SharedMemory ? "shm" : "XPutImage";
         for (const Case& c : kCases) {
             measure(name, c, count, [&](const scene::Rect& r) {
+                const unsigned long before = NextRequest(display);
                 presenter.present(frame, scene::Region(r));
+                if (presenter.transport() == platform::x11::X11Presenter::Transport::SharedMemory
+                    && NextRequest(display) - before > 1)
+                    ++waits;
                 // The completions are taken as the program's loop takes them.
                 presenter.takeCompletions();
             });
@@ -119,8 +130,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: prechod-present-time [COUNT], with a display\n");
         return 2;
     }
-    measurePresenter(display, platform::X11Presenter::Transport::SharedMemory, count);
-    measurePresenter(display, platform::X11Presenter::Transport::Copy, count);
+    measurePresenter(display, platform::x11::X11Presenter::Transport::SharedMemory, count);
+    measurePresenter(display, platform::x11::X11Presenter::Transport::Copy, count);
     XCloseDisplay(display);
     measureSdlSurface(count);
     return 0;

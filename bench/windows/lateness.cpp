@@ -10,8 +10,8 @@
 //   prechod-lateness.exe [--idle S]
 // After "Happy End" the picture is final and the loop handles ticks in
 // batches by design, so those are not counted as late.
+#include "app/Backend.h"
 #include "app/LoopObserver.h"
-#include "platform/win32/Win32Backend.h"
 #include "program/win32/Win32Program.h"
 
 #include <windows.h>
@@ -20,6 +20,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -39,6 +42,43 @@ double cpuSeconds()
     return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
 }
 
+// The program's backend as it is, with the clock read as each wait for a
+// deadline ends: how late the system woke the thread, apart from what the
+// loop does after.
+class WakeWatch final : public app::Backend {
+public:
+    explicit WakeWatch(std::unique_ptr<app::Backend> inner)
+        : m_inner(std::move(inner))
+    {
+    }
+
+    app::Time lastDeadlineWake = -1;
+
+    const app::Clock& clock() const override { return m_inner->clock(); }
+    int pixelsPerInch() override { return m_inner->pixelsPerInch(); }
+    bool terminationRequested() override { return m_inner->terminationRequested(); }
+    void createWindow(const app::WindowRequest& request) override { m_inner->createWindow(request); }
+    void showWindow() override { m_inner->showWindow(); }
+    void hideWindow() override { m_inner->hideWindow(); }
+    void destroyWindow() override { m_inner->destroyWindow(); }
+    app::WindowEvents pollEvents() override { return m_inner->pollEvents(); }
+    void waitUntil(std::optional<app::Time> deadline) override
+    {
+        m_inner->waitUntil(deadline);
+        const app::Time now = clock().now();
+        if (deadline && now >= *deadline)
+            lastDeadlineWake = now;
+    }
+    void present(const scene::FrameBuffer& frame, const scene::Region& damage) override
+    {
+        m_inner->present(frame, damage);
+    }
+    void showError(const std::string& title, const std::string& text) override { m_inner->showError(title, text); }
+
+private:
+    std::unique_ptr<app::Backend> m_inner;
+};
+
 class Measure final : public app::LoopObserver {
 public:
     void tickBegins(const app::Tick& tick) override
@@ -47,7 +87,7 @@ public:
         if (at <= kHappyEnd) {
             lateness.push_back((tick.handled - tick.due) / 1000);
             moments.push_back(at / 1'000'000);
-            const app::Time woke = backend ? backend->timerWait().lastDeadlineWake() : -1;
+            const app::Time woke = backend ? backend->lastDeadlineWake : -1;
             // The wake-up was this tick's when it came after the tick fell due
             // and no tick before took it.
             wakeLateness.push_back(woke >= tick.due && woke != lastWake ? (woke - tick.due) / 1000 : -1);
@@ -66,7 +106,7 @@ public:
         lastHandled = tick.handled;
     }
 
-    const platform::win32::Win32Backend* backend = nullptr;
+    const WakeWatch* backend = nullptr;
     std::vector<long long> lateness; // microseconds
     std::vector<long long> wakeLateness; // microseconds, -1 where the loop did not wait
     std::vector<long long> moments; // ms after t = 0
@@ -93,9 +133,9 @@ int main(int argc, char** argv)
     char* args[] = {path.data(), nullptr};
     app::Program program = program::win32::win32Program(platform::win32::ShowRequest::Normal);
     program.openBackend = [open = program.openBackend, &measure] {
-        std::unique_ptr<app::Backend> backend = open();
-        measure.backend = static_cast<const platform::win32::Win32Backend*>(backend.get());
-        return backend;
+        auto backend = std::make_unique<WakeWatch>(open());
+        measure.backend = backend.get();
+        return std::unique_ptr<app::Backend>(std::move(backend));
     };
     const int code = app::runProgram(program, 1, args, hooks);
     for (std::size_t i = 0; i < measure.lateness.size(); ++i) {

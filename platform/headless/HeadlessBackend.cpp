@@ -1,8 +1,8 @@
 #include "platform/headless/HeadlessBackend.h"
 
-#include <stdexcept>
+#include "base/Error.h"
 
-namespace platform {
+namespace platform::headless {
 
 app::Duration VirtualClock::interval(std::uint32_t ms) const
 {
@@ -16,8 +16,8 @@ void HeadlessBackend::waitUntil(std::optional<app::Time> deadline)
 {
     // Nothing else can happen without a window: a wait for ever would hang.
     if (!deadline)
-        throw std::logic_error("headless loop waits with nothing due");
+        throw base::Error(base::ErrorKind::Internal, "headless loop waits with nothing due");
     m_clock.advanceTo(*deadline);
 }
 
-} // namespace platform
+} // namespace platform::headless

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform::headless {
 
 // A clock that stands still until the loop waits, then jumps to the moment
 // waited for. With a granularity, every timer interval is rounded up to a
@@ -78,4 +78,4 @@ private:
     app::WindowRequest m_window;
 };
 
-} // namespace platform
+} // namespace platform::headless

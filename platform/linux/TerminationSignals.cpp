@@ -1,8 +1,5 @@
 #include "platform/linux/TerminationSignals.h"
 
-#include <cerrno>
-#include <cstring>
-#include <iostream>
 #include <pthread.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -57,8 +54,8 @@ TerminationSignals::TerminationSignals()
     m_fd = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
     if (m_fd < 0) {
         // Without a descriptor a blocked signal would never be seen; the
-        // default action at least ends the program.
-        std::cerr << "Cannot watch SIGTERM and SIGINT: " << std::strerror(errno) << std::endl;
+        // default action at least ends the program. (Descriptors short, the
+        // waiter's timer fails next and says so.)
         pthread_sigmask(SIG_SETMASK, &g_originalMask, nullptr);
     }
 }

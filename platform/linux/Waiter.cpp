@@ -1,10 +1,11 @@
 #include "platform/linux/Waiter.h"
 
+#include "base/Error.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 #include <sys/epoll.h>
 #include <sys/timerfd.h>
@@ -39,7 +40,7 @@ Waiter::Waiter()
         || (m_signals.fd() >= 0 && !addToEpoll(m_epollFd, m_signals.fd()))) {
         const std::string reason = std::strerror(errno);
         closeDescriptors();
-        throw std::runtime_error("Cannot create a timer: " + reason);
+        throw base::Error(base::ErrorKind::System, "Cannot create a timer: " + reason);
     }
 }
 
@@ -60,7 +61,7 @@ void Waiter::closeDescriptors()
 void Waiter::watch(int fd)
 {
     if (!addToEpoll(m_epollFd, fd))
-        throw std::runtime_error(std::string("Cannot watch a descriptor: ") + std::strerror(errno));
+        throw base::Error(base::ErrorKind::System, std::string("Cannot watch a descriptor: ") + std::strerror(errno));
 }
 
 void Waiter::unwatch(int fd)

@@ -24,7 +24,8 @@ public:
         bool interrupted = false; // a signal handler ran: nothing is known
     };
 
-    // Throws std::runtime_error when the timer or the epoll cannot be made.
+    // Throws base::Error (kind System) when the timer or the epoll cannot be
+    // made.
     Waiter();
     ~Waiter();
     Waiter(const Waiter&) = delete;
@@ -33,7 +34,7 @@ public:
     const app::Clock& clock() const { return m_clock; }
 
     // Adds a descriptor to wait on, or takes it away again; throws
-    // std::runtime_error when it cannot be added.
+    // base::Error (kind System) when it cannot be added.
     void watch(int fd);
     void unwatch(int fd);
 

@@ -4,7 +4,7 @@
 #include <cwctype>
 #include <locale.h>
 
-namespace platform {
+namespace platform::posix {
 
 char32_t lowerCase(char32_t c)
 {
@@ -14,4 +14,4 @@ char32_t lowerCase(char32_t c)
     return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
 }
 
-} // namespace platform
+} // namespace platform::posix

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace platform {
+namespace platform::web {
 
 namespace {
 
@@ -91,4 +91,4 @@ scene::Region CanvasMirror::update(const scene::FrameBuffer& frame, const scene:
     return changed;
 }
 
-} // namespace platform
+} // namespace platform::web

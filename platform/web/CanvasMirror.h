@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace platform::web {
 
 // What the page's canvas holds, kept beside it in the canvas's own byte
 // order (RGBA, opaque). A present finds the pixels of its damage that
@@ -52,4 +52,4 @@ private:
     std::vector<scene::Pixel> m_framePixels;
 };
 
-} // namespace platform
+} // namespace platform::web

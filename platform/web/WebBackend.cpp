@@ -1,11 +1,12 @@
 #include "platform/web/WebBackend.h"
 
+#include "base/Error.h"
+
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <stdexcept>
 #include <utility>
 
 // The page's side lives in WebBackend.js; these are its entry points.
@@ -33,7 +34,7 @@ EM_JS(int, prechod_page_listen, (int visibility, int close, int restored), {
 EM_JS(void, prechod_page_forget, (), { PrechodPage.forget(); });
 EM_JS(void, prechod_page_wake_at, (double ms), { PrechodPage.wakeAt(ms); });
 
-namespace platform {
+namespace platform::web {
 
 namespace {
 
@@ -104,7 +105,7 @@ void WebBackend::createWindow(const app::WindowRequest& request)
     }
     if (!prechod_page_create(request.caption.c_str(), request.applicationTitle.c_str(), request.clientWidth, request.clientHeight,
             icon.empty() ? nullptr : icon.data(), image ? image->width : 0, image ? image->height : 0))
-        throw std::runtime_error("The page gives no 2-D canvas to draw in");
+        throw base::Error(base::ErrorKind::System, "The page gives no 2-D canvas to draw in");
     m_shown.resize(request.clientWidth, request.clientHeight);
 }
 
@@ -132,7 +133,7 @@ app::WindowEvents WebBackend::pollEvents()
 
 void WebBackend::waitUntil(std::optional<app::Time>)
 {
-    throw std::logic_error("a page cannot wait: its loop runs from the browser's timers");
+    throw base::Error(base::ErrorKind::Internal, "a page cannot wait: its loop runs from the browser's timers");
 }
 
 void WebBackend::present(const scene::FrameBuffer& frame, const scene::Region& damage)
@@ -217,17 +218,17 @@ void WebBackend::reportTiming()
     prechod_page_report_timing();
 }
 
-} // namespace platform
+} // namespace platform::web
 
 // Called by the page's listeners.
 extern "C" EMSCRIPTEN_KEEPALIVE void prechod_page_event(int event, int value)
 {
-    if (platform::g_backend)
-        platform::g_backend->pageEvent(static_cast<platform::WebBackend::PageEvent>(event), value != 0);
+    if (platform::web::g_backend)
+        platform::web::g_backend->pageEvent(static_cast<platform::web::WebBackend::PageEvent>(event), value != 0);
 }
 
 // Called by the page's timer, with its clock as read when it fired.
 extern "C" EMSCRIPTEN_KEEPALIVE double prechod_page_timer(double nowMs)
 {
-    return platform::g_backend ? platform::g_backend->timerPass(nowMs) : -1.0;
+    return platform::web::g_backend ? platform::web::g_backend->timerPass(nowMs) : -1.0;
 }

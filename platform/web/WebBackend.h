@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform::web {
 
 // The page's monotonic clock (performance.now()), read once when the
 // browser hands the page a task (start-up, a timer, an event), as libuv
@@ -51,7 +51,7 @@ public:
     // The page going away is the request to end; it stays so.
     bool terminationRequested() override { return m_terminated; }
 
-    // Throws std::runtime_error when the page gives no 2-D canvas.
+    // Throws base::Error (kind System) when the page gives no 2-D canvas.
     void createWindow(const app::WindowRequest& request) override;
     void showWindow() override;
     void hideWindow() override;
@@ -111,4 +111,4 @@ private:
     bool m_terminated = false;
 };
 
-} // namespace platform
+} // namespace platform::web

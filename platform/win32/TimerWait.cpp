@@ -1,11 +1,11 @@
 #include "platform/win32/TimerWait.h"
 
+#include "base/Error.h"
 #include "platform/win32/Win32Error.h"
 
 #include <windows.h>
 #include <mmsystem.h>
 
-#include <stdexcept>
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -22,13 +22,12 @@ TimerWait::TimerWait(const QpcClock& clock)
     : m_clock(clock)
 {
     HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
-    m_highResolution = timer != nullptr;
     if (!timer) {
         // Refused before Windows 10 1803: a plain timer, which wakes on the
         // system's timer ticks, made 1 ms apart for the program's lifetime.
         timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
         if (!timer)
-            throw std::runtime_error(lastErrorText("Cannot make a waitable timer"));
+            throw base::Error(base::ErrorKind::System, lastErrorText("Cannot make a waitable timer"));
         m_periodSet = timeBeginPeriod(1) == TIMERR_NOERROR;
     }
     m_timer.reset(timer);
@@ -47,16 +46,14 @@ TimerWait::Wake TimerWait::wait(std::optional<app::Time> deadline)
         DWORD count = 0;
         if (deadline) {
             const app::Time now = m_clock.now();
-            if (now >= *deadline) {
-                m_lastDeadlineWake = now;
+            if (now >= *deadline)
                 return slept ? Wake::Timer : Wake::Deadline;
-            }
             // Relative, in 100 ns units, rounded up so that it never fires
             // before the deadline; negative means relative.
             LARGE_INTEGER due;
             due.QuadPart = -((*deadline - now + 99) / 100);
             if (!SetWaitableTimerEx(timer, &due, 0, nullptr, nullptr, nullptr, 0))
-                throw std::runtime_error(lastErrorText("Cannot set the waitable timer"));
+                throw base::Error(base::ErrorKind::System, lastErrorText("Cannot set the waitable timer"));
             count = 1;
         }
         const DWORD woke = MsgWaitForMultipleObjectsEx(
@@ -64,7 +61,7 @@ TimerWait::Wake TimerWait::wait(std::optional<app::Time> deadline)
         if (woke == WAIT_OBJECT_0 + count)
             return Wake::Message;
         if (woke == WAIT_FAILED)
-            throw std::runtime_error(lastErrorText("Cannot wait for the next moment"));
+            throw base::Error(base::ErrorKind::System, lastErrorText("Cannot wait for the next moment"));
         // The timer fired: the clock is looked at again, since a timer of
         // the system's own granularity may fire a little before it.
     }

@@ -18,7 +18,7 @@ namespace platform::win32 {
 // period set to 1 ms for as long as the wait exists.
 class TimerWait {
 public:
-    // Throws std::runtime_error when no timer can be made.
+    // Throws base::Error (kind System) when no timer can be made.
     explicit TimerWait(const QpcClock& clock);
     ~TimerWait();
     TimerWait(const TimerWait&) = delete;
@@ -33,11 +33,6 @@ public:
     // only for a message.
     Wake wait(std::optional<app::Time> deadline);
 
-    bool highResolution() const { return m_highResolution; }
-    // The clock when the last wait ended at its deadline: how late the
-    // system woke the thread, apart from what the loop does after.
-    app::Time lastDeadlineWake() const { return m_lastDeadlineWake; }
-
 private:
     struct HandleCloser {
         void operator()(void* handle) const;
@@ -45,9 +40,7 @@ private:
 
     const QpcClock& m_clock;
     std::unique_ptr<void, HandleCloser> m_timer;
-    bool m_highResolution = false;
     bool m_periodSet = false;
-    app::Time m_lastDeadlineWake = 0;
 };
 
 } // namespace platform::win32

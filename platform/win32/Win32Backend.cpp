@@ -1,10 +1,9 @@
 #include "platform/win32/Win32Backend.h"
 
+#include "base/Error.h"
 #include "platform/win32/Win32Error.h"
 
 #include <algorithm>
-#include <iostream>
-#include <stdexcept>
 #include <utility>
 
 namespace platform::win32 {
@@ -119,7 +118,7 @@ Win32Backend::Win32Backend(ShowRequest show)
     application.lpfnWndProc = applicationProcedure;
     application.lpszClassName = kApplicationClass;
     if (!RegisterClassExW(&form) || !RegisterClassExW(&application))
-        throw std::runtime_error(lastErrorText("Cannot register the window class"));
+        throw base::Error(base::ErrorKind::System, lastErrorText("Cannot register the window class"));
 }
 
 Win32Backend::~Win32Backend()
@@ -145,7 +144,7 @@ void Win32Backend::createWindow(const app::WindowRequest& request)
         GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr, nullptr, m_instance,
         this);
     if (!m_application)
-        throw std::runtime_error(lastErrorText("Cannot create the application window"));
+        throw base::Error(base::ErrorKind::System, lastErrorText("Cannot create the application window"));
     // Its window menu offers restore, minimise and close only.
     if (HMENU menu = GetSystemMenu(m_application, FALSE)) {
         DeleteMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND);
@@ -166,7 +165,7 @@ void Win32Backend::createWindow(const app::WindowRequest& request)
     if (!m_form) {
         const std::string reason = lastErrorText("Cannot create the window");
         destroyWindow();
-        throw std::runtime_error(reason);
+        throw base::Error(base::ErrorKind::System, reason);
     }
     makeIcons(request.iconImages());
 }
@@ -533,7 +532,6 @@ LRESULT Win32Backend::applicationMessage(HWND window, UINT message, WPARAM w, LP
 
 void Win32Backend::showError(const std::string& title, const std::string& text)
 {
-    std::cerr << title << ": " << text << std::endl;
     const HWND owner = m_form && IsWindowVisible(m_form) ? m_form : nullptr;
     MessageBoxW(owner, widen(text).c_str(), widen(title).c_str(), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }

@@ -37,7 +37,7 @@ int systemPixelsPerInch();
 class Win32Backend final : public app::Backend {
 public:
     // Registers the window classes and makes the timer; throws
-    // std::runtime_error when it cannot. `show` is the launcher's request,
+    // base::Error when it cannot. `show` is the launcher's request,
     // applied by showWindow().
     explicit Win32Backend(ShowRequest show = startupShowRequest());
     ~Win32Backend() override;
@@ -60,11 +60,6 @@ public:
     void waitUntil(std::optional<app::Time> deadline) override;
     void present(const scene::FrameBuffer& frame, const scene::Region& damage) override;
     void showError(const std::string& title, const std::string& text) override;
-
-    HWND formWindow() const { return m_form; }
-    HWND applicationWindow() const { return m_application; }
-    bool highResolutionTimer() const { return m_wait.highResolution(); }
-    const TimerWait& timerWait() const { return m_wait; }
 
 private:
     static LRESULT CALLBACK formProcedure(HWND window, UINT message, WPARAM w, LPARAM l);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace platform {
+namespace platform::x11 {
 
 namespace {
 
@@ -124,4 +124,4 @@ std::string wrapForMessageBox(const std::string& text)
     return wrapped;
 }
 
-} // namespace platform
+} // namespace platform::x11

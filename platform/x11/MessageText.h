@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace platform::x11 {
 
 // How wide a line of text is, in pixels.
 using TextWidth = std::function<int(std::string_view line)>;
@@ -21,4 +21,4 @@ std::string wrapLines(std::string_view text, int maxWidth, const TextWidth& widt
 // no display to measure on.
 std::string wrapForMessageBox(const std::string& text);
 
-} // namespace platform
+} // namespace platform::x11

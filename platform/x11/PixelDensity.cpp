@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace platform::x11 {
 
 std::optional<int> parsePixelsPerInch(std::string_view value)
 {
@@ -52,4 +52,4 @@ int readPixelsPerInch()
     return screenFacts().pixelsPerInch;
 }
 
-} // namespace platform
+} // namespace platform::x11

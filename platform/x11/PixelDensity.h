@@ -5,7 +5,7 @@
 
 struct _XDisplay;
 
-namespace platform {
+namespace platform::x11 {
 
 // The screen's pixel density: the X resource Xft.dpi, 96 when it is not set
 // (the X server's own idea of its size is often made up, so SDL's is not
@@ -20,4 +20,4 @@ std::optional<int> parsePixelsPerInch(std::string_view value);
 // Xft.dpi as `display` says it, 96 when it is not set.
 int pixelsPerInchOn(_XDisplay* display);
 
-} // namespace platform
+} // namespace platform::x11

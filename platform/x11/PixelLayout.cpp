@@ -1,5 +1,6 @@
 #include "platform/x11/PixelLayout.h"
 
+#include "base/Error.h"
 #include "platform/x11/ScreenFacts.h"
 
 #include <X11/Xlib.h>
@@ -7,10 +8,9 @@
 
 #include <bit>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
-namespace platform {
+namespace platform::x11 {
 
 namespace {
 
@@ -65,7 +65,7 @@ PixelLayout pixelLayoutOf(Display* display, Window window)
 {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display, window, &attributes) || !attributes.visual)
-        throw std::runtime_error("Cannot read the window's visual");
+        throw base::Error(base::ErrorKind::System, "Cannot read the window's visual");
     const Visual& visual = *attributes.visual;
     PixelLayout layout{attributes.depth, 0, visual.red_mask, visual.green_mask, visual.blue_mask};
     int count = 0;
@@ -81,7 +81,7 @@ PixelLayout pixelLayoutOf(Display* display, Window window)
     // every channel value to itself, so that it takes pixels as TrueColor does.
     const bool decomposed = visual.c_class == TrueColor || visual.c_class == DirectColor;
     if (!decomposed || (layout.bitsPerPixel != 16 && layout.bitsPerPixel != 32) || !channelsFit)
-        throw std::runtime_error("The display cannot show the window: its visual is " + std::to_string(attributes.depth)
+        throw base::Error(base::ErrorKind::System, "The display cannot show the window: its visual is " + std::to_string(attributes.depth)
             + "-bit " + visualClassName(visual.c_class) + " with " + std::to_string(layout.bitsPerPixel)
             + " bits per pixel, and the program draws only on TrueColor or DirectColor visuals of 16 or 32 bits per pixel");
     return layout;
@@ -99,4 +99,4 @@ unsigned long trueColorVisual()
     return screenFacts().trueColorVisual;
 }
 
-} // namespace platform
+} // namespace platform::x11

@@ -4,7 +4,7 @@
 
 struct _XDisplay;
 
-namespace platform {
+namespace platform::x11 {
 
 // How the window's pixels are laid out on the X server: a TrueColor (or
 // DirectColor) visual of 16 or 32 bits per pixel, with each channel's bits.
@@ -25,7 +25,7 @@ struct PixelLayout {
 // machine's byte order): every channel keeps its highest bits.
 void convertRow(const PixelLayout& layout, const std::uint32_t* source, int count, std::uint8_t* target);
 
-// The layout of the window's pixels; throws std::runtime_error that says why
+// The layout of the window's pixels; throws base::Error that says why
 // the program cannot draw on this display (colour-mapped and grey visuals
 // would need colours allocated and pixels mapped to them, which it does not do).
 PixelLayout pixelLayoutOf(_XDisplay* display, unsigned long window);
@@ -39,4 +39,4 @@ unsigned long trueColorVisual();
 // The same, asked on `display`.
 unsigned long trueColorVisualOn(_XDisplay* display);
 
-} // namespace platform
+} // namespace platform::x11

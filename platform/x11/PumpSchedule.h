@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform {
+namespace platform::x11 {
 
 // When SDL's event pump is worth its cost. It costs a dozen reads of the X
 // connection, and most passes of the loop follow a timer wake-up with
@@ -42,4 +42,4 @@ private:
     int m_passesSincePump = 0;
 };
 
-} // namespace platform
+} // namespace platform::x11

@@ -5,7 +5,7 @@
 
 #include <X11/Xlib.h>
 
-namespace platform {
+namespace platform::x11 {
 
 namespace {
 
@@ -29,4 +29,4 @@ const ScreenFacts& screenFacts()
     return facts;
 }
 
-} // namespace platform
+} // namespace platform::x11

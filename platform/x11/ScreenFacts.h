@@ -2,7 +2,7 @@
 
 #include "scene/Types.h"
 
-namespace platform {
+namespace platform::x11 {
 
 // What start-up asks the X server before there is a window, and so before
 // SDL lends its own connection: the screen's density (the story is laid out
@@ -17,4 +17,4 @@ struct ScreenFacts {
 // The facts; the defaults when there is no display.
 const ScreenFacts& screenFacts();
 
-} // namespace platform
+} // namespace platform::x11

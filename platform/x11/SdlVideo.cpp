@@ -4,11 +4,17 @@
 #include "platform/x11/PixelLayout.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
-namespace platform {
+namespace platform::x11 {
 
 namespace {
 
@@ -25,6 +31,30 @@ void setHints()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
 
+// Opening the display takes a socket and, while it authenticates, a file
+// beside it: SDL then says only "x11 not available".
+constexpr int kDescriptorsToOpenADisplay = 2;
+
+// Why the process cannot have `count` more descriptors at once (its limit
+// reached, or the system's), when that is so.
+std::optional<std::string> descriptorShortage(int count)
+{
+    std::vector<int> opened;
+    std::optional<std::string> reason;
+    while (static_cast<int>(opened.size()) < count) {
+        const int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE)
+                reason = std::strerror(errno);
+            break;
+        }
+        opened.push_back(fd);
+    }
+    for (const int fd : opened)
+        close(fd);
+    return reason;
+}
+
 } // namespace
 
 SdlVideo::SdlVideo()
@@ -34,9 +64,14 @@ SdlVideo::SdlVideo()
         return;
     // Only the display's name is read here, to say which one failed.
     const char* display = std::getenv("DISPLAY");
-    if (display && *display)
-        throw app::BackendUnavailable(
-            std::string("cannot open the X display \"") + display + "\" (" + SDL_GetError() + ")");
+    if (display && *display) {
+        const std::string which = std::string("cannot open the X display \"") + display + "\"";
+        // The display may well be there: the program has run out of
+        // descriptors, which SDL does not say.
+        if (const std::optional<std::string> shortage = descriptorShortage(kDescriptorsToOpenADisplay))
+            throw base::Error(base::ErrorKind::System, which + " (" + *shortage + ")");
+        throw app::BackendUnavailable(which + " (" + SDL_GetError() + ")");
+    }
     throw app::BackendUnavailable("cannot open the X display: DISPLAY is not set");
 }
 
@@ -52,4 +87,4 @@ void SdlVideo::chooseWindowVisual()
         SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(visual).c_str());
 }
 
-} // namespace platform
+} // namespace platform::x11

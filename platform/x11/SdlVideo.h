@@ -1,12 +1,14 @@
 #pragma once
 
-namespace platform {
+namespace platform::x11 {
 
 // SDL's video on X11, from its hints to SDL_Quit: every hint the program
 // sets is set before SDL reads any of them.
 class SdlVideo {
 public:
-    // Throws app::BackendUnavailable when there is no display to open.
+    // Throws app::BackendUnavailable when there is no display to open, and a
+    // base::Error of kind System naming the cause when the process has run
+    // out of descriptors.
     SdlVideo();
     ~SdlVideo();
     SdlVideo(const SdlVideo&) = delete;
@@ -17,4 +19,4 @@ public:
     void chooseWindowVisual();
 };
 
-} // namespace platform
+} // namespace platform::x11

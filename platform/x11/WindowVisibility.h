@@ -2,7 +2,7 @@
 
 #include <optional>
 
-namespace platform {
+namespace platform::x11 {
 
 // What can be seen of the window, from what the window system said, and
 // what the loop was last told: any of the client area can be seen while
@@ -36,4 +36,4 @@ private:
     bool m_reported = false;
 };
 
-} // namespace platform
+} // namespace platform::x11

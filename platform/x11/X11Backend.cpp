@@ -6,18 +6,14 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
-#include <iostream>
 #include <utility>
 
-namespace platform {
+namespace platform::x11 {
 
 using app::Time;
 using app::WindowEvents;
 
-X11Backend::X11Backend(X11Presenter::Transport transport)
-    : m_transport(transport)
-{
-}
+X11Backend::X11Backend() = default;
 
 X11Backend::~X11Backend()
 {
@@ -41,7 +37,7 @@ void X11Backend::setUpWindow(const app::WindowRequest& request)
 {
     // Made while the window is still hidden: a display the program cannot
     // draw on is a start-up error, not a black window.
-    m_presenter = std::make_unique<X11Presenter>(m_window->display(), m_window->xWindow(), m_transport);
+    m_presenter = std::make_unique<X11Presenter>(m_window->display(), m_window->xWindow());
     // Every X event comes through SDL, the presenter's completions too.
     m_window->selectVisibilityEvents();
     m_waiter.watch(m_window->connection());
@@ -215,12 +211,11 @@ void X11Backend::present(const scene::FrameBuffer& frame, const scene::Region& d
 
 void X11Backend::showError(const std::string& title, const std::string& text)
 {
-    // stderr keeps each line whole, for logs and for grep; the box wraps
-    // them to fit the screen (SDL would make it one line wide).
-    std::cerr << title << ": " << text << std::endl;
+    // The box wraps the lines to fit the screen (SDL would make it one line
+    // wide).
     const std::string wrapped = wrapForMessageBox(text);
     SDL_ShowSimpleMessageBox(
         SDL_MESSAGEBOX_ERROR, title.c_str(), wrapped.c_str(), m_window ? m_window->sdlWindow() : nullptr);
 }
 
-} // namespace platform
+} // namespace platform::x11

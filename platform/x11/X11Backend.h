@@ -17,14 +17,12 @@ union SDL_Event;
 struct SDL_WindowEvent;
 struct SDL_SysWMmsg;
 
-namespace platform {
+namespace platform::x11 {
 
 // The program's backend: an SDL2 window on X11 (X11Window), whose pixels go
 // to the server through X11Presenter. It waits in the Linux waiter, which
 // watches the X connection beside its timer and the termination signals;
-// SIGTERM and SIGINT end the program as a close does. Error boxes are also
-// written to stderr, so that they show in logs and where no one can click
-// them away.
+// SIGTERM and SIGINT end the program as a close does.
 //
 // present() hands the pass's damage to the server and returns without
 // waiting for the screen; the loop presents once a pass, so redraws due at
@@ -35,7 +33,7 @@ public:
     // throws app::BackendUnavailable when there is none. Make it before
     // anything else can start a thread, or block the signals before any
     // thread starts, as main does.
-    explicit X11Backend(X11Presenter::Transport transport = X11Presenter::Transport::SharedMemory);
+    X11Backend();
     ~X11Backend() override;
     X11Backend(const X11Backend&) = delete;
     X11Backend& operator=(const X11Backend&) = delete;
@@ -65,7 +63,6 @@ private:
     // First, so that the signals are blocked before SDL starts a thread.
     Waiter m_waiter;
     SdlVideo m_video;
-    X11Presenter::Transport m_transport;
     std::unique_ptr<X11Window> m_window;
     std::unique_ptr<X11Presenter> m_presenter;
     // Makes the window's icons, until the first present sets them.
@@ -74,4 +71,4 @@ private:
     PumpSchedule m_pump;
 };
 
-} // namespace platform
+} // namespace platform::x11

@@ -1,5 +1,7 @@
 #include "platform/x11/X11Presenter.h"
 
+#include "base/Error.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -7,12 +9,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <stdexcept>
 #include <utility>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-namespace platform {
+namespace platform::x11 {
 
 namespace {
 
@@ -62,10 +63,9 @@ bool describeImage(XImage& image, const PixelLayout& layout, int width, int heig
 
 } // namespace
 
-X11Presenter::X11Presenter(Display* display, Window window, Transport wanted, ServerWaitObserver onServerWait)
+X11Presenter::X11Presenter(Display* display, Window window, Transport wanted)
     : m_display(display)
     , m_window(window)
-    , m_onServerWait(std::move(onServerWait))
 {
     m_layout = pixelLayoutOf(display, window);
     XWindowAttributes attributes{};
@@ -73,7 +73,7 @@ X11Presenter::X11Presenter(Display* display, Window window, Transport wanted, Se
     m_visual = attributes.visual;
     m_gc = XCreateGC(display, window, 0, nullptr);
     if (!m_gc)
-        throw std::runtime_error("Cannot draw in the window");
+        throw base::Error(base::ErrorKind::System, "Cannot draw in the window");
     if (wanted == Transport::SharedMemory && XShmQueryExtension(display)) {
         m_transport = Transport::SharedMemory;
         m_completionType = XShmGetEventBase(display) + ShmCompletion;
@@ -208,8 +208,6 @@ int X11Presenter::freeBuffer()
         // Both are being read: once the server has answered, it has done
         // every put sent before. Their completion events stay queued and
         // are taken as stale later.
-        if (m_onServerWait)
-            m_onServerWait();
         XSync(m_display, False);
         for (Buffer& b : m_buffers)
             b.busy = false;
@@ -313,4 +311,4 @@ void X11Presenter::putCopied(const scene::FrameBuffer& frame, std::span<const sc
     }
 }
 
-} // namespace platform
+} // namespace platform::x11

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -15,7 +14,7 @@ struct _XGC;
 struct _XImage;
 union _XEvent;
 
-namespace platform {
+namespace platform::x11 {
 
 // Copies a pass's damage into an X window without waiting for the server.
 //
@@ -28,22 +27,18 @@ namespace platform {
 // into a free one and sent with XShmPutImage, and that buffer is busy until
 // the server's completion event says it has read it. The next present takes
 // the other one. Only when both are still being read does the program wait,
-// with XSync, so a buffer is never written while the server reads it.
+// with XSync, so a buffer is never written while the server reads it: one
+// request more than the puts (which is how a measurement counts the waits).
 // Elsewhere (a remote display, or a server without the extension) plain
 // XPutImage sends the pixels, which Xlib copies before it returns.
 class X11Presenter {
 public:
     enum class Transport { SharedMemory, Copy };
 
-    // Called each time both buffers were still being read, so that a present
-    // had to wait for the server (what a measurement of presenting counts).
-    using ServerWaitObserver = std::function<void()>;
-
-    // Checks the window's visual (throws std::runtime_error when the program
+    // Checks the window's visual (throws base::Error when the program
     // cannot draw on it) and sets up shared memory if the server offers it
     // and `wanted` allows it.
-    X11Presenter(_XDisplay* display, unsigned long window, Transport wanted = Transport::SharedMemory,
-        ServerWaitObserver onServerWait = {});
+    X11Presenter(_XDisplay* display, unsigned long window, Transport wanted = Transport::SharedMemory);
     ~X11Presenter();
     X11Presenter(const X11Presenter&) = delete;
     X11Presenter& operator=(const X11Presenter&) = delete;
@@ -93,9 +88,8 @@ private:
     int m_bufferWidth = 0;
     int m_bufferHeight = 0;
     int m_next = 0;
-    ServerWaitObserver m_onServerWait;
     std::vector<scene::Rect> m_clipped;
     std::vector<std::uint8_t> m_converted; // a rectangle in another layout, for XPutImage
 };
 
-} // namespace platform
+} // namespace platform::x11

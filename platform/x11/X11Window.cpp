@@ -1,5 +1,7 @@
 #include "platform/x11/X11Window.h"
 
+#include "base/Error.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -7,16 +9,15 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <stdexcept>
 #include <vector>
 
-namespace platform {
+namespace platform::x11 {
 
 namespace {
 
-std::runtime_error sdlError(const std::string& what)
+base::Error sdlError(const std::string& what)
 {
-    return std::runtime_error(what + ": " + SDL_GetError());
+    return base::Error(base::ErrorKind::System, what + ": " + SDL_GetError());
 }
 
 } // namespace
@@ -31,7 +32,7 @@ X11Window::X11Window(const app::WindowRequest& request)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(m_window, &info) || info.subsystem != SDL_SYSWM_X11) {
-        const std::runtime_error error = sdlError("The window is not an X11 window");
+        const base::Error error = sdlError("The window is not an X11 window");
         SDL_DestroyWindow(m_window);
         throw error;
     }
@@ -137,4 +138,4 @@ void X11Window::hide()
     SDL_HideWindow(m_window);
 }
 
-} // namespace platform
+} // namespace platform::x11

@@ -8,14 +8,14 @@
 struct SDL_Window;
 struct _XDisplay;
 
-namespace platform {
+namespace platform::x11 {
 
 // The program's top-level window: an SDL window and the X window under it,
 // with the X properties that SDL does not set as the program needs them.
 class X11Window {
 public:
     // Creates the window hidden, at the requested place and client size;
-    // throws std::runtime_error when it cannot.
+    // throws base::Error when it cannot.
     explicit X11Window(const app::WindowRequest& request);
     ~X11Window();
     X11Window(const X11Window&) = delete;
@@ -50,4 +50,4 @@ private:
     unsigned long m_xWindow = 0;
 };
 
-} // namespace platform
+} // namespace platform::x11

@@ -61,6 +61,8 @@ app::Program win32Program(platform::win32::ShowRequest show)
         .moduleOffset = moduleOffset,
         .pixelsPerInchAhead = platform::win32::systemPixelsPerInch,
         .lowerCase = platform::win32::lowerCase,
+        // stderr, where one is attached (a console, a log), as on the desktop.
+        .echo = [](const std::string& report) { std::cerr << report << std::endl; },
     });
 }
 

@@ -1,12 +1,16 @@
 // The shell's names and texts that need no window: application title,
-// module name and start-up error text.
+// module name, start-up error text, and the names of the program's errors.
 #include "app/Shell.h"
+#include "base/Error.h"
 #include "platform/posix/Locale.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,7 +33,7 @@ TEST(Shell, ApplicationTitleFromExecutableName)
         {"Ústí", "Ústí"},                      // the first character stays as it is
     };
     for (const Case& c : cases)
-        EXPECT_EQ(app::applicationTitle(c.path, platform::lowerCase), c.title) << c.path;
+        EXPECT_EQ(app::applicationTitle(c.path, platform::posix::lowerCase), c.title) << c.path;
     // Without the system's tables, letters beyond ASCII stay as they are.
     EXPECT_EQ(app::applicationTitle("PŘECHOD.EXE"), "PŘechod");
 }
@@ -59,5 +63,31 @@ TEST(Shell, StartupErrorText)
     for (const Case& c : cases)
         EXPECT_EQ(app::startupErrorText(c.kind, "prechod", c.address, c.message), c.text);
 }
+
+// Every kind of the program's errors, and the name a box gives it: the
+// system's own name where it has one, none (a box says "Exception") for the
+// rest. A kind that loses its name, or takes another's, shows here.
+TEST(Shell, EachErrorKindHasTheNameTheSystemGivesIt)
+{
+    using base::ErrorKind;
+    const std::vector<std::pair<ErrorKind, std::optional<std::string_view>>> cases{
+        {ErrorKind::Read, "EReadError"},
+        {ErrorKind::ResourceNotFound, "EResNotFound"},
+        {ErrorKind::ClassNotFound, "EClassNotFound"},
+        {ErrorKind::Component, "EComponentError"},
+        {ErrorKind::InvalidGraphic, "EInvalidGraphic"},
+        {ErrorKind::Font, "EFontError"},
+        {ErrorKind::OutOfResources, "EOutOfResources"},
+        {ErrorKind::Decode, std::nullopt},
+        {ErrorKind::Write, std::nullopt},
+        {ErrorKind::Usage, std::nullopt},
+        {ErrorKind::NoDisplay, std::nullopt},
+        {ErrorKind::System, std::nullopt},
+        {ErrorKind::Internal, std::nullopt},
+    };
+    for (const auto& [kind, name] : cases)
+        EXPECT_EQ(app::errorClassName(kind), name) << static_cast<int>(kind);
+}
+
 
 } // namespace

@@ -130,7 +130,7 @@ void PrintTo(const BackendRow& row, std::ostream* out)
 
 const BackendRow kBackends[] = {
     {"headless", [] { return std::optional<std::string>(); },
-        [] { return std::make_unique<platform::HeadlessBackend>(); }, false, false, nullptr},
+        [] { return std::make_unique<platform::headless::HeadlessBackend>(); }, false, false, nullptr},
 #ifdef _WIN32
     // Windows asks a program to end with WM_CLOSE to its windows, not with
     // a signal: tests/win32/test_close.sh covers it.
@@ -145,7 +145,7 @@ const BackendRow kBackends[] = {
                 return std::string("no display (the Xvfb run of this test covers it)");
             return std::nullopt;
         },
-        [] { return std::make_unique<platform::X11Backend>(); }, true, true,
+        [] { return std::make_unique<platform::x11::X11Backend>(); }, true, true,
         [] { return std::make_unique<X11ScreenReader>(); }},
 #endif
 };

@@ -50,7 +50,7 @@ public:
     void startTimer(TTimer& t) override
     {
         if (refuse)
-            throw Error("EOutOfResources", "Not enough timers available");
+            throw base::Error(base::ErrorKind::OutOfResources, "Not enough timers available");
         started.push_back(t.Name() + "/" + std::to_string(t.Interval()));
     }
     void stopTimer(TTimer&) override {}
@@ -63,7 +63,7 @@ std::string loadError(const std::string& description, TimerService* timers = nul
     prechod::TForm1 form({.textEngine = &text, .timerService = timers});
     try {
         loadFormFromText(form, description, resources);
-    } catch (const Error& e) {
+    } catch (const base::Error& e) {
         return e.what();
     }
     return "loaded";
@@ -81,9 +81,9 @@ TEST(Loader, MissingDescription)
     try {
         loadForm(form, none);
         FAIL() << "loaded without a description";
-    } catch (const Error& e) {
+    } catch (const base::Error& e) {
         EXPECT_STREQ(e.what(), "Resource TForm1 not found");
-        EXPECT_EQ(e.kind(), "EResNotFound");
+        EXPECT_EQ(e.kind(), base::ErrorKind::ResourceNotFound);
     }
 }
 
@@ -155,24 +155,24 @@ TEST(Loader, ErrorsKeepTheirKindAndOneContext)
     struct Case {
         const char* what;
         std::string description;
-        const char* kind;
+        base::ErrorKind kind;
         const char* message;
     };
     const std::vector<Case> cases{
-        {"unknown kind", withShape("  object Shape1: TWidget\n  end\n"), "EClassNotFound",
+        {"unknown kind", withShape("  object Shape1: TWidget\n  end\n"), base::ErrorKind::ClassNotFound,
             "Error reading Shape1: Class TWidget not found"},
         {"same name twice", withShape("  object Shape1: TShape\n  end\n  object Shape1: TShape\n  end\n"),
-            "EComponentError", "Error reading Shape1: A component named Shape1 already exists"},
+            base::ErrorKind::Component, "Error reading Shape1: A component named Shape1 already exists"},
         {"bad bitmap signature",
             withShape("  object Image1: TImage\n    Picture.Data = {07544269746D61700E0000005858000000000000000000000000}\n  end\n"),
-            "EInvalidGraphic", "Error reading Image1.Picture.Data: Bitmap image is not valid"},
+            base::ErrorKind::InvalidGraphic, "Error reading Image1.Picture.Data: Bitmap image is not valid"},
         {"missing picture file", withShape("  object Image1: TImage\n    Picture.Data = file 'nothing.bmp'\n  end\n"),
-            "EResNotFound", "Error reading Image1.Picture.Data: Resource nothing.bmp not found"},
-        {"component's heading cut short", withShape("  object Shape1 TShape\n  end\n"), "EReadError",
+            base::ErrorKind::ResourceNotFound, "Error reading Image1.Picture.Data: Resource nothing.bmp not found"},
+        {"component's heading cut short", withShape("  object Shape1 TShape\n  end\n"), base::ErrorKind::Read,
             "Error reading Form1: Line 4: ':' expected"},
         {"nested object", withShape("  object Shape1: TShape\n    object Shape2: TShape\n    end\n  end\n"),
-            "EReadError", "Error reading Shape1: Line 5: nested object not allowed in Shape1"},
-        {"unknown form property", withShape("  Foo = 1\n"), "EReadError", "Error reading Form1.Foo: Property Foo does not exist"},
+            base::ErrorKind::Read, "Error reading Shape1: Line 5: nested object not allowed in Shape1"},
+        {"unknown form property", withShape("  Foo = 1\n"), base::ErrorKind::Read, "Error reading Form1.Foo: Property Foo does not exist"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,7 +182,7 @@ TEST(Loader, ErrorsKeepTheirKindAndOneContext)
         try {
             loadFormFromText(form, c.description, resources);
             ADD_FAILURE() << "loaded";
-        } catch (const Error& e) {
+        } catch (const base::Error& e) {
             EXPECT_EQ(e.kind(), c.kind);
             EXPECT_STREQ(e.what(), c.message);
         }
@@ -349,7 +349,7 @@ std::string loadLoose(AnyComponentForm& form, const std::string& formProperties,
             "object Form1: TAnyComponentForm\n" + formProperties + "  object Shape1: TShape\n" + shapeProperties
                 + "  end\nend\n",
             resources);
-    } catch (const Error& e) {
+    } catch (const base::Error& e) {
         return e.what();
     }
     return "loaded";
@@ -475,7 +475,7 @@ TEST(Loader, SizesBeyondTheLimitsAreInvalidPropertyValues)
                     + "\n  end\nend\n",
                 resources);
             ADD_FAILURE() << height << " loaded";
-        } catch (const Error& e) {
+        } catch (const base::Error& e) {
             EXPECT_STREQ(e.what(), "Error reading Label1.Font.Height: Invalid property value") << height;
         }
     }
@@ -534,7 +534,7 @@ std::string createError(const std::string& description, int pixelsPerInch = 96)
     EditedDescription resources(description);
     try {
         prechod::createForm1({&resources, &text, nullptr, nullptr, pixelsPerInch});
-    } catch (const Error& e) {
+    } catch (const base::Error& e) {
         return e.what();
     }
     return "loaded";

@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as the scene description of Form1, with the
 // embedded pictures beside it. Loading must either give a complete form or
-// fail with scene::Error. A form that loads is then played as the headless
+// fail with base::Error. A form that loads is then played as the headless
 // story, through the program's own story session and loop on a virtual
 // clock: drawn whole once, then every tick due in the first 40 virtual
 // seconds, each redrawn. Text is measured by fixed numbers, so no font or
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         // Loads and draws the whole client area once, as the program does.
         play = std::make_unique<story::HeadlessStory>(text, story::HeadlessSetup{.resources = &resources});
-    } catch (const scene::Error&) {
+    } catch (const base::Error&) {
         return 0;
     }
     // Loaded means complete: every handler may rely on every field.

@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as the scene description of Form1, loaded and
 // nothing more. Loading must either give a complete form or fail with
-// scene::Error. Playing what loads is the other loader target's work; this
+// base::Error. Playing what loads is the other loader target's work; this
 // one spends every run on the loader, so it reaches many more descriptions
 // in the same time.
 //
@@ -87,7 +87,7 @@ fuzzing::FuzzResources resourcesFor(std::span<const std::uint8_t> description)
     });
 }
 
-// Loads `description`; null when the loader refuses it with scene::Error.
+// Loads `description`; null when the loader refuses it with base::Error.
 std::unique_ptr<prechod::TForm1> load(std::span<const std::uint8_t> description)
 {
     MeasuringTextEngine text;
@@ -97,7 +97,7 @@ std::unique_ptr<prechod::TForm1> load(std::span<const std::uint8_t> description)
     services.textEngine = &text;
     try {
         return prechod::createForm1(services);
-    } catch (const scene::Error&) {
+    } catch (const base::Error&) {
         return nullptr;
     }
 }

@@ -1,5 +1,5 @@
 // libFuzzer target: any bytes as a picture block. Reading must either give a
-// picture or fail with scene::Error; a picture read must draw, see-through
+// picture or fail with base::Error; a picture read must draw, see-through
 // and not, at its own size and scaled, into a clipped frame buffer, and
 // stretched over a box too large to keep its samples.
 #include "scene/Error.h"
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<scene::Picture> picture;
     try {
         picture = scene::readPictureBlock({data, size});
-    } catch (const scene::Error&) {
+    } catch (const base::Error&) {
         return 0;
     }
     if (!picture)

@@ -13,8 +13,11 @@
 #include <png.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -123,6 +126,70 @@ TEST(ThemeIcon, OneImageNearASizeIsThatImageOfAllOfThem)
         EXPECT_EQ(one[0].width, all[c.index].width) << c.size;
         EXPECT_EQ(one[0].height, all[c.index].height) << c.size;
         EXPECT_EQ(one[0].pixels, all[c.index].pixels) << c.size;
+    }
+}
+
+// What the window gets when an icon resource is missing or damaged, and what
+// it hears of it: one note a failure, through the program's echo and
+// nowhere else (nothing on stderr).
+TEST(ThemeIcon, AMissingOrDamagedIconFallsBackAndSaysSoThroughTheEchoAlone)
+{
+    const prechod::EmbeddedResources embedded;
+    const auto bytesOf = [&embedded](std::string_view name) {
+        const auto bytes = embedded.find(name);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    };
+    class Entries final : public scene::Resources {
+    public:
+        std::map<std::string, std::string, std::less<>> entries;
+        std::optional<std::span<const std::uint8_t>> find(std::string_view name) const override
+        {
+            const auto it = entries.find(name);
+            if (it == entries.end())
+                return std::nullopt;
+            return std::span(reinterpret_cast<const std::uint8_t*>(it->second.data()), it->second.size());
+        }
+    };
+    const std::string damaged = "\0\0\1\0"; // an icon directory cut short
+    const std::string takesMain = "; the window takes MAINICON only";
+    const std::string keepsDefault = "; the window keeps the default icon";
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string, std::less<>> entries;
+        std::vector<std::pair<int, int>> sizes;
+        std::vector<std::pair<std::string, std::string>> notes; // each one's start and end
+    };
+    const std::vector<Case> cases{
+        {"both there", {{"THEMEICONS", bytesOf("THEMEICONS")}, {"MAINICON", bytesOf("MAINICON")}},
+            {{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}, {}},
+        {"every size missing", {{"MAINICON", bytesOf("MAINICON")}}, {{32, 32}},
+            {{"THEMEICONS: resource not found", takesMain}}},
+        {"every size damaged", {{"THEMEICONS", damaged}, {"MAINICON", bytesOf("MAINICON")}}, {{32, 32}},
+            {{"THEMEICONS: ", takesMain}}},
+        {"both missing", {}, {},
+            {{"THEMEICONS: resource not found", takesMain}, {"MAINICON: resource not found", keepsDefault}}},
+        {"the fallback damaged too", {{"THEMEICONS", damaged}, {"MAINICON", damaged}}, {},
+            {{"THEMEICONS: ", takesMain}, {"MAINICON: ", keepsDefault}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Entries resources;
+        resources.entries = c.entries;
+        std::vector<std::string> notes;
+        testing::internal::CaptureStderr();
+        const std::vector<app::WindowIcon> icons = program::resourceIcons(resources, "THEMEICONS", "MAINICON",
+            std::nullopt, [&notes](const std::string& note) { notes.push_back(note); });
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        std::vector<std::pair<int, int>> sizes;
+        for (const app::WindowIcon& icon : icons)
+            sizes.emplace_back(icon.width, icon.height);
+        EXPECT_EQ(sizes, c.sizes);
+        ASSERT_EQ(notes.size(), c.notes.size());
+        for (std::size_t i = 0; i < notes.size(); ++i) {
+            const auto& [start, end] = c.notes[i];
+            EXPECT_EQ(notes[i].rfind(start, 0), 0u) << notes[i];
+            EXPECT_TRUE(notes[i].size() >= start.size() + end.size() && notes[i].ends_with(end)) << notes[i];
+        }
     }
 }
 

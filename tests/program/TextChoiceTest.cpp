@@ -73,8 +73,8 @@ TEST(TextChoice, TheBakedCaptionsWhereTheDensityWasBakedTheLiveEngineElsewhere)
             try {
                 program::textEngineFor(c.pixelsPerInch, captions, live);
                 ADD_FAILURE() << "no error";
-            } catch (const scene::Error& e) {
-                EXPECT_EQ(e.kind(), "EFontError");
+            } catch (const base::Error& e) {
+                EXPECT_EQ(e.kind(), base::ErrorKind::Font);
             }
             continue;
         }

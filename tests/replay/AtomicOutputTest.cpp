@@ -65,9 +65,13 @@ TEST(AtomicOutput, TheTargetChangesOnlyOnCommit)
     ASSERT_NO_THROW(out.open(target));
     write(out, "new picture");
     std::fflush(out.file());
-    // Written beside it, hidden, while the old file stays as it was.
-    EXPECT_EQ(fs::path(out.temporaryPath()).parent_path(), dir);
-    EXPECT_EQ(fs::path(out.temporaryPath()).filename().string().rfind(".story.gif.", 0), 0u) << out.temporaryPath();
+    // Written beside it, hidden, while the old file stays as it was: the
+    // folder holds the target and one hidden file with the new bytes.
+    const std::vector<std::string> whileOpen = listing(dir);
+    ASSERT_EQ(whileOpen.size(), 2u);
+    EXPECT_EQ(whileOpen[0].rfind(".story.gif.", 0), 0u) << whileOpen[0];
+    EXPECT_EQ(contents(dir / whileOpen[0]), "new picture");
+    EXPECT_EQ(whileOpen[1], "story.gif");
     EXPECT_EQ(contents(target), "old");
     ASSERT_NO_THROW(out.commit());
     EXPECT_EQ(contents(target), "new picture");

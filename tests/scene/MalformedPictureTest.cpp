@@ -111,7 +111,7 @@ TEST(MalformedPictures, ReadingEachFailsWithItsMessage)
         try {
             scene::readPictureBlock(readFile(f));
             ADD_FAILURE() << name << ": read without error";
-        } catch (const scene::Error& e) {
+        } catch (const base::Error& e) {
             EXPECT_EQ(std::string(e.what()), expected.at(name)) << name;
         }
     }
@@ -128,7 +128,7 @@ TEST(MalformedPictures, LoadingEachStopsWithTheLoadersMessage)
         try {
             loadImage(form, readFile(f));
             ADD_FAILURE() << name << ": loaded without error";
-        } catch (const scene::Error& e) {
+        } catch (const base::Error& e) {
             EXPECT_EQ(std::string(e.what()), "Error reading Image1.Picture.Data: " + expected.at(name)) << name;
         }
     }
@@ -142,9 +142,9 @@ TEST(MalformedPictures, BadSignatureThroughTheLoader)
     try {
         loadImage(form, block);
         FAIL() << "loaded without error";
-    } catch (const scene::Error& e) {
+    } catch (const base::Error& e) {
         EXPECT_STREQ(e.what(), "Error reading Image1.Picture.Data: Bitmap image is not valid");
-        EXPECT_EQ(e.kind(), "EInvalidGraphic");
+        EXPECT_EQ(e.kind(), base::ErrorKind::InvalidGraphic);
     }
 }
 

@@ -93,7 +93,7 @@ std::string errorOf(const Bytes& block)
 {
     try {
         scene::readPictureBlock(block);
-    } catch (const scene::Error& e) {
+    } catch (const base::Error& e) {
         return e.what();
     }
     return "no error";
@@ -358,14 +358,14 @@ TEST(PictureReader, ErrorsHaveTheSystemsKinds)
     try {
         scene::readPictureBlock(truncated(kBlock3x2, 20));
         FAIL() << "no error";
-    } catch (const scene::Error& e) {
-        EXPECT_EQ(e.kind(), "EReadError");
+    } catch (const base::Error& e) {
+        EXPECT_EQ(e.kind(), base::ErrorKind::Read);
     }
     try {
         scene::readPictureBlock(patched(kBlock3x2, 13, 'N', 1));
         FAIL() << "no error";
-    } catch (const scene::Error& e) {
-        EXPECT_EQ(e.kind(), "EInvalidGraphic");
+    } catch (const base::Error& e) {
+        EXPECT_EQ(e.kind(), base::ErrorKind::InvalidGraphic);
     }
 }
 

@@ -69,7 +69,7 @@ public:
     std::vector<std::string> errors;
 
 private:
-    platform::HeadlessBackend m_inner;
+    platform::headless::HeadlessBackend m_inner;
 };
 
 app::WindowEvents hidden(bool isHidden)
@@ -416,7 +416,7 @@ TEST(KeptElements, NoHandlerChangesThemOverHours)
         SCOPED_TRACE(clock.granularityMs);
         const scene::TForm* form = nullptr;
         KeptWatch watch(form);
-        platform::HeadlessBackend backend(ms(clock.granularityMs));
+        platform::headless::HeadlessBackend backend(ms(clock.granularityMs));
         app::StorySession session(backend, prechod::createForm1, {.textEngine = &sharedTextEngine(), .observer = &watch});
         form = &session.form();
         session.loop().addObserver(watch);

@@ -34,7 +34,7 @@ public:
 class PassRecorder final : public app::Backend {
 public:
     const app::Clock& clock() const override { return m_inner.clock(); }
-    platform::VirtualClock& virtualClock() { return m_inner.virtualClock(); }
+    platform::headless::VirtualClock& virtualClock() { return m_inner.virtualClock(); }
     int pixelsPerInch() override { return m_inner.pixelsPerInch(); }
     bool terminationRequested() override { return m_inner.terminationRequested(); }
     void createWindow(const app::WindowRequest& request) override { m_inner.createWindow(request); }
@@ -65,7 +65,7 @@ public:
     std::vector<scene::TColor> lampWhenPresented;
 
 private:
-    platform::HeadlessBackend m_inner;
+    platform::headless::HeadlessBackend m_inner;
 };
 
 // A form with timers and one lamp, run by the loop on a virtual clock. Every
@@ -135,7 +135,7 @@ struct Bench {
     void runUntil(std::int64_t ms) { loop.run(milliseconds(ms)); }
 
     PassRecorder backend;
-    platform::VirtualClock& clock;
+    platform::headless::VirtualClock& clock;
     testing_support::LoopHooks hooks;
     testing_support::PresentCounter presented;
     app::EventLoop loop;
@@ -384,7 +384,7 @@ TEST(EventLoop, CoarseClockRoundsIntervalsUp)
         std::uint32_t ms;
         app::Duration expected;
     };
-    platform::VirtualClock coarse(15'625'000);
+    platform::headless::VirtualClock coarse(15'625'000);
     for (Case c : std::vector<Case>{{10, 15'625'000}, {70, 78'125'000}, {100, 109'375'000}, {2500, milliseconds(2500)},
              {5000, milliseconds(5000)}, {0, 0}}) {
         SCOPED_TRACE(c.ms);
@@ -429,15 +429,17 @@ TEST(EventLoop, ADrawingErrorIsShownLikeAHandlersAndTheLoopGoesOn)
 TEST(EventLoop, AnErrorBoxComesAfterAPresentOfWhatThePassHasDrawn)
 {
     // The box waits for a click: the window behind it shows the lamp that
-    // the tick before turned red, and nothing is presented twice.
+    // the tick before turned red, and nothing is presented twice. The
+    // program's echo hears the box's text first, as the box shows it.
     Bench b;
     b.loop.setApplicationTitle("Prechod");
+    b.loop.setErrorEcho([&b](const std::string& report) { b.backend.passes.push_back("echo " + report); });
     b.addTimer("Lamp", 100, true, [&] { b.lamp->setBrushColor(scene::clRed); });
     b.addTimer("Fail", 100, true, [] { throw std::runtime_error("Division by zero"); });
     b.backend.passes.clear();
     b.backend.lampWhenPresented.clear();
     b.runUntil(100);
-    EXPECT_EQ(b.backend.passes, (Lines{"wait", "present", "error"}));
+    EXPECT_EQ(b.backend.passes, (Lines{"wait", "present", "echo Prechod: Division by zero.", "error"}));
     EXPECT_EQ(b.backend.lampWhenPresented, (std::vector<scene::TColor>{scene::clRed}));
     EXPECT_EQ(b.backend.errors(), (Lines{"Prechod: Division by zero."}));
 }

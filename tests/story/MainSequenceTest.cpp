@@ -5,6 +5,7 @@
 #include "app/MainSequence.h"
 #include "app/Trace.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/template/TemplateBackend.h"
 #include "prechod/Resources.h"
 #include "prechod/TForm1.h"
 #include "scene/Error.h"
@@ -20,7 +21,7 @@ namespace {
 // backend the test keeps, so that the test can look at it afterwards.
 class Borrowed final : public app::Backend {
 public:
-    explicit Borrowed(platform::HeadlessBackend& inner)
+    explicit Borrowed(platform::headless::HeadlessBackend& inner)
         : m_inner(inner)
     {
     }
@@ -46,15 +47,21 @@ public:
             presented(frame, damage.rects());
         m_inner.present(frame, damage);
     }
-    void showError(const std::string& title, const std::string& text) override { m_inner.showError(title, text); }
+    void showError(const std::string& title, const std::string& text) override
+    {
+        if (log)
+            log->push_back("box " + title + ": " + text);
+        m_inner.showError(title, text);
+    }
 
     int terminateAtLook = 0;
+    std::vector<std::string>* log = nullptr; // hears every box shown
     int* shows = nullptr; // counts the calls of showWindow()
     // Sees every picture handed to the screen.
     std::function<void(const scene::FrameBuffer&, std::span<const scene::Rect>)> presented;
 
 private:
-    platform::HeadlessBackend& m_inner;
+    platform::headless::HeadlessBackend& m_inner;
     int m_looks = 0;
 };
 
@@ -76,7 +83,7 @@ public:
 };
 
 
-int runHeadless(platform::HeadlessBackend& backend, scene::FormFactory createForm, app::ProgramHooks hooks = {},
+int runHeadless(platform::headless::HeadlessBackend& backend, scene::FormFactory createForm, app::ProgramHooks hooks = {},
     std::function<void(Borrowed&)> prepare = {}, std::function<void(app::Program&)> adjust = {})
 {
     app::Program program{
@@ -108,7 +115,7 @@ TEST(MainSequence, PlaysUntilTheEndAndExitsWith0)
 {
     for (const bool ahead : {false, true}) {
         SCOPED_TRACE(ahead ? "prepared ahead" : "prepared in turn");
-        platform::HeadlessBackend backend;
+        platform::headless::HeadlessBackend backend;
         std::vector<std::string> lines;
         // By due moments, as the replay tool writes it: after "Happy End" the
         // ticks are batched and handled later than they fell due.
@@ -147,30 +154,43 @@ TEST(MainSequence, AStartUpErrorShowsTheApplicationErrorBoxAndExitsWith1)
         std::string box;
     };
     const std::vector<Case> cases{
-        {[] { throw scene::Error("EFontError", "No face"); }, "Exception EFontError in module prechod at "},
+        {[] { throw base::Error(base::ErrorKind::Font, "No face"); }, "Exception EFontError in module prechod at "},
+        {[] { throw base::Error(base::ErrorKind::Read, "Stream read error"); }, "Exception EReadError in module prechod at "},
+        // The program's own kinds with no name of the system's are called
+        // Exception, as what comes from outside them is.
+        {[] { throw base::Error(base::ErrorKind::System, "Cannot create the window: no visual"); },
+            "Exception Exception in module prechod at "},
         {[] { throw std::runtime_error("Cannot create the window"); }, "Exception Exception in module prechod at 00000000.\nCannot create the window."},
         {[] { throw std::bad_alloc(); }, "Exception EOutOfMemory in module prechod at 00000000.\nOut of memory."},
     };
     for (const bool ahead : {false, true}) {
         for (const Case& c : cases) {
-            platform::HeadlessBackend backend;
+            platform::headless::HeadlessBackend backend;
+            // The echo hears the box's text, before the box shows.
+            std::vector<std::string> log;
             const int rc = runHeadless(
                 backend,
                 [&c](const scene::FormServices&) -> std::unique_ptr<scene::TForm> {
                     c.fail();
                     return nullptr;
                 },
-                {}, {}, ahead ? preparedAhead : nullptr);
+                {}, [&log](Borrowed& borrowed) { borrowed.log = &log; },
+                [&log, ahead](app::Program& program) {
+                    if (ahead)
+                        preparedAhead(program);
+                    program.echo = [&log](const std::string& report) { log.push_back("echo " + report); };
+                });
             EXPECT_EQ(rc, 1);
             ASSERT_EQ(backend.errors().size(), 1u);
             EXPECT_EQ(backend.errors()[0].rfind("Application Error: " + c.box, 0), 0u) << backend.errors()[0];
+            EXPECT_EQ(log, (std::vector<std::string>{"echo " + backend.errors()[0], "box " + backend.errors()[0]}));
         }
     }
 }
 
 TEST(MainSequence, PreparedAheadTheStoryLoadsOnAThreadOfItsOwnAtTheDensityReadWithoutTheBackend)
 {
-    platform::HeadlessBackend backend; // says 96 dpi
+    platform::headless::HeadlessBackend backend; // says 96 dpi
     std::thread::id loadedOn;
     int loadedAt = 0;
     app::ProgramHooks hooks;
@@ -195,7 +215,7 @@ TEST(MainSequence, ATerminationRequestDuringStartUpEndsItWith0WithoutShowingTheW
     // exists (its timers count), once the window exists, and just before it
     // is shown. A request seen at any of them ends the program there.
     for (int look = 1; look <= 5; ++look) {
-        platform::HeadlessBackend backend;
+        platform::headless::HeadlessBackend backend;
         std::vector<std::string> lines;
         app::TraceRecorder trace(app::formatMs, [&lines](const std::string& line) { lines.push_back(line); });
         app::ProgramHooks hooks;
@@ -225,7 +245,7 @@ constexpr scene::Pixel kUntouched = 0x123456;
 
 TEST(MainSequence, TheFirstShowPresentsThePictureTheSessionComposed)
 {
-    platform::HeadlessBackend backend;
+    platform::headless::HeadlessBackend backend;
     testing_support::LoopHooks loop;
     app::ProgramHooks hooks;
     hooks.until = app::milliseconds(2499); // up to just before the first tick
@@ -282,7 +302,7 @@ TEST(MainSequence, TheSystemsAnswersComeThroughTheProgram)
     // The icon, the executable's path when argv[0] is empty, and where an
     // error's address lies: each as the program hands it in, none from
     // app/ itself.
-    platform::HeadlessBackend backend;
+    platform::headless::HeadlessBackend backend;
     std::vector<std::pair<int, int>> iconSizes;
     app::ProgramHooks hooks;
     hooks.until = app::milliseconds(0);
@@ -306,38 +326,69 @@ TEST(MainSequence, TheSystemsAnswersComeThroughTheProgram)
     EXPECT_EQ(iconSizes, (std::vector<std::pair<int, int>>{{2, 3}, {4, 1}}));
     EXPECT_EQ(backend.window().applicationTitle, "Prechod2");
 
-    platform::HeadlessBackend failing;
+    platform::headless::HeadlessBackend failing;
     program.openBackend = [&failing] { return std::make_unique<Borrowed>(failing); };
     program.createForm = [](const scene::FormServices&) -> std::unique_ptr<scene::TForm> {
-        throw scene::Error("EFontError", "No face");
+        throw base::Error(base::ErrorKind::Font, "No face");
     };
     EXPECT_EQ(app::runProgram(program, 0, argv), 1);
     ASSERT_EQ(failing.errors().size(), 1u);
     EXPECT_EQ(failing.errors()[0], "Application Error: Exception EFontError in module Prechod2 at 00001234.\nNo face.");
 }
 
-TEST(MainSequence, NoDisplayExitsWith1WithoutABox)
+// Whatever keeps the backend from opening ends the program with one line,
+// "<module>: <the real cause>", and exit code 1; there is no box to show.
+// The line goes to the program's echo alone: the main sequence writes
+// nothing to stderr itself.
+TEST(MainSequence, ABackendThatCannotOpenEndsWithOneLineAndExitCode1)
 {
-    const app::Program program{
-        .openBackend = []() -> std::unique_ptr<app::Backend> { throw app::BackendUnavailable("cannot open the X display"); },
-        .makeTextEngine = [](int) { return std::make_unique<SharedText>(); },
-        .createForm = prechod::createForm1,
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        std::string line;
     };
-    char name[] = "prechod";
-    char* argv[] = {name, nullptr};
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(app::runProgram(program, 1, argv), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "prechod: cannot open the X display\n");
+    const std::vector<Case> cases{
+        {"no display", [] { throw app::BackendUnavailable("cannot open the X display"); },
+            "prechod: cannot open the X display"},
+        {"no descriptor for the timer",
+            [] { throw base::Error(base::ErrorKind::System, "Cannot create a timer: Too many open files"); },
+            "prechod: Cannot create a timer: Too many open files"},
+        {"a failure from outside the program's errors", [] { throw std::runtime_error("Cannot watch a descriptor"); },
+            "prechod: Cannot watch a descriptor"},
+        {"no memory", [] { throw std::bad_alloc(); }, "prechod: Out of memory"},
+        // Where a new backend starts: built as it is, it opens as no display.
+        {"the template backend, not filled in", [] { platform::template_::TemplateBackend backend; },
+            "prechod: the template backend opens no window: copy platform/template/ and fill it in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> reports;
+        app::Program program{
+            .openBackend = [&c]() -> std::unique_ptr<app::Backend> {
+                c.fail();
+                return nullptr;
+            },
+            .makeTextEngine = [](int) { return std::make_unique<SharedText>(); },
+            .createForm = prechod::createForm1,
+            .echo = [&reports](const std::string& report) { reports.push_back(report); },
+        };
+        char name[] = "prechod";
+        char* argv[] = {name, nullptr};
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(app::runProgram(program, 1, argv), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(reports, std::vector<std::string>{c.line});
 
-    // Loading ahead failed too: the missing display is what is said.
-    app::Program ahead = program;
-    preparedAhead(ahead);
-    ahead.createForm = [](const scene::FormServices&) -> std::unique_ptr<scene::TForm> {
-        throw scene::Error("EFontError", "No face");
-    };
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(app::runProgram(ahead, 1, argv), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "prechod: cannot open the X display\n");
+        // Loading ahead failed too: what kept the backend from opening is
+        // what is said.
+        reports.clear();
+        preparedAhead(program);
+        program.createForm = [](const scene::FormServices&) -> std::unique_ptr<scene::TForm> {
+            throw base::Error(base::ErrorKind::Font, "No face");
+        };
+        EXPECT_EQ(app::runProgram(program, 1, argv), 1);
+        EXPECT_EQ(reports, std::vector<std::string>{c.line});
+    }
 }
 
 } // namespace

@@ -20,7 +20,7 @@ using testing_support::ms;
 
 TEST(StorySession, TimersEnabledWhileLoadingStartWhenTheSessionIsMade)
 {
-    platform::HeadlessBackend backend;
+    platform::headless::HeadlessBackend backend;
     app::PreparedStory prepared(prechod::createForm1, {.textEngine = &testing_support::sharedTextEngine()});
     // The first picture is there before any clock runs.
     const scene::FrameBuffer unstarted = testing_support::Story().frame;

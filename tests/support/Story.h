@@ -47,9 +47,9 @@ struct Story {
     ::story::HeadlessStory headless;
     PresentCounter presented;
     LoopHooks hooks;
-    platform::HeadlessBackend& backend = headless.backend();
+    platform::headless::HeadlessBackend& backend = headless.backend();
     app::StorySession& session = headless.session();
-    platform::VirtualClock& clock = headless.clock();
+    platform::headless::VirtualClock& clock = headless.clock();
     app::EventLoop& loop = headless.loop();
     scene::FrameBuffer& frame = headless.frame();
     prechod::TForm1* form = &headless.form();

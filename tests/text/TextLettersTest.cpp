@@ -66,8 +66,8 @@ TEST(TextLetters, ALetterNoFaceHasIsAFontErrorNamingTheFont)
     try {
         text::findFace("MS Sans Serif", false, false, {U'a', kNoFaceHasIt});
         FAIL() << "a face was found";
-    } catch (const scene::Error& e) {
-        EXPECT_EQ(e.kind(), "EFontError");
+    } catch (const base::Error& e) {
+        EXPECT_EQ(e.kind(), base::ErrorKind::Font);
         EXPECT_NE(std::string(e.what()).find("\"MS Sans Serif\""), std::string::npos) << e.what();
     }
 }
@@ -81,7 +81,7 @@ TEST(TextLetters, ACaptionToldLaterMakesTheEngineChooseAgain)
     const scene::FontKey font{"MS Sans Serif", 11};
     EXPECT_GT(engine.measure(font, "0").lineHeight, 0);
     engine.willDraw(font, "x\xF4\x8F\xBF\xBD"); // "x" and U+10FFFD in UTF-8
-    EXPECT_THROW(engine.measure(font, "0"), scene::Error);
+    EXPECT_THROW(engine.measure(font, "0"), base::Error);
     // Another name keeps its own letters.
     EXPECT_GT(engine.measure({"Arial", 11}, "0").lineHeight, 0);
 }

@@ -74,7 +74,7 @@ TEST(BakedText, EachDensityBakedDrawsTheSameFramesAndOnlyThere)
         text::TtfTextEngine live;
         for (std::int64_t ms : {0, 22800, 34000})
             EXPECT_TRUE(frameAt(baked, ms, dpi) == frameAt(live, ms, dpi)) << ms;
-        EXPECT_THROW(frameAt(baked, 0, 96), scene::Error);
+        EXPECT_THROW(frameAt(baked, 0, 96), base::Error);
     }
 }
 
@@ -94,8 +94,8 @@ TEST(BakedText, ALineThatWasNotBakedIsAFontError)
             else
                 baked.measure(font, c.text);
             ADD_FAILURE() << "no error";
-        } catch (const scene::Error& e) {
-            EXPECT_EQ(e.kind(), "EFontError");
+        } catch (const base::Error& e) {
+            EXPECT_EQ(e.kind(), base::ErrorKind::Font);
             EXPECT_NE(std::string(e.what()).find("No glyphs were baked"), std::string::npos) << e.what();
         }
     }
@@ -138,7 +138,7 @@ TEST(BakedText, DamagedBytesAreAnErrorNeverARead)
         damaged.push_back({"cut to " + std::to_string(n) + " bytes", {good.begin(), good.begin() + n}});
     for (const auto& [what, bytes] : damaged) {
         SCOPED_TRACE(what);
-        EXPECT_THROW(text::readBakedText(bytes), scene::Error);
+        EXPECT_THROW(text::readBakedText(bytes), base::Error);
     }
 }
 

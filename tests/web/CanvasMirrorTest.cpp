@@ -10,7 +10,7 @@
 
 namespace {
 
-using platform::CanvasMirror;
+using platform::web::CanvasMirror;
 using scene::FrameBuffer;
 using scene::Rect;
 

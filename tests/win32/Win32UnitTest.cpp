@@ -15,9 +15,34 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cwchar>
+
 namespace {
 
 using platform::win32::ShowRequest;
+
+// The window of this thread with that title, as a user finds it by its
+// title; none without one.
+HWND threadWindowTitled(const wchar_t* title)
+{
+    struct Search {
+        const wchar_t* title;
+        HWND found = nullptr;
+    } search{title};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM param) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(param);
+            wchar_t text[64] = {};
+            GetWindowTextW(window, text, 64);
+            if (std::wcscmp(text, s.title) != 0)
+                return TRUE;
+            s.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
 
 TEST(ShowRequest, EachShowCommandAsTheLauncherMeantIt)
 {
@@ -88,12 +113,10 @@ TEST(TimerWait, ReturnsAtTheDeadlineNotBefore)
         // It slept, and the timer woke it.
         EXPECT_EQ(wait.wait(deadline), platform::win32::TimerWait::Wake::Timer) << ms << " ms";
         EXPECT_GE(clock.now(), deadline) << ms << " ms";
-        EXPECT_GE(wait.lastDeadlineWake(), deadline) << ms << " ms";
     }
     // A deadline already past returns at once, without sleeping.
     const app::Time past = clock.now() - app::milliseconds(5);
     EXPECT_EQ(wait.wait(past), platform::win32::TimerWait::Wake::Deadline);
-    EXPECT_GE(wait.lastDeadlineWake(), past + app::milliseconds(5));
 }
 
 TEST(TimerWait, AMessageEndsTheWaitEarlyAlsoWithoutADeadline)
@@ -125,7 +148,8 @@ TEST(DensityChange, KeepsTheClientSizeCentresOnTheSuggestionAndRepaints)
     backend.createWindow({.caption = "Form1", .left = 200, .top = 126, .clientWidth = 536, .clientHeight = 403,
         .applicationTitle = "prechod"});
     backend.showWindow();
-    const HWND form = backend.formWindow();
+    const HWND form = threadWindowTitled(L"Form1");
+    ASSERT_NE(form, nullptr);
     const auto settle = [&backend] {
         for (int i = 0; i < 20; ++i) {
             backend.pollEvents();

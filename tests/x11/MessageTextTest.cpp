@@ -38,7 +38,7 @@ const WrapCase kWrapCases[] = {
 TEST(MessageText, WrapsEachLineToTheWidth)
 {
     for (const WrapCase& c : kWrapCases)
-        EXPECT_EQ(platform::wrapLines(c.text, c.maxWidth, tenPerCharacter), c.expected) << c.what;
+        EXPECT_EQ(platform::x11::wrapLines(c.text, c.maxWidth, tenPerCharacter), c.expected) << c.what;
 }
 
 // The start-up error of an 8-bit display, as long as reasons get: every
@@ -48,7 +48,7 @@ TEST(MessageText, LongReasonFitsAndKeepsEveryWord)
     std::string reason = "The display has 8 bits per pixel (a colour map); the program draws only on displays of 15, 16, "
                          "24 or 32 bits per pixel in true colour. Choose another display depth.";
     for (int width : {100, 300, 640}) {
-        const std::string wrapped = platform::wrapLines(reason, width, tenPerCharacter);
+        const std::string wrapped = platform::x11::wrapLines(reason, width, tenPerCharacter);
         std::istringstream lines(wrapped);
         std::string line, joined;
         while (std::getline(lines, line)) {

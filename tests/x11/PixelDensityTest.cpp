@@ -19,7 +19,7 @@ TEST(PixelDensity, XftDpiSetting)
         {"-96", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::parsePixelsPerInch(c.value), c.dpi) << '"' << c.value << '"';
+        EXPECT_EQ(platform::x11::parsePixelsPerInch(c.value), c.dpi) << '"' << c.value << '"';
 }
 
 } // namespace

@@ -105,8 +105,8 @@ TEST(TextModule, AModuleThatIsNotRightIsAnErrorNamingIt)
         try {
             program::openTextModule(c.path);
             ADD_FAILURE() << "opened";
-        } catch (const scene::Error& e) {
-            EXPECT_EQ(e.kind(), "EFontError");
+        } catch (const base::Error& e) {
+            EXPECT_EQ(e.kind(), base::ErrorKind::Font);
             const std::string message = e.what();
             EXPECT_EQ(message.rfind("Cannot load the text engine " + c.path + ": ", 0), 0u) << message;
             EXPECT_NE(message.find(c.reason), std::string::npos) << message;
@@ -121,8 +121,8 @@ TEST(TextModule, ANameWithoutAFolderIsNeverSearchedFor)
         try {
             program::openTextModule(path);
             ADD_FAILURE() << "opened";
-        } catch (const scene::Error& e) {
-            EXPECT_EQ(e.kind(), "EFontError");
+        } catch (const base::Error& e) {
+            EXPECT_EQ(e.kind(), base::ErrorKind::Font);
             EXPECT_NE(std::string(e.what()).find("the program's own folder is unknown"), std::string::npos) << e.what();
         }
     }

@@ -65,10 +65,18 @@ int main(int argc, char** argv)
     XEvent event;
     XWindowEvent(display, window, ExposureMask, &event);
 
-    using Transport = platform::X11Presenter::Transport;
+    using Transport = platform::x11::X11Presenter::Transport;
+    platform::x11::X11Presenter presenter(display, window, shared ? Transport::SharedMemory : Transport::Copy);
+    // A present that waited for the server sent one request more than its
+    // puts: the round trip of XSync. (Only a shared put is one request a
+    // rectangle; the copied ones never wait.)
     unsigned long long waits = 0;
-    platform::X11Presenter presenter(
-        display, window, shared ? Transport::SharedMemory : Transport::Copy, [&waits] { ++waits; });
+    const auto present = [&](const scene::FrameBuffer& frame, const scene::Rect& r) {
+        const unsigned long before = NextRequest(display);
+        presenter.present(frame, scene::Region(r));
+        if (presenter.transport() == Transport::SharedMemory && NextRequest(display) - before > 1)
+            ++waits;
+    };
     const scene::FrameBuffer a(kWidth, kHeight, scene::clRed);
     const scene::FrameBuffer b(kWidth, kHeight, scene::clLime);
     const scene::FrameBuffer c(kWidth, kHeight, scene::clBlue);
@@ -91,11 +99,11 @@ int main(int argc, char** argv)
         XUngrabServer(holder);
         XFlush(holder);
     });
-    presenter.present(a, scene::Region(all));
+    present(a, all);
     XCopyArea(display, window, snapshot, gc, 0, 0, kWidth, kHeight, 0, 0);
-    presenter.present(b, scene::Region(part));
+    present(b, part);
     const auto before = std::chrono::steady_clock::now();
-    presenter.present(c, scene::Region(all));
+    present(c, all);
     const auto took = std::chrono::steady_clock::now() - before;
     XSync(display, False);
     release.join();

@@ -9,7 +9,7 @@
 int main()
 {
     try {
-        platform::X11Backend backend;
+        platform::x11::X11Backend backend;
         backend.createWindow({"Probe", 200, 126, 536, 403, "probe", {}});
         backend.showWindow();
         for (;;) {

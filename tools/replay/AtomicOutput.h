@@ -28,8 +28,6 @@ public:
 
     std::FILE* file() const { return m_file; }
     const std::string& path() const { return m_path; }
-    // Where the bytes go until commit(); empty for standard output.
-    const std::string& temporaryPath() const { return m_temporary; }
 
     // Flushes and closes the file and renames it into place. On failure the
     // temporary file is removed and image::WriteError says why; the target is

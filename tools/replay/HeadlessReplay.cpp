@@ -62,7 +62,7 @@ struct Play {
     void runTo(app::Time t) { story.loop().run(origin + t); }
 
     ::story::HeadlessStory headless;
-    platform::HeadlessBackend& backend = headless.backend();
+    platform::headless::HeadlessBackend& backend = headless.backend();
     app::StorySession& story = headless.session();
     app::Time origin = headless.origin();
 };

@@ -15,7 +15,7 @@ namespace replay {
 // WebP and the video the options ask for through `outputs` (the caller
 // commits them).
 // Shows progress on stderr when it belongs there. Throws (UsageError when
-// --scale makes the pictures too large, scene::Error, std::runtime_error,
+// --scale makes the pictures too large, base::Error, std::runtime_error,
 // Interrupted) when something cannot be done.
 // How long the whole story lasts at the options' density: "Happy End"
 // shows, then stays a while (34 000 ms at 96 dpi). Found by playing on the

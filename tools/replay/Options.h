@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Clock.h"
+#include "base/Error.h"
 #include "scene/Types.h"
 #include "tools/image/Video.h"
 
@@ -13,9 +14,12 @@
 namespace replay {
 
 // A command line the tool cannot follow; main() prints it as a usage error.
-class UsageError : public std::runtime_error {
+class UsageError : public base::Error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit UsageError(const std::string& message)
+        : base::Error(base::ErrorKind::Usage, message)
+    {
+    }
 };
 
 struct FrameRequest {

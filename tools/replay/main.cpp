@@ -1,7 +1,8 @@
 // prechod-replay: the story without sitting through it. Plays Form1 on a
 // virtual clock (or, with --realtime, in the real window) and prints the
 // trace, writes frames as PNG, frame sequences, an animated GIF and videos.
-#include "scene/Error.h"
+#include "app/Shell.h"
+#include "base/Error.h"
 #include "tools/image/WriteError.h"
 #include "tools/replay/HeadlessReplay.h"
 #include "tools/replay/Interruption.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,8 +86,10 @@ int exitCodeOf(Work&& work)
         return work();
     } catch (const replay::UsageError& e) {
         return usageError(e.what());
-    } catch (const scene::Error& e) {
-        return failure(e.kind() + ": " + e.what());
+    } catch (const base::Error& e) {
+        // Named as the program's error box names it, where it has a name.
+        const std::optional<std::string_view> name = app::errorClassName(e.kind());
+        return failure(name ? std::string(*name) + ": " + e.what() : std::string(e.what()));
     } catch (const std::exception& e) {
         return failure(e.what());
     }

@@ -1,6 +1,6 @@
 // The one UTF-8 decoder: what it takes, what it leaves to its caller, and
 // that encoding and decoding meet.
-#include "scene/Utf8.h"
+#include "base/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ TEST(Utf8, DecodesOneSequenceOrLeavesTheByte)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::size_t pos = 0;
-        EXPECT_EQ(scene::decodeUtf8(c.text, pos), c.decoded);
+        EXPECT_EQ(base::decodeUtf8(c.text, pos), c.decoded);
         EXPECT_EQ(pos, c.next);
     }
 }
@@ -38,9 +38,9 @@ TEST(Utf8, WhatIsEncodedDecodesBack)
 {
     for (char32_t c : {U'\0', U'z', U'\u007F', U'\u0080', U'\u07FF', U'\u0800', U'\uFFFF', U'\U00010000', U'\U0010FFFF'}) {
         std::string text = "x";
-        scene::appendUtf8(text, c);
+        base::appendUtf8(text, c);
         std::size_t pos = 1;
-        EXPECT_EQ(scene::decodeUtf8(text, pos), c) << static_cast<unsigned>(c);
+        EXPECT_EQ(base::decodeUtf8(text, pos), c) << static_cast<unsigned>(c);
         EXPECT_EQ(pos, text.size());
     }
 }

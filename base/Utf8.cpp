@@ -1,6 +1,6 @@
-#include "scene/Utf8.h"
+#include "base/Utf8.h"
 
-namespace scene {
+namespace base {
 
 std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& pos)
 {
@@ -38,4 +38,4 @@ void appendUtf8(std::string& out, char32_t c)
     }
 }
 
-} // namespace scene
+} // namespace base
