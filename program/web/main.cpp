@@ -6,9 +6,8 @@
 // when each step of start-up was done, in milliseconds after navigation.
 #include "app/MainSequence.h"
 #include "app/Trace.h"
-#include "platform/posix/Locale.h"
 #include "platform/web/WebBackend.h"
-#include "program/Prechod.h"
+#include "program/web/WebProgram.h"
 #include "web/CaptionAnnouncer.h"
 
 #include <cerrno>
@@ -67,17 +66,7 @@ int main(int argc, char** argv)
         platform::WebBackend::reportTiming();
     // What follows lives as long as the page: the loop runs after main returns.
     platform::WebBackend* backend = nullptr;
-    // The page has no live text engine: it draws the captions baked for it.
-    const app::Program prechod = program::prechodProgram({
-        .openBackend =
-            [&backend] {
-                platform::WebBackend::mark("backend");
-                auto made = std::make_unique<platform::WebBackend>();
-                backend = made.get();
-                return made;
-            },
-        .lowerCase = platform::lowerCase,
-    });
+    const app::Program prechod = program::webProgram([&backend](platform::WebBackend& made) { backend = &made; });
     static app::TraceRecorder trace(app::formatMs, [](const std::string& line) { std::puts(line.c_str()); },
         app::TraceRecorder::Moment::Due);
     // The captions are said in the page's live region as they come into view.
