@@ -41,8 +41,9 @@ struct WindowRequest {
     std::string applicationTitle; // the class hint that names the program
     // Makes the icon's images, when the backend sets them (not before the
     // first picture where it can wait); none, or none made, keeps the default.
-    // Given a size, it may make only the image nearest that size: a backend
-    // that shows one image asks so, and the others are never decoded.
+    // Given a size, it may make only the image nearest that size (the larger
+    // of two equally near): a backend that shows one image asks so, and the
+    // others are never decoded.
     std::function<std::vector<WindowIcon>(std::optional<int> nearest)> icons;
 
     // What `icons` makes; none without it.
@@ -72,7 +73,7 @@ using ErrorEcho = std::function<void(const std::string& report)>;
 // they run on: a real window on the real clock, or none on a virtual one.
 //
 // The contract, for the author of a new backend (each backend is a folder
-// under platform/, chosen in one place: program/ for the program, the
+// under platform/, chosen in one place: program/<system>/ for the program, the
 // replay tool for its headless run; tests/conformance/ checks every backend
 // that can run on the machine against what follows):
 // - Clock. clock() is the one clock of the run: waitUntil() takes its

@@ -20,7 +20,9 @@ namespace app {
 class StorySession;
 
 // What `main` hands to the main sequence: the system to run on, the text
-// engine, the story, and what only the system knows of the executable.
+// engine, the story, and what only the system knows of the executable. A
+// system's entry (program/<system>/) fills in its part and hands it to
+// program::prechodProgram, which adds the story's.
 struct Program {
     // Opens the backend; throws BackendUnavailable when there is no display,
     // and another base::Error when something else keeps it from opening.

@@ -4,9 +4,11 @@
 # several targets, each names its files, so a new file joins none unasked.
 #
 # A static library of the given folders. Its include root is a directory of
-# its own in the build tree that holds links to its folders only; the roots
-# of the libraries it links come with them. `#include "scene/Form.h"` thus
-# works in every layer above the scene and nowhere below it.
+# its own in the build tree that holds links to its folders only (or to
+# single headers, for a layer that shares its folder with the layers above
+# it); the roots of the libraries it links come with them.
+# `#include "scene/Form.h"` thus works in every layer above the scene and
+# nowhere below it.
 function(prechod_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FOLDERS;SOURCES;LINKS")
   set(sources)

@@ -4,7 +4,6 @@
 #include "codec/DecodeError.h"
 #include "codec/Dib.h"
 
-#include <cstdlib>
 
 namespace codec {
 
@@ -127,16 +126,22 @@ IconImage decodeIcon(std::span<const std::uint8_t> bytes, int wantedSize)
     return decodeEntry(file, chooseEntry(entries, wantedSize));
 }
 
-IconImage decodeIconNearest(std::span<const std::uint8_t> bytes, int size)
+std::vector<int> iconImageWidths(std::span<const std::uint8_t> bytes)
+{
+    ByteReader file(bytes);
+    std::vector<int> widths;
+    for (const DirectoryEntry& e : readDirectory(file))
+        widths.push_back(e.width);
+    return widths;
+}
+
+IconImage decodeIconAt(std::span<const std::uint8_t> bytes, std::size_t index)
 {
     ByteReader file(bytes);
     const std::vector<DirectoryEntry> entries = readDirectory(file);
-    const DirectoryEntry* nearest = &entries.front();
-    for (const DirectoryEntry& e : entries) {
-        if (std::abs(e.width - size) < std::abs(nearest->width - size))
-            nearest = &e;
-    }
-    return decodeEntry(file, *nearest);
+    if (index >= entries.size())
+        invalid("icon file has no image at that index");
+    return decodeEntry(file, entries[index]);
 }
 
 std::vector<IconImage> decodeIconImages(std::span<const std::uint8_t> bytes)

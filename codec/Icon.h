@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -19,10 +20,14 @@ struct IconImage {
 // mask. Malformed input throws DecodeError saying what could not be read.
 IconImage decodeIcon(std::span<const std::uint8_t> bytes, int wantedSize = 32);
 
-// Decodes only the image whose width is nearest `size` (the first of those
-// equally near), for a window that shows one image; the others are not
-// decoded at all.
-IconImage decodeIconNearest(std::span<const std::uint8_t> bytes, int size);
+// The width of each image the file's directory names, in its order, read
+// from the directory alone.
+std::vector<int> iconImageWidths(std::span<const std::uint8_t> bytes);
+
+// Decodes only the image at `index` of the directory, for a window that
+// shows one image; the others are not decoded at all. An index beyond the
+// directory throws DecodeError.
+IconImage decodeIconAt(std::span<const std::uint8_t> bytes, std::size_t index);
 
 // Decodes every image of such a file, in the directory's order, with the
 // same checks; the images together may hold at most four times 256 by 256

@@ -2,6 +2,7 @@
 
 #include "codec/DecodeError.h"
 #include "codec/Icon.h"
+#include "platform/common/NearestIcon.h"
 
 #include <string>
 
@@ -25,9 +26,11 @@ std::vector<app::WindowIcon> resourceIcons(const scene::Resources& resources, st
     if (const auto bytes = resources.find(allSizes)) {
         try {
             std::vector<codec::IconImage> images;
-            if (nearest)
-                images.push_back(codec::decodeIconNearest(*bytes, *nearest));
-            else
+            if (nearest) {
+                // The image the backend would take of all of them, alone.
+                const std::vector<int> widths = codec::iconImageWidths(*bytes);
+                images.push_back(codec::decodeIconAt(*bytes, platform::common::nearestWidth(widths, *nearest).value_or(0)));
+            } else
                 images = codec::decodeIconImages(*bytes);
             std::vector<app::WindowIcon> icons;
             for (codec::IconImage& image : images)

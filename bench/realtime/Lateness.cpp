@@ -19,7 +19,7 @@
 #include "platform/linux/RealClock.h"
 #include "platform/x11/X11Backend.h"
 #include "prechod/TForm1.h"
-#include "program/X11Program.h"
+#include "program/x11/X11Program.h"
 #include "text/TtfTextEngine.h"
 
 #include <cstdio>

@@ -28,22 +28,20 @@ std::uint64_t pairAt(const void* at)
 
 void CanvasMirror::resize(int width, int height)
 {
-    m_width = std::max(width, 0);
-    m_height = std::max(height, 0);
-    const std::size_t count = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
-    m_pixels.assign(count, 0);
-    m_framePixels.assign(count, kUnknown);
+    m_seen.resize(width, height);
+    m_pixels.assign(static_cast<std::size_t>(m_seen.width()) * static_cast<std::size_t>(m_seen.height()), 0);
+    forget();
 }
 
 void CanvasMirror::forget()
 {
-    std::fill(m_framePixels.begin(), m_framePixels.end(), kUnknown);
+    m_seen.fill(kUnknown);
 }
 
 scene::Region CanvasMirror::update(const scene::FrameBuffer& frame, const scene::Region& damage)
 {
     scene::Region changed;
-    const scene::Rect bounds = frame.bounds().intersected(scene::Rect{0, 0, m_width, m_height});
+    const scene::Rect bounds = frame.bounds().intersected(m_seen.bounds());
     for (const scene::Rect& r : damage.rects()) {
         const scene::Rect rect = r.intersected(bounds);
         if (rect.empty())
@@ -51,9 +49,9 @@ scene::Region CanvasMirror::update(const scene::FrameBuffer& frame, const scene:
         // The box of the pixels that differ, grown as they are found.
         std::int64_t left = rect.right, right = rect.left, top = rect.bottom, bottom = rect.top;
         for (std::int64_t y = rect.top; y < rect.bottom; ++y) {
-            const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
+            const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_seen.width());
             const scene::Pixel* in = frame.row(static_cast<int>(y));
-            scene::Pixel* seen = m_framePixels.data() + row;
+            scene::Pixel* seen = m_seen.row(static_cast<int>(y));
             // The row's first and last pixel that differ, each sought from
             // its own end, two pixels a step and then the one that differs;
             // what lies between is taken over whole, without a test a

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/common/KeptPicture.h"
 #include "scene/FrameBuffer.h"
 #include "scene/Region.h"
 #include "scene/Types.h"
@@ -20,8 +21,8 @@ class CanvasMirror {
 public:
     // The canvas's size; everything it shows is unknown until put.
     void resize(int width, int height);
-    int width() const { return m_width; }
-    int height() const { return m_height; }
+    int width() const { return m_seen.width(); }
+    int height() const { return m_seen.height(); }
     // The pixels, four bytes each, row after row.
     const std::uint8_t* rgba() const { return reinterpret_cast<const std::uint8_t*>(m_pixels.data()); }
 
@@ -41,15 +42,13 @@ public:
     }
 
 private:
-    int m_width = 0;
-    int m_height = 0;
     std::vector<std::uint32_t> m_pixels;
     // The same pixels in the frame's own format, which is what a present
     // compares with: a frame's pixel is then compared as it is, and only
     // those that changed are converted. kUnknown, which no frame pixel is
     // (their top byte is 0), stands for a pixel the canvas does not show yet.
     static constexpr scene::Pixel kUnknown = 0xFFFFFFFFu;
-    std::vector<scene::Pixel> m_framePixels;
+    common::KeptPicture m_seen;
 };
 
 } // namespace platform::web

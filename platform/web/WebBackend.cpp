@@ -1,6 +1,7 @@
 #include "platform/web/WebBackend.h"
 
 #include "base/Error.h"
+#include "platform/common/NearestIcon.h"
 
 #include <emscripten.h>
 
@@ -67,10 +68,12 @@ double pageMs(std::optional<app::Time> wakeAt)
 WebBackend::WebBackend()
 {
     g_backend = this;
-    // A page opened in a background tab starts out unseen.
+    // The page shows from the start; one opened in a background tab starts
+    // out unseen.
+    m_visibility.mapped(true);
     if (!prechod_page_listen(static_cast<int>(PageEvent::Visibility), static_cast<int>(PageEvent::Close),
             static_cast<int>(PageEvent::Restored)))
-        m_pending.visible = false;
+        m_visibility.obscured(true);
 }
 
 WebBackend::~WebBackend()
@@ -89,10 +92,7 @@ void WebBackend::createWindow(const app::WindowRequest& request)
     // others would be decoded at start-up for nothing); of what comes, the
     // nearest is taken all the same.
     const std::vector<app::WindowIcon> icons = request.iconImages(32);
-    const app::WindowIcon* image = nullptr;
-    for (const app::WindowIcon& candidate : icons)
-        if (!image || std::abs(candidate.width - 32) < std::abs(image->width - 32))
-            image = &candidate;
+    const app::WindowIcon* image = common::nearestIcon(icons, 32);
     std::vector<std::uint8_t> icon;
     if (image) {
         icon.reserve(image->pixels.size() * 4);
@@ -126,8 +126,8 @@ void WebBackend::destroyWindow()
 
 app::WindowEvents WebBackend::pollEvents()
 {
-    app::WindowEvents events = m_pending;
-    m_pending = {};
+    app::WindowEvents events = std::exchange(m_pending, {});
+    events.visible = m_visibility.change();
     return events;
 }
 
@@ -187,7 +187,7 @@ void WebBackend::pageEvent(PageEvent event, bool value)
 {
     switch (event) {
     case PageEvent::Visibility:
-        m_pending.visible = value;
+        m_visibility.obscured(!value);
         break;
     case PageEvent::Close:
         m_terminated = true;

@@ -2,6 +2,7 @@
 
 #include "app/Backend.h"
 #include "app/EventLoop.h"
+#include "platform/common/WindowVisibility.h"
 #include "platform/web/CanvasMirror.h"
 
 #include <functional>
@@ -104,6 +105,7 @@ private:
 
     PageClock m_clock;
     app::WindowEvents m_pending;
+    common::WindowVisibility m_visibility; // a tab in the background is covered
     CanvasMirror m_shown; // what the canvas holds
     Pass m_pass;
     std::function<void(app::EventLoop::Idle::Reason)> m_ended;

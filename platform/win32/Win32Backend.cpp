@@ -1,6 +1,7 @@
 #include "platform/win32/Win32Backend.h"
 
 #include "base/Error.h"
+#include "platform/common/NearestIcon.h"
 #include "platform/win32/Win32Error.h"
 
 #include <algorithm>
@@ -67,23 +68,6 @@ HICON iconOf(const app::WindowIcon& image)
     if (mask)
         DeleteObject(mask);
     return icon;
-}
-
-// The image closest to `size`: that size, else the smallest larger one,
-// else the largest.
-const app::WindowIcon* closest(std::span<const app::WindowIcon> icons, int size)
-{
-    const app::WindowIcon* best = nullptr;
-    for (const app::WindowIcon& icon : icons) {
-        if (icon.width <= 0 || icon.height <= 0
-            || icon.pixels.size() != static_cast<std::size_t>(icon.width) * icon.height)
-            continue;
-        const bool fits = icon.width >= size;
-        if (!best || (fits && (best->width < size || icon.width < best->width))
-            || (!fits && best->width < size && icon.width > best->width))
-            best = &icon;
-    }
-    return best;
 }
 
 } // namespace
@@ -172,9 +156,9 @@ void Win32Backend::createWindow(const app::WindowRequest& request)
 
 void Win32Backend::makeIcons(std::span<const app::WindowIcon> icons)
 {
-    if (const app::WindowIcon* big = closest(icons, GetSystemMetrics(SM_CXICON)))
+    if (const app::WindowIcon* big = common::nearestIcon(icons, GetSystemMetrics(SM_CXICON)))
         m_bigIcon = iconOf(*big);
-    if (const app::WindowIcon* small = closest(icons, GetSystemMetrics(SM_CXSMICON)))
+    if (const app::WindowIcon* small = common::nearestIcon(icons, GetSystemMetrics(SM_CXSMICON)))
         m_smallIcon = iconOf(*small);
     for (HWND window : {m_application, m_form}) {
         if (m_bigIcon)
@@ -188,7 +172,7 @@ void Win32Backend::showWindow()
 {
     if (!m_form)
         return;
-    m_shown = true;
+    m_visibility.reportFromNow();
     switch (m_show) {
     case ShowRequest::MinimizedNoActivate:
         // Only the task-bar entry; the form shows once it is restored.
@@ -226,9 +210,8 @@ void Win32Backend::destroyWindow()
         DestroyIcon(std::exchange(m_bigIcon, nullptr));
     if (m_smallIcon)
         DestroyIcon(std::exchange(m_smallIcon, nullptr));
-    m_shown = false;
     m_showFormOnRestore = false;
-    m_reportedVisible.reset();
+    m_visibility = {};
 }
 
 void Win32Backend::pumpMessages()
@@ -265,13 +248,11 @@ app::WindowEvents Win32Backend::pollEvents()
 // report: not while it or the application window is minimised, or hidden.
 std::optional<bool> Win32Backend::visibilityChange()
 {
-    if (!m_form || !m_shown)
+    if (!m_form)
         return std::nullopt;
-    const bool visible = IsWindowVisible(m_form) && !IsIconic(m_form) && !IsIconic(m_application);
-    if (m_reportedVisible == visible || (!m_reportedVisible && visible))
-        return std::nullopt;
-    m_reportedVisible = visible;
-    return visible;
+    m_visibility.mapped(IsWindowVisible(m_form));
+    m_visibility.minimized(IsIconic(m_form) || IsIconic(m_application));
+    return m_visibility.change();
 }
 
 void Win32Backend::waitUntil(std::optional<app::Time> deadline)
@@ -283,35 +264,11 @@ void Win32Backend::present(const scene::FrameBuffer& frame, const scene::Region&
 {
     if (!m_form)
         return;
-    if (frame.width() != m_pictureWidth || frame.height() != m_pictureHeight)
-        resizePicture(frame.width(), frame.height());
     std::vector<RECT> areas;
-    for (const scene::Rect& rect : damage.rects()) {
-        const scene::Rect r = rect.intersected(frame.bounds());
-        if (r.empty())
-            continue;
-        for (std::int64_t y = r.top; y < r.bottom; ++y) {
-            const scene::Pixel* from = frame.row(static_cast<int>(y)) + r.left;
-            std::copy(from, from + r.width(), m_picture.begin() + y * m_pictureWidth + r.left);
-        }
+    for (const scene::Rect& r : m_picture.take(frame, damage))
         areas.push_back(RECT{static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right),
             static_cast<LONG>(r.bottom)});
-    }
     send(areas);
-}
-
-// The kept picture at a new size: what stays inside keeps its pixels, as the
-// frame does; new pixels are black until presented.
-void Win32Backend::resizePicture(int width, int height)
-{
-    std::vector<std::uint32_t> resized(static_cast<std::size_t>(width) * height, 0);
-    const int keepWidth = std::min(width, m_pictureWidth);
-    for (int y = 0; y < std::min(height, m_pictureHeight); ++y)
-        std::copy_n(m_picture.begin() + static_cast<std::size_t>(y) * m_pictureWidth, keepWidth,
-            resized.begin() + static_cast<std::size_t>(y) * width);
-    m_picture = std::move(resized);
-    m_pictureWidth = width;
-    m_pictureHeight = height;
 }
 
 void Win32Backend::send(std::span<const RECT> areas)
@@ -335,12 +292,12 @@ void Win32Backend::sendToWindow(HDC dc, const RECT& area)
     const int height = area.bottom - area.top;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = m_pictureWidth;
+    info.bmiHeader.biWidth = m_picture.width();
     info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    const std::uint32_t* rows = m_picture.data() + static_cast<std::size_t>(area.top) * m_pictureWidth;
+    const std::uint32_t* rows = m_picture.row(area.top);
     SetDIBitsToDevice(dc, area.left, area.top, static_cast<DWORD>(area.right - area.left),
         static_cast<DWORD>(height), area.left, 0, 0, static_cast<UINT>(height), rows, &info, DIB_RGB_COLORS);
 }
@@ -352,7 +309,7 @@ void Win32Backend::paint(HWND window)
     if (!dc)
         return;
     const RECT want = ps.rcPaint;
-    RECT have{0, 0, m_pictureWidth, m_pictureHeight};
+    RECT have{0, 0, m_picture.width(), m_picture.height()};
     RECT both;
     if (IntersectRect(&both, &want, &have))
         sendToWindow(dc, both);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/Backend.h"
+#include "platform/common/KeptPicture.h"
+#include "platform/common/WindowVisibility.h"
 #include "platform/win32/QpcClock.h"
 #include "platform/win32/ShowRequest.h"
 #include "platform/win32/TimerWait.h"
@@ -73,7 +75,6 @@ private:
     void pumpMessages();
     void paint(HWND window);
     void sendToWindow(HDC dc, const RECT& area);
-    void resizePicture(int width, int height);
     void keepClientSize(HWND window, int pixelsPerInch, const RECT& suggested);
     // Copies these areas of the kept picture to the window now.
     void send(std::span<const RECT> areas);
@@ -89,17 +90,13 @@ private:
     HWND m_form = nullptr;
     HICON m_bigIcon = nullptr;
     HICON m_smallIcon = nullptr;
-    // The picture as last presented, row by row from the top, 0x00RRGGBB:
-    // what WM_PAINT paints.
-    int m_pictureWidth = 0;
-    int m_pictureHeight = 0;
-    std::vector<std::uint32_t> m_picture;
+    // The picture as last presented: what WM_PAINT paints.
+    common::KeptPicture m_picture;
     app::WindowEvents m_events; // gathered by the window procedures
     bool m_terminated = false;
     bool m_tickFirst = false; // the timer, not a message, ended the last wait
-    bool m_shown = false;
     bool m_showFormOnRestore = false; // started minimised, not yet restored
-    std::optional<bool> m_reportedVisible;
+    common::WindowVisibility m_visibility;
 };
 
 } // namespace platform::win32

@@ -132,11 +132,11 @@ void X11Backend::takeWindowChange(const SDL_WindowEvent& change, WindowEvents& e
         events.resized = std::pair{change.data1, change.data2};
         break;
     case SDL_WINDOWEVENT_SHOWN:
-        m_visibility.mapped();
+        m_visibility.mapped(true);
         events.exposed = true;
         break;
     case SDL_WINDOWEVENT_HIDDEN:
-        m_visibility.unmapped();
+        m_visibility.mapped(false);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
         m_visibility.minimized(true);

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/Backend.h"
+#include "platform/common/WindowVisibility.h"
 #include "platform/linux/Waiter.h"
 #include "platform/x11/PixelDensity.h"
 #include "platform/x11/PumpSchedule.h"
 #include "platform/x11/SdlVideo.h"
-#include "platform/x11/WindowVisibility.h"
 #include "platform/x11/X11Presenter.h"
 #include "platform/x11/X11Window.h"
 
@@ -67,7 +67,7 @@ private:
     std::unique_ptr<X11Presenter> m_presenter;
     // Makes the window's icons, until the first present sets them.
     std::function<std::vector<app::WindowIcon>(std::optional<int>)> m_icons;
-    WindowVisibility m_visibility;
+    common::WindowVisibility m_visibility;
     PumpSchedule m_pump;
 };
 

@@ -259,9 +259,10 @@ TEST_P(BackendConformance, ShownWindowIsReportedVisibleOnlyWhenThatChanges)
             return false;
         },
         app::milliseconds(GetParam().waitsForReal ? 1000 : 50));
-    // Until told otherwise the loop takes the window as visible; a backend
-    // that tells says so once, not again for every pass.
-    EXPECT_LE(reports, 1);
+    // Until told otherwise the loop takes the window as visible: a shown
+    // window that stays as it was is never reported, not when it maps nor
+    // again for every pass.
+    EXPECT_EQ(reports, 0);
     EXPECT_TRUE(lastVisible);
     backend->hideWindow();
     backend->destroyWindow();
@@ -293,7 +294,8 @@ TEST_P(BackendConformance, PresentCopiesExactlyTheDamageAtOnce)
     constexpr int kWidth = 120;
     constexpr int kHeight = 90;
     openWindow("Conformance present", kWidth, kHeight);
-    pollUntil([](const app::WindowEvents& e) { return e.visible.value_or(false); }, app::milliseconds(2000));
+    // Shown, it asks to be drawn.
+    pollUntil([](const app::WindowEvents& e) { return e.exposed; }, app::milliseconds(2000));
     std::unique_ptr<ScreenReader> screen = GetParam().screen();
     scene::FrameBuffer frame(kWidth, kHeight);
     paint(frame, 0x102030);

@@ -123,24 +123,28 @@ TEST(Icon, ChoosesTheWantedSize)
     EXPECT_EQ(codec::decodeIcon(file, 32).width, 4);
 }
 
-TEST(Icon, NearestDecodesOnlyTheImageNearestTheSizeTheFirstOnATie)
+TEST(Icon, DecodesOnlyTheImageAtAnIndexOfTheDirectory)
 {
     // The file holds a 4 x 2 image, then a 2 x 2 one.
     const std::vector<std::uint8_t> file = twoImageFile();
+    EXPECT_EQ(codec::iconImageWidths(file), (std::vector<int>{4, 2}));
     const struct {
-        int size;
+        std::size_t index;
         int width;
-    } cases[] = {{0, 2}, {1, 2}, {2, 2}, {3, 4}, {4, 4}, {32, 4}};
+    } cases[] = {{0, 4}, {1, 2}};
     for (const auto& c : cases) {
-        const codec::IconImage icon = codec::decodeIconNearest(file, c.size);
-        EXPECT_EQ(icon.width, c.width) << c.size;
-        EXPECT_EQ(icon.pixels, c.width == 2 ? kTwoByTwo : kFourByTwo) << c.size;
+        const codec::IconImage icon = codec::decodeIconAt(file, c.index);
+        EXPECT_EQ(icon.width, c.width) << c.index;
+        EXPECT_EQ(icon.pixels, c.width == 2 ? kTwoByTwo : kFourByTwo) << c.index;
     }
+    EXPECT_THROW(codec::decodeIconAt(file, 2), codec::DecodeError);
     // The other image is never read: spoiling its colour rows changes nothing.
     std::vector<std::uint8_t> spoilt = file;
     spoilt.resize(spoilt.size() - 8);
-    EXPECT_EQ(codec::decodeIconNearest(spoilt, 4).pixels, kFourByTwo);
-    EXPECT_THROW(codec::decodeIconNearest(spoilt, 2), codec::DecodeError);
+    EXPECT_EQ(codec::iconImageWidths(spoilt), (std::vector<int>{4, 2}));
+    EXPECT_EQ(codec::decodeIconAt(spoilt, 0).pixels, kFourByTwo);
+    EXPECT_THROW(codec::decodeIconAt(spoilt, 1), codec::DecodeError);
+    EXPECT_THROW(codec::iconImageWidths(std::span(file.data(), 5)), codec::DecodeError);
 }
 
 TEST(IconImages, DecodesEveryImageInTheDirectorysOrder)

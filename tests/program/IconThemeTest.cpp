@@ -109,8 +109,8 @@ TEST(ThemeIcon, EmbeddedThemeIconsHoldEverySizeOfTheTheme)
     EXPECT_EQ((*bytes)[last + 1], 0);
 }
 
-// A window that shows one image asks for the one nearest its size: that
-// image alone, as it is among all of them.
+// A window that shows one image asks for the one nearest its size (the
+// larger of two equally near): that image alone, as it is among all of them.
 TEST(ThemeIcon, OneImageNearASizeIsThatImageOfAllOfThem)
 {
     const prechod::EmbeddedResources resources;
@@ -119,7 +119,7 @@ TEST(ThemeIcon, OneImageNearASizeIsThatImageOfAllOfThem)
     const struct {
         int size;
         std::size_t index;
-    } cases[] = {{1, 0}, {32, 1}, {40, 1}, {41, 2}, {60, 3}, {200, 5}, {1000, 5}};
+    } cases[] = {{1, 0}, {32, 1}, {39, 1}, {40, 2}, {41, 2}, {60, 3}, {200, 5}, {1000, 5}};
     for (const auto& c : cases) {
         const std::vector<app::WindowIcon> one = program::resourceIcons(resources, "THEMEICONS", "MAINICON", c.size);
         ASSERT_EQ(one.size(), 1u) << c.size;

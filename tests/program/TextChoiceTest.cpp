@@ -63,10 +63,12 @@ TEST(TextChoice, TheBakedCaptionsWhereTheDensityWasBakedTheLiveEngineElsewhere)
         for (const std::string& name : c.baked)
             captions.files[name] = oneBakedLine();
         int liveMade = 0;
-        std::function<std::unique_ptr<scene::TextEngine>()> live;
+        int liveDensity = 0;
+        std::function<std::unique_ptr<scene::TextEngine>(int)> live;
         if (c.hasLive)
-            live = [&liveMade] {
+            live = [&liveMade, &liveDensity](int pixelsPerInch) {
                 ++liveMade;
+                liveDensity = pixelsPerInch;
                 return std::make_unique<LiveText>();
             };
         if (c.expect == Expect::FontError) {
@@ -82,6 +84,9 @@ TEST(TextChoice, TheBakedCaptionsWhereTheDensityWasBakedTheLiveEngineElsewhere)
         ASSERT_TRUE(engine);
         EXPECT_EQ(dynamic_cast<text::BakedTextEngine*>(engine.get()) != nullptr, c.expect == Expect::Baked);
         EXPECT_EQ(liveMade, c.expect == Expect::Live ? 1 : 0);
+        if (c.expect == Expect::Live) {
+            EXPECT_EQ(liveDensity, c.pixelsPerInch) << "the live engine is made for the screen's density";
+        }
     }
 }
 

@@ -3,7 +3,7 @@
 // EFontError naming the file, not a crash.
 #include "Story.h"
 
-#include "program/TextModule.h"
+#include "program/x11/TextModule.h"
 #include "scene/Error.h"
 #include "text/TextModule.h"
 

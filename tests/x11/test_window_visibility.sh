@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Under a real window manager (openbox), the X11 platform layer tells the
 # loop when its window cannot be seen: minimised, unmapped, or fully covered
-# by another window, and when it can be seen again.
+# by another window, and when it can be seen again; a window shown as the
+# loop takes it is not reported.
 TEST_NAME=visibility
 source "$(dirname "$0")/lib.sh"
 PROBE="$BUILD_DIR/tests/visibility_probe"
@@ -37,7 +38,10 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 [ -n "$id" ] || fail "no window titled Probe"
-expect_visible 1 "shown"
+# Shown as the loop takes it until told otherwise: nothing is reported.
+sleep 0.3
+[ ! -s "$OUT/probe.out" ] || fail "shown: reported \"$(tr '\n' ',' <"$OUT/probe.out")\", though nothing changed"
+echo "shown: nothing reported"
 
 xdotool windowminimize "$id"
 expect_visible 0 "minimised"

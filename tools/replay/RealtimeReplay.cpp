@@ -2,7 +2,7 @@
 
 #include "app/MainSequence.h"
 #include "app/Trace.h"
-#include "program/X11Program.h"
+#include "program/x11/X11Program.h"
 #include "text/TtfTextEngine.h"
 
 #include <cerrno>

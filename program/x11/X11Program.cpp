@@ -1,8 +1,8 @@
-#include "program/X11Program.h"
+#include "program/x11/X11Program.h"
 
 #include "platform/posix/Locale.h"
 #include "platform/x11/X11Backend.h"
-#include "program/Executable.h"
+#include "program/x11/Executable.h"
 #include "program/Prechod.h"
 
 #include <iostream>
@@ -17,9 +17,14 @@ app::Program x11Program(std::function<std::unique_ptr<scene::TextEngine>()> live
     // method's Compose table (thousands of lines) with getc as SDL opens the
     // display; that alone took longer than the story's preparation could
     // save by running beside it on a 2-core machine.
+    // The live engine is handed each font's size in pixels: it needs no
+    // density of its own.
+    std::function<std::unique_ptr<scene::TextEngine>(int)> live;
+    if (liveTextEngine)
+        live = [make = std::move(liveTextEngine)](int) { return make(); };
     return prechodProgram({
         .openBackend = [] { return std::make_unique<platform::x11::X11Backend>(); },
-        .liveTextEngine = std::move(liveTextEngine),
+        .makeTextEngine = std::move(live),
         .executablePath = executablePath,
         .moduleOffset = moduleOffset,
         .lowerCase = platform::posix::lowerCase,

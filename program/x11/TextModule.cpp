@@ -1,6 +1,6 @@
-#include "program/TextModule.h"
+#include "program/x11/TextModule.h"
 
-#include "program/Executable.h"
+#include "program/x11/Executable.h"
 #include "base/Error.h"
 #include "text/TextModule.h"
 

@@ -6,9 +6,8 @@
 // when each step of start-up was done, in milliseconds after navigation.
 #include "app/MainSequence.h"
 #include "app/Trace.h"
-#include "platform/posix/Locale.h"
 #include "platform/web/WebBackend.h"
-#include "program/Prechod.h"
+#include "program/web/WebProgram.h"
 #include "web/CaptionAnnouncer.h"
 
 #include <cerrno>
@@ -67,17 +66,7 @@ int main(int argc, char** argv)
         platform::web::WebBackend::reportTiming();
     // What follows lives as long as the page: the loop runs after main returns.
     platform::web::WebBackend* backend = nullptr;
-    // The page has no live text engine: it draws the captions baked for it.
-    const app::Program prechod = program::prechodProgram({
-        .openBackend =
-            [&backend] {
-                platform::web::WebBackend::mark("backend");
-                auto made = std::make_unique<platform::web::WebBackend>();
-                backend = made.get();
-                return made;
-            },
-        .lowerCase = platform::posix::lowerCase,
-    });
+    const app::Program prechod = program::webProgram([&backend](platform::web::WebBackend& made) { backend = &made; });
     static app::TraceRecorder trace(app::formatMs, [](const std::string& line) { std::puts(line.c_str()); },
         app::TraceRecorder::Moment::Due);
     // The captions are said in the page's live region as they come into view.

@@ -1,4 +1,4 @@
-#include "program/Executable.h"
+#include "program/x11/Executable.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // prechod: the story of Form1 in a window on X11.
 #include "platform/linux/TerminationSignals.h"
-#include "program/TextModule.h"
-#include "program/X11Program.h"
+#include "program/x11/TextModule.h"
+#include "program/x11/X11Program.h"
 
 namespace {
 
