@@ -1,7 +1,8 @@
 // Lays out the web page from the program's two builds and the page's own
 // files, ready to upload or to open:
 //   node web/stage.mjs SOURCE_DIR BUILT_DIR OUT_DIR
-// BUILT_DIR holds prechod.js, prechod.wasm and prechod-inline.js (web/inline.mjs makes it). It fills
+// BUILT_DIR holds prechod.js, prechod.wasm and prechod-inline.js (web/inline.mjs makes it), and
+// poster.png, the story's first picture (prechod-replay --frame 0). It fills
 // in what only the finished files can say: the Content-Security-Policy,
 // which allows the page's inline script and style by their hashes, and the
 // service worker's list of files with the hash of this build that names
@@ -20,7 +21,7 @@ const sha256 = data => createHash('sha256').update(data).digest();
 
 rmSync(out, {recursive: true, force: true});
 mkdirSync(join(out, 'icons'), {recursive: true});
-for (const name of ['prechod.js', 'prechod.wasm', 'prechod-inline.js'])
+for (const name of ['prechod.js', 'prechod.wasm', 'prechod-inline.js', 'poster.png'])
   copyFileSync(join(built, name), join(out, name));
 for (const name of ['timing.js', 'manifest.webmanifest'])
   copyFileSync(join(source, 'web', name), join(out, name));
@@ -31,7 +32,7 @@ for (const dir of [join(source, 'dist', 'icons'), join(source, 'web', 'icons')])
 
 // The policy: nothing but the page's own files, its one inline script and
 // style, and the compilation of WebAssembly.
-const page = readFileSync(join(source, 'web', 'index.html'), 'utf8');
+const page = readFileSync(join(source, 'web', 'index.html'), 'utf8').replaceAll('@POSTER@', 'poster.png');
 const inline = tag => {
   const found = [...page.matchAll(new RegExp(`<${tag}[^>]*>([^]*?)</${tag}>`, 'g'))].map(m => m[1]);
   if (found.length !== 1)
@@ -55,7 +56,7 @@ writeFileSync(join(out, 'index.html'), page.replace('@CSP@', policy));
 // favicons the page links. Not the inline build (only for file://, where no
 // worker runs), nor the manifest's larger icons, which a browser fetches
 // and keeps itself when it installs the page.
-const files = ['index.html', 'prechod.js', 'prechod.wasm', 'timing.js', 'manifest.webmanifest',
+const files = ['index.html', 'prechod.js', 'prechod.wasm', 'poster.png', 'timing.js', 'manifest.webmanifest',
   'icons/16x16.png', 'icons/32x32.png'];
 // The same digest the worker checks what it fetched against.
 const build = sha256(Buffer.concat(files.map(f => sha256(readFileSync(join(out, f)))))).subarray(0, 8).toString('hex');

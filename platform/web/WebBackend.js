@@ -1,9 +1,13 @@
 // The page's side of the browser backend (WebBackend.cpp): the frame with
 // the form's caption and icon, the canvas that holds the client area, the
-// error box, the captions' live region, and the listeners that tell the
-// loop the tab was hidden or shown and that the page is going away. It is
-// linked into the program's own scope: it leaves nothing on the page's
-// global object.
+// captions' live region, and the listeners that tell the loop the tab was
+// hidden or shown, the viewer paused or resumed the story, and the page is
+// going away. It is linked into the program's own scope: it leaves nothing
+// on the page's global object. The page (index.html) places the frame and
+// the canvas, and shows the error box; the two speak through events on the
+// element that holds the frame:
+//   to the page:  prechod-error {title, text}, prechod-ended
+//   from it:      prechod-pause, prechod-resume
 const query = new URLSearchParams(location.search);
 
 // The query becomes the program's arguments: ?trace&until=10000 is
@@ -57,8 +61,6 @@ const PrechodPage = (() => {
   const timing = query.has('timing');
   // The codes the program's loop knows the page's events by (listen()).
   let codes = null;
-  // Watches the device pixel ratio the canvas was last fitted for.
-  let density = null;
   // The timer armed for the loop's next pass, 0 for none.
   let timer = 0;
 
@@ -79,59 +81,6 @@ const PrechodPage = (() => {
     const handler = Module['_prechod_page_event'];
     if (handler && codes)
       handler(codes[event], value ? 1 : 0);
-  }
-
-  // Each pixel of the client area becomes a square of whole device pixels,
-  // the largest that lets the frame fit the viewport (the page's window or
-  // the frame it is embedded in); never smoothed. The frame is centred with
-  // the canvas on whole device pixels, so that none is resampled. Where not
-  // even one device pixel per pixel fits, the frame keeps that size at the
-  // top left and the page scrolls: the picture is never made smaller than
-  // its pixels.
-  function fit() {
-    if (!frame || frame.hidden)
-      return;
-    const ratio = window.devicePixelRatio || 1;
-    const chromeWidth = frame.offsetWidth - canvas.offsetWidth;
-    const chromeHeight = frame.offsetHeight - canvas.offsetHeight;
-    const factor = Math.max(1, Math.floor(Math.min(
-      (window.innerWidth - chromeWidth) * ratio / clientWidth,
-      (window.innerHeight - chromeHeight) * ratio / clientHeight)));
-    canvas.style.width = clientWidth * factor / ratio + 'px';
-    canvas.style.height = clientHeight * factor / ratio + 'px';
-    const left = Math.max(0, (window.innerWidth - frame.offsetWidth) / 2);
-    const top = Math.max(0, (window.innerHeight - frame.offsetHeight) / 2);
-    frame.style.left = left + 'px';
-    frame.style.top = top + 'px';
-    const box = canvas.getBoundingClientRect();
-    frame.style.left = left + (Math.round(box.left * ratio) - box.left * ratio) / ratio + 'px';
-    frame.style.top = top + (Math.round(box.top * ratio) - box.top * ratio) / ratio + 'px';
-    watchDensity(ratio);
-  }
-
-  // Zooming, or moving the window to another screen, changes the device
-  // pixel ratio, often without a resize: the canvas is fitted again. The
-  // canvas's size in device pixels is watched where the browser can
-  // (resizeObserver), the ratio's media query elsewhere.
-  let resizeObserver = null;
-  function watchDensity(ratio) {
-    if (!resizeObserver && canvas && window.ResizeObserver) {
-      resizeObserver = new ResizeObserver(() => {
-        if (!density || density.ratio !== window.devicePixelRatio)
-          fit();
-      });
-      try {
-        resizeObserver.observe(canvas, {box: 'device-pixel-content-box'});
-      } catch (e) {
-        resizeObserver = null; // this browser does not know that box
-      }
-    }
-    if (density && density.ratio === ratio)
-      return;
-    if (density)
-      density.query.removeEventListener('change', fit);
-    density = {ratio, query: matchMedia(`(resolution: ${ratio}dppx)`)};
-    density.query.addEventListener('change', fit);
   }
 
   // The title bar's icon, drawn from the program's pixels: no image URL
@@ -160,6 +109,12 @@ const PrechodPage = (() => {
   }
 
   function onRestored() { tell('restored', true); }
+  function onPause() { tell('pause', true); }
+  function onResume() { tell('resume', true); }
+
+  function say(name, detail) {
+    host().dispatchEvent(new CustomEvent(name, {detail}));
+  }
 
   // Arms the timer for the loop's next pass at `ms` on the page's clock (a
   // negative `ms`: none), in whole milliseconds rounded up, from the clock
@@ -183,9 +138,11 @@ const PrechodPage = (() => {
     createWindow(caption, title, width, height, icon, iconWidth, iconHeight) {
       clientWidth = width;
       clientHeight = height;
-      frame = element('div', 'frame', host());
+      frame = element('div', 'window frame', host());
       frame.hidden = true;
+      // The caption is the picture's frame, not something to be read.
       const bar = element('div', 'titlebar', frame);
+      bar.setAttribute('aria-hidden', 'true');
       if (icon)
         drawIcon(bar, icon, iconWidth, iconHeight);
       element('span', 'caption', bar).textContent = caption;
@@ -201,24 +158,17 @@ const PrechodPage = (() => {
       // A canvas whose pixels the browser dropped is drawn again.
       canvas.addEventListener('contextrestored', onRestored);
       document.title = title;
-      addEventListener('resize', fit);
       return true;
     },
     showWindow(visible) {
       if (!frame)
         return;
       frame.hidden = !visible;
-      fit();
     },
     destroyWindow() {
       if (frame)
         frame.remove();
-      removeEventListener('resize', fit);
-      if (density)
-        density.query.removeEventListener('change', fit);
-      if (resizeObserver)
-        resizeObserver.disconnect();
-      frame = canvas = context = density = resizeObserver = null;
+      frame = canvas = context = null;
     },
     put(rgba, canvasWidth, canvasHeight, x, y, width, height) {
       if (!context)
@@ -247,43 +197,26 @@ const PrechodPage = (() => {
     reportTiming() {
       element('script', null, document.head).src = 'timing.js';
     },
-    // A modal dialog: labelled by its title, closed by OK or Escape, and
-    // focus goes back where it was.
+    // The page shows the box (index.html); the console has it in any case.
     showError(title, text) {
       console.error(title + ': ' + text);
-      const before = document.activeElement;
-      const id = 'prechod-error-' + document.querySelectorAll('dialog.dialog').length;
-      const box = element('dialog', 'dialog', document.body);
-      box.setAttribute('aria-labelledby', id + '-title');
-      box.setAttribute('aria-describedby', id + '-text');
-      const bar = element('div', 'titlebar', box);
-      bar.id = id + '-title';
-      bar.textContent = title;
-      const message = element('p', 'text', box);
-      message.id = id + '-text';
-      message.textContent = text;
-      const form = element('form', null, box);
-      form.method = 'dialog';
-      const ok = element('button', null, form);
-      ok.textContent = 'OK';
-      box.addEventListener('close', () => {
-        box.remove();
-        if (before && before !== document.body && before.isConnected)
-          before.focus();
-      });
-      box.showModal();
-      ok.focus();
+      say('prechod-error', {title, text});
     },
+    ended() { say('prechod-ended'); },
     wakeAt,
     listen(eventCodes) {
       codes = eventCodes;
       document.addEventListener('visibilitychange', onVisibility);
       addEventListener('pagehide', onPageHide);
+      host().addEventListener('prechod-pause', onPause);
+      host().addEventListener('prechod-resume', onResume);
       return document.visibilityState === 'visible';
     },
     forget() {
       document.removeEventListener('visibilitychange', onVisibility);
       removeEventListener('pagehide', onPageHide);
+      host().removeEventListener('prechod-pause', onPause);
+      host().removeEventListener('prechod-resume', onResume);
       codes = null;
     },
   };

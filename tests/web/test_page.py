@@ -428,8 +428,9 @@ def another_build(c, work, marker):
     that says `marker` on the console when it runs."""
     built = pathlib.Path(work) / marker.replace(" ", "-")
     built.mkdir()
-    for name in ("prechod.js", "prechod.wasm", "prechod-inline.js"):
-        shutil.copy(c.page.parent / name, built)
+    # What the build made before staging (build-web/wasm/web).
+    for name in ("prechod.js", "prechod.wasm", "prechod-inline.js", "poster.png"):
+        shutil.copy(c.page.parents[1] / "wasm" / "web" / name, built)
     with open(built / "prechod.js", "a") as f:
         f.write(f"\nconsole.info('{marker}');\n")
     return built
@@ -518,13 +519,12 @@ EMBED = """<!doctype html>
 
 def case_embedded(c):
     """In an iframe, the page fits the frame as it fits a window: the largest
-    whole factor, centred; in a frame smaller than the window the picture
-    stays one pixel per pixel at the top left and the frame scrolls. What
-    shows of the canvas is the replay tool's frame, enlarged."""
+    whole factor, centred. What shows of the canvas is the replay tool's
+    frame, enlarged. (Frames too small for one pixel per pixel, and many
+    more sizes and ratios: test_player.py fit.)"""
     t = 2570
     c.expected_frames([t])
     cases = [  # name, viewport, iframe, factor
-        ("smaller", (800, 600), (320, 240), 1),
         ("larger", (1400, 1000), (1200, 950), 2),
     ]
     with tempfile.TemporaryDirectory() as folder:
@@ -553,13 +553,8 @@ def case_embedded(c):
                 x, y, w, h = geometry["canvas"]
                 print(f"{name}: {geometry}")
                 c.check((w, h) == (536 * factor, 403 * factor), f"{name} frame: {factor} pixels per pixel ({w} x {h})")
-                if factor == 1:
-                    box = geometry["frameBox"]
-                    c.check(box["x"] == 0 and box["y"] == 0 and geometry["scrolls"],
-                            f"{name} frame: the window at the top left, and the frame scrolls")
-                else:
-                    left, right = x, fw - (x + w)
-                    c.check(abs(left - right) <= 8 and not geometry["scrolls"], f"{name} frame: centred, no scrolling")
+                left, right = x, fw - (x + w)
+                c.check(abs(left - right) <= 8 and not geometry["scrolls"], f"{name} frame: centred, no scrolling")
                 # What can be seen of the canvas, against the same part of the expected frame.
                 vis_w, vis_h = min(w, fw - x), min(h, fh - y)
                 shot = c.work / f"page-embedded-{name}.png"
