@@ -47,8 +47,17 @@ function decodeBase64Bytes(base64) {
 }
 const PrechodPage = (() => {
   let frame = null;
-  let canvas = null;
+  // The client area, pixel for pixel, in a canvas of its own (the page's
+  // picture of it), and the canvas on the screen, which holds it enlarged
+  // by the page's whole factor: drawn at the screen's own pixels, the
+  // browser shows it without scaling, so that no row or column can be
+  // doubled or dropped. Where the page has no whole factor, the screen's
+  // canvas is the picture's size and the browser scales it, smoothed.
+  let picture = null;
   let context = null;
+  let canvas = null;
+  let screen = null;
+  let factor = 1;
   let clientWidth = 0;
   let clientHeight = 0;
   // One view of the program's picture of the canvas (CanvasMirror), made
@@ -112,6 +121,18 @@ const PrechodPage = (() => {
   function onPause() { tell('pause', true); }
   function onResume() { tell('resume', true); }
 
+  // Sizes the screen's canvas for the page's factor, and draws it whole.
+  function onFit() {
+    const wanted = Math.max(1, Number(host().dataset.factor) || 1);
+    if (!canvas || (wanted === factor && canvas.width === clientWidth * factor))
+      return;
+    factor = wanted;
+    canvas.width = clientWidth * factor;
+    canvas.height = clientHeight * factor;
+    screen.imageSmoothingEnabled = false;
+    screen.drawImage(picture, 0, 0, canvas.width, canvas.height);
+  }
+
   function say(name, detail) {
     host().dispatchEvent(new CustomEvent(name, {detail}));
   }
@@ -146,15 +167,21 @@ const PrechodPage = (() => {
       if (icon)
         drawIcon(bar, icon, iconWidth, iconHeight);
       element('span', 'caption', bar).textContent = caption;
+      picture = document.createElement('canvas');
+      picture.width = width;
+      picture.height = height;
       canvas = element('canvas', 'client', frame);
       canvas.width = width;
       canvas.height = height;
       canvas.setAttribute('role', 'img');
       canvas.setAttribute('aria-label',
         'A cartoon: a pedestrian crossing seen from above, where an old man, a motorcycle and a car meet');
-      context = canvas.getContext('2d', {alpha: false});
-      if (!context)
+      context = picture.getContext('2d', {alpha: false});
+      screen = canvas.getContext('2d', {alpha: false});
+      if (!context || !screen)
         return false;
+      host().addEventListener('prechod-fit', onFit);
+      onFit();
       // A canvas whose pixels the browser dropped is drawn again.
       canvas.addEventListener('contextrestored', onRestored);
       document.title = title;
@@ -168,7 +195,8 @@ const PrechodPage = (() => {
     destroyWindow() {
       if (frame)
         frame.remove();
-      frame = canvas = context = null;
+      host().removeEventListener('prechod-fit', onFit);
+      frame = picture = context = canvas = screen = null;
     },
     put(rgba, canvasWidth, canvasHeight, x, y, width, height) {
       if (!context)
@@ -180,6 +208,7 @@ const PrechodPage = (() => {
         shownAt = rgba;
       }
       context.putImageData(shown, 0, 0, x, y, width, height);
+      screen.drawImage(picture, x, y, width, height, x * factor, y * factor, width * factor, height * factor);
       if (firstPut) {
         firstPut = false;
         mark('first-put');
