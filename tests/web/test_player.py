@@ -337,9 +337,12 @@ def real_time(tab):
 
 
 def visible(tab, selector, doc="document"):
-    return tab.evaluate(f"(() => {{ const e = {doc}.querySelector({json.dumps(selector)});"
+    """Shown, and on top at its middle: what a click there reaches."""
+    return tab.evaluate(f"(() => {{ const d = {doc}, e = d.querySelector({json.dumps(selector)});"
                         " if (!e) return false; const r = e.getBoundingClientRect();"
-                        " return r.width > 0 && r.height > 0 && getComputedStyle(e).visibility === 'visible'; })()")
+                        " const top = d.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2);"
+                        " return r.width > 0 && r.height > 0 && getComputedStyle(e).visibility === 'visible'"
+                        " && !!top && (e.contains(top) || top.contains(e)); })()")
 
 
 def ax_names(tab, role):
@@ -355,7 +358,7 @@ def case_pause(p):
     the story, and the trace stays the nominal one."""
     with Browser() as browser:
         tab = open_tab(browser, 640, 480, 1)
-        load(browser, tab, p.base + "index.html?trace")
+        load(browser, tab, p.base + "index.html?trace&controls&until=34000")
         story_shown(tab)
         focused(tab)
         tab.advance(3000)
@@ -377,7 +380,9 @@ def case_pause(p):
         more = trace_lines(tab)
         lines += more
         resumed_to = due(more[-1]) if more else paused_at
-        p.check(1800 <= resumed_to - paused_at <= 2000,
+        # From the last tick before the pause: the pause itself came a
+        # little later, before the next (every 70 ms here).
+        p.check(1800 <= resumed_to - paused_at <= 2070,
                 f"2 s after the resume the story is 2 s on ({paused_at:g} to {resumed_to:g} ms)")
         actual, factor = canvas_picture(p, tab, "resumed")
         p.same_picture("after the resume", actual, p.expected(int(resumed_to), factor))
@@ -390,6 +395,10 @@ def case_pause(p):
         lines += trace_lines(tab)
         expected = golden_trace(due(lines[-1]))
         p.check(lines == expected, f"the trace with two pauses is the nominal one ({len(lines)} lines)")
+        for i, (a, b) in enumerate(zip(lines, expected)):
+            if a != b:
+                print(f"first difference at line {i + 1}:\n  page:    {a}\n  nominal: {b}")
+                break
 
 
 def case_replay(p):
@@ -408,12 +417,12 @@ def case_replay(p):
         trace_lines(tab)
         p.check(visible(tab, "#prechod-play") and "Play again" in ax_names(tab, "button"),
                 f"after \"Happy End\", a button \"Play again\" ({ax_names(tab, 'button')})")
-        real_time(tab)
         click(tab, "#prechod-play")
-        browser.wait_event("Page.loadEventFired", tab.session)
+        # The new visit loads on virtual time, and plays on it.
+        tab.advance(5000)
         story_shown(tab)
         p.check(not visible(tab, ".offer"), "played again, nothing over the picture")
-        tab.advance(4000)
+        tab.advance(1000)
         lines = trace_lines(tab)
         p.check(lines and lines == golden_trace(due(lines[-1])) and due(lines[-1]) >= 3000,
                 f"played again, the story from its start ({lines[:2]} ... {lines[-1:]})")
