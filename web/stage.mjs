@@ -44,11 +44,22 @@ const sha256 = data => createHash('sha256').update(data).digest();
 
 rmSync(out, {recursive: true, force: true});
 mkdirSync(join(out, 'icons'), {recursive: true});
-for (const name of ['prechod.js', 'prechod.wasm', 'prechod-inline.js', 'poster.png', 'preview.png',
-  'screenshot-narrow.png'])
-  copyFileSync(join(built, name), join(out, name));
-for (const name of ['timing.js', 'manifest.webmanifest'])
-  copyFileSync(join(source, 'web', name), join(out, name));
+// The large files are named by their content (prechod.0123456789abcdef.wasm),
+// so that a server may let browsers keep them for good; a new build has
+// new names.
+const hashed = {};
+for (const name of ['prechod.js', 'prechod.wasm', 'poster.png', 'preview.png', 'screenshot-narrow.png']) {
+  const data = readFileSync(join(built, name));
+  const dot = name.lastIndexOf('.');
+  hashed[name] = `${name.substring(0, dot)}.${sha256(data).subarray(0, 8).toString('hex')}${name.substring(dot)}`;
+  writeFileSync(join(out, hashed[name]), data);
+}
+copyFileSync(join(built, 'prechod-inline.js'), join(out, 'prechod-inline.js'));
+copyFileSync(join(source, 'web', 'timing.js'), join(out, 'timing.js'));
+const named = text => text.replace(/\b(prechod\.js|prechod\.wasm|poster\.png|preview\.png|screenshot-narrow\.png)\b/g,
+  name => hashed[name]);
+writeFileSync(join(out, 'manifest.webmanifest'),
+  named(readFileSync(join(source, 'web', 'manifest.webmanifest'), 'utf8')));
 for (const dir of [join(source, 'dist', 'icons'), join(source, 'web', 'icons')]) {
   for (const name of readdirSync(dir).filter(n => n.endsWith('.png')))
     copyFileSync(join(dir, name), join(out, 'icons', name));
@@ -57,7 +68,10 @@ for (const dir of [join(source, 'dist', 'icons'), join(source, 'web', 'icons')])
 // The policy: nothing but the page's own files, its one inline script and
 // style, and the compilation of WebAssembly.
 const page = readFileSync(join(source, 'web', 'index.html'), 'utf8')
-  .replaceAll('@POSTER@', 'poster.png')
+  .replaceAll('@POSTER@', hashed['poster.png'])
+  .replaceAll('@PRECHOD_JS@', hashed['prechod.js'])
+  .replaceAll('@PRECHOD_WASM@', hashed['prechod.wasm'])
+  .replaceAll('@PREVIEW@', hashed['preview.png'])
   .replaceAll('@BASE@', attribute(base))
   .replace(/^.*@URL@.*\n/m, line => base ? line.replace('@URL@', attribute(base)) : '');
 const inline = tag => {
@@ -83,13 +97,14 @@ writeFileSync(join(out, 'index.html'), page.replace('@CSP@', policy));
 // favicons the page links. Not the inline build (only for file://, where no
 // worker runs), nor the manifest's larger icons, which a browser fetches
 // and keeps itself when it installs the page.
-const files = ['index.html', 'prechod.js', 'prechod.wasm', 'poster.png', 'timing.js', 'manifest.webmanifest',
-  'icons/16x16.png', 'icons/32x32.png'];
+const files = ['index.html', hashed['prechod.js'], hashed['prechod.wasm'], hashed['poster.png'], 'timing.js',
+  'manifest.webmanifest', 'icons/16x16.png', 'icons/32x32.png'];
 // The same digest the worker checks what it fetched against.
 const build = sha256(Buffer.concat(files.map(f => sha256(readFileSync(join(out, f)))))).subarray(0, 8).toString('hex');
 const worker = readFileSync(join(source, 'web', 'sw.js'), 'utf8')
   .replace("'@BUILD@'", `'${build}'`)
-  .replace('@FILES@', JSON.stringify(files));
+  .replace('@FILES@', JSON.stringify(files))
+  .replace('@PROGRAM@', JSON.stringify([hashed['prechod.js'], hashed['prechod.wasm']]));
 writeFileSync(join(out, 'sw.js'), worker);
 
 // A compressed copy beside each text and WebAssembly file, for a server

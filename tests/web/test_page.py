@@ -282,8 +282,9 @@ def case_servers(c):
         c.check_canvas(tab, f"t = {t} with the WebAssembly sent as plain bytes", f"page-plain-wasm-{t}.png", t)
     server.shutdown()
     with tempfile.TemporaryDirectory() as bare:
-        for name in ("index.html", "prechod.js"):
-            shutil.copy(c.page.parent / name, bare)
+        # The page and its script (named by its content), not the WebAssembly.
+        for path in [c.page, *c.page.parent.glob("prechod.*.js")]:
+            shutil.copy(path, bare)
         server = serve(bare)
         c.server_url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
         with Browser() as browser:
@@ -291,7 +292,7 @@ def case_servers(c):
             text = tab.evaluate("Array.from(document.querySelectorAll('.dialog')).map(d => d.innerText).join('\\n')") or ""
         server.shutdown()
     print(text)
-    c.check("Application Error" in text and "prechod.wasm" in text,
+    c.check("Application Error" in text and re.search(r"prechod\.[0-9a-f]+\.wasm", text),
             "without prechod.wasm the page says so in the error box")
 
 
@@ -429,8 +430,9 @@ def another_build(c, work, marker):
     built = pathlib.Path(work) / marker.replace(" ", "-")
     built.mkdir()
     # What the build made before staging (build-web/wasm/web).
-    for name in ("prechod.js", "prechod.wasm", "prechod-inline.js", "poster.png"):
-        shutil.copy(c.page.parents[1] / "wasm" / "web" / name, built)
+    for path in (c.page.parents[1] / "wasm" / "web").iterdir():
+        if path.suffix in (".js", ".wasm", ".png"):
+            shutil.copy(path, built)
     with open(built / "prechod.js", "a") as f:
         f.write(f"\nconsole.info('{marker}');\n")
     return built
@@ -498,10 +500,10 @@ def case_update(c):
             # Back on the real clock: the story has stopped, the storage works on.
             tab.send("Emulation.setVirtualTimePolicy", {"policy": "advance"})
             c.check(evaluate_async(tab, CACHES) == [f"prechod-{new}"], "only the new build's files are kept")
-            # A third build's worker beside the second build's script: a mix.
-            prechod_js = (pathlib.Path(folder) / "prechod.js").read_bytes()
+            # A third build's worker beside the second build's page: a mix.
+            page = (pathlib.Path(folder) / "index.html").read_bytes()
             stage(another_build(c, work, "third build"), folder)
-            (pathlib.Path(folder) / "prechod.js").write_bytes(prechod_js)
+            (pathlib.Path(folder) / "index.html").write_bytes(page)
             outcome = evaluate_async(tab, "navigator.serviceWorker.ready.then(r => r.update())"
                                           ".then(() => 'kept', e => 'refused: ' + e)")
             # Until the new worker is through: refused, or taken on.
