@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The page as a player, in headless Chromium, against the replay tool:
     test_player.py CASE BUILD_DIR
-CASE is fit-window, fit-iframe, fit-phone, poster, pause, replay, below,
-reduced, controls or tags. The page is BUILD_DIR/build-web/web (tests/web/build.sh
+CASE is fit-window, fit-iframe, fit-phone, pause, replay, below, reduced,
+controls, poster, tags, manifest or served. The page is BUILD_DIR/build-web/web (tests/web/build.sh
 makes it) and the replay tool BUILD_DIR/prechod-replay. Exits 77 (skipped)
 when Chromium or ImageMagick is missing or no page was built. A picture
 that differs leaves the page's and the expected one in
@@ -532,6 +532,254 @@ def case_controls(p):
         p.check(visible(tab, ".controls", inner), "a focused frame shows the bar")
 
 
+def geometry_of(tab, selector):
+    return tab.evaluate(f"(() => {{ const r = document.querySelector({json.dumps(selector)}).getBoundingClientRect();"
+                        " return [r.x, r.y, r.width, r.height]; })()")
+
+
+def poster_picture(p, tab, name):
+    """The poster as the screen shows it, and its factor."""
+    ratio = tab.evaluate("devicePixelRatio")
+    x, y, w, h = (round(v * ratio) for v in geometry_of(tab, "canvas.poster"))
+    shot = p.work / f"shot-{name}.png"
+    screenshot(tab, shot)
+    actual = p.work / f"page-{name}.png"
+    crop(shot, (x, y, w, h), actual)
+    return actual, w // WIDTH, shot
+
+
+PROGRAM_FILES = [{"urlPattern": "*/prechod.*.js"}, {"urlPattern": "*/prechod.*.wasm"}]
+
+
+def withhold(browser, tab, answer):
+    """Holds back the program's script and WebAssembly: `answer(url)` says
+    "fail", "pass", or None to leave the request waiting for good."""
+    tab.send("Fetch.enable", {"patterns": PROGRAM_FILES})
+
+    def serve_paused(timeout):
+        # Events are read while a command waits for its answer: a short
+        # evaluation a round, never a read that waits for an event that
+        # may not come.
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            tab.evaluate("0")
+            for event in browser.take_events("Fetch.requestPaused", tab.session):
+                what = answer(event["params"]["request"]["url"])
+                request = {"requestId": event["params"]["requestId"]}
+                if what == "fail":
+                    tab.send("Fetch.failRequest", {**request, "errorReason": "Failed"})
+                elif what == "pass":
+                    tab.send("Fetch.continueRequest", request)
+            time.sleep(0.05)
+    return serve_paused
+
+
+def case_poster(p):
+    """Before the program runs, the page shows the story's first picture at
+    the program's fit (with the program's script and WebAssembly withheld,
+    pixel for pixel; the program then takes over without a change); without
+    a script the picture is there too, with a line that says what the page
+    is; a script or WebAssembly that fails to load gives the error box."""
+    # A browser of its own for each: a service worker kept from a visit
+    # before would answer for the program's files, past the withholding.
+    for width, height, ratio, mobile in ((1100, 850, 1, False), (800, 600, 1.5, False), (390, 844, 3, True)):
+        with Browser() as browser:
+            name = f"poster-{width}x{height}@{ratio}"
+            tab = open_tab(browser, width, height, ratio, mobile)
+            serve_paused = withhold(browser, tab, lambda url: None)
+            # A load that waits for the program for good: no load event.
+            tab.send("Page.navigate", {"url": p.base + "index.html?until=0"})
+            wait_for(tab, "!!document.querySelector('canvas.poster')")
+            serve_paused(1)
+            p.check(not tab.evaluate("!!document.querySelector('.frame, .dialog')"),
+                    f"{name}: the program withheld, no program and no error yet")
+            actual, factor, poster_shot = poster_picture(p, tab, name)
+            p.same_picture(f"{name}: the poster", actual, p.expected(0, factor))
+            tab.close()
+            # The program's own first picture, and all around it, the same.
+            tab = open_tab(browser, width, height, ratio, mobile)
+            load(browser, tab, p.base + "index.html?until=0")
+            story_shown(tab)
+            tab.advance(1000)
+            played = p.work / f"shot-{name}-played.png"
+            screenshot(tab, played)
+            diff = p.differing(played, poster_shot)
+            p.check(diff == 0, f"{name}: the program takes over without a visible change ({diff} pixels differ)")
+            if diff == 0:
+                played.unlink()
+                poster_shot.unlink()
+            tab.close()
+
+    with Browser() as browser:
+        tab = open_tab(browser, 800, 600, 1)
+        tab.send("Emulation.setScriptExecutionDisabled", {"value": True})
+        load(browser, tab, p.base + "index.html")
+        time.sleep(1)
+        p.check(tab.evaluate("(() => { const i = document.querySelector('img.poster');"
+                             " return i.complete && i.naturalWidth === 536 && i.getBoundingClientRect().width >= 536; })()"),
+                "without a script, the first picture is shown, as large as it fits")
+        text = tab.evaluate("document.querySelector('noscript') && document.querySelector('noscript').textContent")
+        p.check(text and "cartoon" in text and "JavaScript" in text, f"without a script, a line says what it is ({text!r})")
+        tab.close()
+
+    for failing in ("js", "wasm"):
+        with Browser() as browser:
+            tab = open_tab(browser, 800, 600, 1)
+            serve_paused = withhold(browser, tab, lambda url: "fail" if url.endswith("." + failing) else "pass")
+            tab.send("Page.navigate", {"url": p.base + "index.html"})
+            deadline = time.monotonic() + 30
+            while time.monotonic() < deadline and not tab.evaluate("!!document.querySelector('.dialog')"):
+                serve_paused(0.5)
+            text = tab.evaluate("Array.from(document.querySelectorAll('.dialog')).map(d => d.innerText).join('\\n')") or ""
+            print(f"the {failing} withheld: {text!r}")
+            p.check("Application Error" in text and re.search(rf"prechod\.[0-9a-f]+\.{failing}", text),
+                    f"a {failing} that fails to load: the error box names it")
+            p.check(visible(tab, "dialog.dialog"), f"a {failing} that fails: the box can be seen")
+            tab.close()
+
+
+def meta(html, key):
+    found = re.findall(r'<meta (?:name|property)="%s" content="([^"]*)">' % re.escape(key), html)
+    return found[0] if len(found) == 1 else None
+
+
+def png_size(path):
+    data = pathlib.Path(path).read_bytes()[:24]
+    return int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")
+
+
+def case_tags(p):
+    """What a link's preview reads (no script runs for it): a description,
+    Open Graph and Twitter card tags with a picture of the story at twice
+    its size, named relative to the page or, built with --base-url, by a
+    whole address; a heading for screen readers, the title bar's text
+    hidden from them."""
+    html = (p.page / "index.html").read_text()
+    for key in ("description", "og:title", "og:description", "og:image", "og:image:alt", "twitter:card",
+                "twitter:image"):
+        p.check(meta(html, key), f"the tag {key} ({meta(html, key)!r})")
+    p.check(meta(html, "twitter:card") == "summary_large_image", "a large picture's card")
+    image = meta(html, "og:image") or ""
+    p.check(re.fullmatch(r"preview\.[0-9a-f]{16}\.png", image) and meta(html, "twitter:image") == image,
+            f"without --base-url, the picture relative to the page ({image})")
+    p.check(meta(html, "og:url") is None, "without --base-url, no og:url")
+    if (p.page / image).is_file():
+        p.check(png_size(p.page / image) == (2 * WIDTH, 2 * HEIGHT), "the preview is twice the story's size")
+        p.check((meta(html, "og:image:width"), meta(html, "og:image:height")) == (str(2 * WIDTH), str(2 * HEIGHT)),
+                "its size in the tags")
+        expected = p.work / "expected-preview.png"
+        subprocess.run([str(p.replay), "--scale", "2", "--frame", f"22800={expected}"], check=True)
+        p.check(p.differing(p.page / image, expected) == 0, "the preview is the story at 22800 ms, twice its size")
+    built = p.build / "build-web" / "wasm" / "web"
+    with tempfile.TemporaryDirectory() as out:
+        subprocess.run(["node", str(SOURCE / "web" / "stage.mjs"), str(SOURCE), str(built), out,
+                        "--base-url", "https://example.org/prechod"], check=True, stdout=subprocess.DEVNULL)
+        staged = (pathlib.Path(out) / "index.html").read_text()
+        p.check(meta(staged, "og:image") == "https://example.org/prechod/" + image
+                and meta(staged, "twitter:image") == meta(staged, "og:image"),
+                f"with --base-url, the picture's whole address ({meta(staged, 'og:image')})")
+        p.check(meta(staged, "og:url") == "https://example.org/prechod/", f"and og:url ({meta(staged, 'og:url')})")
+    for bad in ("javascript:alert(1)", "not an address", "ftp://example.org/"):
+        with tempfile.TemporaryDirectory() as out:
+            done = subprocess.run(["node", str(SOURCE / "web" / "stage.mjs"), str(SOURCE), str(built), out,
+                                   "--base-url", bad], capture_output=True, text=True)
+            p.check(done.returncode == 2, f"--base-url {bad!r} is refused ({done.stderr.strip()})")
+    with tempfile.TemporaryDirectory() as out:
+        subprocess.run(["node", str(SOURCE / "web" / "stage.mjs"), str(SOURCE), str(built), out,
+                        "--base-url", 'https://example.org/a"b<c>/'], check=True, stdout=subprocess.DEVNULL)
+        staged = (pathlib.Path(out) / "index.html").read_text()
+        p.check('a"b' not in staged and "b<c" not in staged, "an address cannot end the tag it is written in")
+    with Browser() as browser:
+        tab = open_tab(browser, 800, 600, 1)
+        tab.send("Accessibility.enable")
+        load(browser, tab, p.base + "index.html?until=2570")
+        story_shown(tab)
+        headings = ax_names(tab, "heading")
+        p.check(any("prechod" in h for h in headings), f"a heading ({headings})")
+        nodes = tab.send("Accessibility.getFullAXTree")["nodes"]
+        texts = [n.get("name", {}).get("value", "") for n in nodes if not n.get("ignored")]
+        p.check(not any("Form1" in t for t in texts), "the title bar's text is hidden from screen readers")
+
+
+def case_manifest(p):
+    """The manifest, linked in the HTML itself: an id, a maskable icon and
+    screenshots narrow and wide, every file there at its size; Chromium
+    finds the page installable."""
+    html = (p.page / "index.html").read_text()
+    p.check(re.search(r'<link rel="manifest" href="manifest\.webmanifest">', html), "the HTML links the manifest")
+    manifest = json.loads((p.page / "manifest.webmanifest").read_text())
+    p.check(manifest.get("id"), f"an id ({manifest.get('id')!r})")
+    maskable = [i for i in manifest["icons"] if "maskable" in i.get("purpose", "")]
+    p.check(len(maskable) == 1 and maskable[0]["sizes"] == "512x512", f"a maskable icon ({maskable})")
+    factors = {s.get("form_factor") for s in manifest.get("screenshots", [])}
+    p.check(factors == {"narrow", "wide"}, f"screenshots narrow and wide ({factors})")
+    for entry in manifest["icons"] + manifest.get("screenshots", []):
+        path = p.page / entry["src"]
+        size = "x".join(map(str, png_size(path))) if path.is_file() else None
+        p.check(size == entry["sizes"], f"{entry['src']}: {size} as the manifest says ({entry['sizes']})")
+    for shot in manifest.get("screenshots", []):
+        w, h = map(int, shot["sizes"].split("x"))
+        p.check((w > h) == (shot["form_factor"] == "wide") and max(w, h) <= 2.3 * min(w, h),
+                f"{shot['src']}: shaped as {shot['form_factor']}")
+    with Browser() as browser:
+        tab = open_tab(browser, 800, 600, 1)
+        load(browser, tab, p.base + "index.html?until=2570")
+        story_shown(tab)
+        wait_for(tab, "navigator.serviceWorker.controller !== null")
+        errors = tab.send("Page.getInstallabilityErrors")["installabilityErrors"]
+        p.check(errors == [], f"Chromium finds it installable ({errors})")
+        parsed = tab.send("Page.getAppManifest")
+        p.check(parsed.get("errors") == [], f"the manifest has no errors ({parsed.get('errors')})")
+
+
+def fetch(url, encoding):
+    import urllib.request
+    request = urllib.request.Request(url, headers={"Accept-Encoding": encoding})
+    with urllib.request.urlopen(request) as response:
+        return dict(response.headers), response.read()
+
+
+def case_served(p):
+    """scripts/serve-web.py sends each text and WebAssembly file compressed
+    where the browser takes it, with its type and cache headers, and the
+    page plays from it."""
+    import gzip
+    server = subprocess.Popen([sys.executable, str(SOURCE / "scripts" / "serve-web.py"), str(p.page), "--port", "0"],
+                              stdout=subprocess.PIPE, text=True)
+    try:
+        base = re.search(r"(http://\S+/)", server.stdout.readline()).group(1)
+        wasm = next(p.page.glob("prechod.*.wasm")).name
+        for name, kind, cache in (("index.html", "text/html", "no-cache"), (wasm, "application/wasm", "immutable"),
+                                  ("sw.js", "text/javascript", "no-cache"),
+                                  ("manifest.webmanifest", "application/manifest+json", "no-cache")):
+            plain = (p.page / name).read_bytes()
+            headers, body = fetch(base + name, "gzip, deflate, br")
+            p.check(headers.get("Content-Encoding") == "br" and body == (p.page / (name + ".br")).read_bytes(),
+                    f"{name}: Brotli for a browser that takes it ({len(body)} bytes of {len(plain)})")
+            p.check(headers.get("Content-Type", "").startswith(kind) and cache in headers.get("Cache-Control", ""),
+                    f"{name}: {headers.get('Content-Type')}, {headers.get('Cache-Control')}")
+            headers, body = fetch(base + name, "gzip")
+            p.check(headers.get("Content-Encoding") == "gzip" and gzip.decompress(body) == plain, f"{name}: else gzip")
+            headers, body = fetch(base + name, "identity")
+            p.check("Content-Encoding" not in headers and body == plain, f"{name}: else as it is")
+        headers, _ = fetch(base + "icons/32x32.png", "br")
+        p.check("Content-Encoding" not in headers and "max-age=86400" in headers.get("Cache-Control", ""),
+                "a picture as it is, kept a day")
+        with Browser() as browser:
+            tab = open_tab(browser, 640, 480, 1)
+            load(browser, tab, base + f"index.html?until={T_FIT}")
+            story_shown(tab)
+            tab.advance(T_FIT + 3000)
+            actual, factor = canvas_picture(p, tab, "served-compressed")
+            p.same_picture("from the compressing server", actual, p.expected(T_FIT, factor))
+            sizes = tab.evaluate("performance.getEntriesByType('resource').filter(e => /\\.wasm$/.test(e.name))"
+                                 ".map(e => [e.encodedBodySize, e.decodedBodySize])")
+            p.check(sizes and sizes[0][0] < sizes[0][1] / 3, f"the WebAssembly came compressed ({sizes})")
+    finally:
+        server.terminate()
+        server.wait()
+
+
 def main():
     if len(sys.argv) != 3 or sys.argv[1] not in CASES:
         print(__doc__, file=sys.stderr)
@@ -558,7 +806,8 @@ def main():
 
 CASES = {"fit-window": case_fit_window, "fit-iframe": case_fit_iframe, "fit-phone": case_fit_phone,
          "pause": case_pause, "replay": case_replay, "below": case_below, "reduced": case_reduced,
-         "controls": case_controls}
+         "controls": case_controls, "poster": case_poster, "tags": case_tags, "manifest": case_manifest,
+         "served": case_served}
 
 if __name__ == "__main__":
     sys.exit(main())
