@@ -49,7 +49,7 @@ const PrechodPage = (() => {
   let frame = null;
   // The client area, pixel for pixel, in a canvas of its own (the page's
   // picture of it), and the canvas on the screen, which holds it enlarged
-  // by the page's whole factor: drawn at the screen's own pixels, the
+  // by the page's factor (the same canvas at a factor of 1): drawn at the screen's own pixels, the
   // browser shows it without scaling, so that no row or column can be
   // doubled or dropped. Where the page has no whole factor, the screen's
   // canvas is the picture's size and the browser scales it, smoothed.
@@ -122,15 +122,28 @@ const PrechodPage = (() => {
   function onResume() { tell('resume', true); }
 
   // Sizes the screen's canvas for the page's factor, and draws it whole.
+  // At one device pixel per pixel the screen's canvas is the picture:
+  // nothing is drawn twice.
   function onFit() {
     const wanted = Math.max(1, Number(host().dataset.factor) || 1);
-    if (!canvas || (wanted === factor && canvas.width === clientWidth * factor))
+    if (!canvas || wanted === factor)
       return;
+    if (wanted > 1 && picture === canvas) {
+      picture = document.createElement('canvas');
+      picture.width = clientWidth;
+      picture.height = clientHeight;
+      context = picture.getContext('2d', {alpha: false});
+      context.drawImage(canvas, 0, 0);
+    }
     factor = wanted;
     canvas.width = clientWidth * factor;
     canvas.height = clientHeight * factor;
     screen.imageSmoothingEnabled = false;
     screen.drawImage(picture, 0, 0, canvas.width, canvas.height);
+    if (factor === 1) {
+      picture = canvas;
+      context = screen;
+    }
   }
 
   function say(name, detail) {
@@ -167,19 +180,18 @@ const PrechodPage = (() => {
       if (icon)
         drawIcon(bar, icon, iconWidth, iconHeight);
       element('span', 'caption', bar).textContent = caption;
-      picture = document.createElement('canvas');
-      picture.width = width;
-      picture.height = height;
       canvas = element('canvas', 'client', frame);
       canvas.width = width;
       canvas.height = height;
       canvas.setAttribute('role', 'img');
       canvas.setAttribute('aria-label',
         'A cartoon: a pedestrian crossing seen from above, where an old man, a motorcycle and a car meet');
-      context = picture.getContext('2d', {alpha: false});
       screen = canvas.getContext('2d', {alpha: false});
-      if (!context || !screen)
+      if (!screen)
         return false;
+      picture = canvas;
+      context = screen;
+      factor = 1;
       host().addEventListener('prechod-fit', onFit);
       onFit();
       // A canvas whose pixels the browser dropped is drawn again.
@@ -208,7 +220,8 @@ const PrechodPage = (() => {
         shownAt = rgba;
       }
       context.putImageData(shown, 0, 0, x, y, width, height);
-      screen.drawImage(picture, x, y, width, height, x * factor, y * factor, width * factor, height * factor);
+      if (picture !== canvas)
+        screen.drawImage(picture, x, y, width, height, x * factor, y * factor, width * factor, height * factor);
       if (firstPut) {
         firstPut = false;
         mark('first-put');
