@@ -4,7 +4,8 @@
 // a tick, and `?until=T` stops the story once every tick due at or before T
 // milliseconds has been handled and drawn; `?timing` prints on the console
 // when each step of start-up was done, in milliseconds after navigation.
-// `?controls` and `?frame` are for the page around the program (index.html).
+// `?controls`, `?frame` and `?fit=fill` are for the page around the program
+// (index.html).
 #include "app/MainSequence.h"
 #include "app/StorySession.h"
 #include "app/Trace.h"
@@ -42,8 +43,10 @@ PageOptions readOptions(int argc, char** argv)
             options.trace = true;
         } else if (arg == "--timing") {
             options.timing = true;
-        } else if (arg == "--controls" || arg == "--frame") {
-            // The page's player's (index.html), not the program's.
+        } else if (arg == "--controls" || arg == "--frame" || arg == "--fit") {
+            // The page's own (index.html), not the program's; ?fit=fill has a value.
+            if (arg == "--fit" && i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--")
+                ++i;
         } else if (arg == "--until" && i + 1 < argc) {
             const char* text = argv[++i];
             char* end = nullptr;
