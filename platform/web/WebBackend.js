@@ -172,14 +172,30 @@ const PrechodPage = (() => {
     createWindow(caption, title, width, height, icon, iconWidth, iconHeight) {
       clientWidth = width;
       clientHeight = height;
-      frame = element('div', 'window frame', host());
+      // The page's poster window (index.html) becomes the program's: the
+      // same frame, with the poster under the canvas, so that nothing is
+      // drawn twice and nothing changes when the program takes over.
+      const poster = host().querySelector(':scope > .poster-window');
+      let bar = null;
+      if (poster) {
+        frame = poster;
+        frame.classList.replace('poster-window', 'frame');
+        frame.removeAttribute('aria-hidden');
+        for (const e of frame.querySelectorAll('.poster'))
+          e.setAttribute('aria-hidden', 'true');
+        bar = frame.querySelector('.titlebar');
+      } else {
+        frame = element('div', 'window frame', host());
+        bar = element('div', 'titlebar', frame);
+      }
       frame.hidden = true;
       // The caption is the picture's frame, not something to be read.
-      const bar = element('div', 'titlebar', frame);
       bar.setAttribute('aria-hidden', 'true');
-      if (icon)
+      if (!bar.querySelector('.icon') && icon)
         drawIcon(bar, icon, iconWidth, iconHeight);
-      element('span', 'caption', bar).textContent = caption;
+      const text = bar.querySelector('span') || element('span', 'caption', bar);
+      if (text.textContent !== caption)
+        text.textContent = caption;
       canvas = element('canvas', 'client', frame);
       canvas.width = width;
       canvas.height = height;
