@@ -386,11 +386,17 @@ def case_pause(p):
                 f"2 s after the resume the story is 2 s on ({paused_at:g} to {resumed_to:g} ms)")
         actual, factor = canvas_picture(p, tab, "resumed")
         p.same_picture("after the resume", actual, p.expected(int(resumed_to), factor))
-        # Paused again with the button, resumed with it: the same.
-        click(tab, "#prechod-pause")
+        # Paused again with the button, resumed with it: the same. (Its
+        # activation, not a pointer's way to it: a mouse event on virtual
+        # time may be taken only once time moves on.)
+        button = "document.getElementById('prechod-pause')"
+        tab.evaluate(f"{button}.click()")
+        p.check(tab.evaluate(f"{button}.textContent") == "Resume", "the button pauses")
         tab.advance(5000)
-        p.check(trace_lines(tab) == [], "paused by its button, no tick is handled")
-        click(tab, "#prechod-pause")
+        more = trace_lines(tab)
+        lines += more
+        p.check(more == [], "paused by its button, no tick is handled")
+        tab.evaluate(f"{button}.click()")
         tab.advance(30000)
         lines += trace_lines(tab)
         expected = golden_trace(due(lines[-1]))
