@@ -390,13 +390,21 @@ def case_pause(p):
         # activation, not a pointer's way to it: a mouse event on virtual
         # time may be taken only once time moves on.)
         button = "document.getElementById('prechod-pause')"
+        lines += trace_lines(tab)
+        before = due(lines[-1])
         tab.evaluate(f"{button}.click()")
         p.check(tab.evaluate(f"{button}.textContent") == "Resume", "the button pauses")
         tab.advance(5000)
-        more = trace_lines(tab)
-        lines += more
-        p.check(more == [], "paused by its button, no tick is handled")
+        lines += trace_lines(tab)
+        paused = due(lines[-1])
+        # (A tick already on its way to the console when the button was
+        # pressed may come in after it.)
+        p.check(paused - before <= 100, f"paused by its button for 5 s, the story stands ({before:g} to {paused:g} ms)")
         tab.evaluate(f"{button}.click()")
+        tab.advance(1000)
+        lines += trace_lines(tab)
+        p.check(900 <= due(lines[-1]) - paused <= 1100,
+                f"resumed by it, 1 s later the story is 1 s on ({paused:g} to {due(lines[-1]):g} ms)")
         tab.advance(30000)
         lines += trace_lines(tab)
         expected = golden_trace(due(lines[-1]))
