@@ -275,11 +275,13 @@ def main():
     args = parser.parse_args()
     build = pathlib.Path(args.build).resolve()
     page = build / "build-web" / "web"
-    if not (page / "prechod.js").exists():
+    if not (page / "index.html").exists():
         print(f"no page in {page}: run tests/web/build.sh {build}", file=sys.stderr)
         return 1
 
-    sizes = {f.name: (f.stat().st_size, len(gzip.compress(f.read_bytes(), 9))) for f in sorted(page.iterdir()) if f.is_file()}
+    # Each file, not its compressed copies (FILE.br, FILE.gz) the build writes beside it.
+    sizes = {f.name: (f.stat().st_size, len(gzip.compress(f.read_bytes(), 9))) for f in sorted(page.iterdir())
+             if f.is_file() and f.suffix not in (".br", ".gz")}
     # A server sends these; prechod-inline.js only a page opened from a file reads.
     served = [n for n in sizes if n != "prechod-inline.js"]
     with tempfile.TemporaryDirectory() as other_dir:

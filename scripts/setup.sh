@@ -34,10 +34,13 @@ tools_and_tests=(
 # The web page: Debian's emscripten (its optimiser runs on node and needs
 # node-acorn); the browser tests drive Debian's Chromium from python3 and
 # compare pictures with ImageMagick. The captions are baked with the
-# program's own text engine, so the web build needs the program's set too.
+# program's own text engine, so the web build needs the program's set too;
+# its poster and preview pictures are the replay tool's, which needs the
+# libraries of its exports.
 web=(
   emscripten node-acorn
   chromium python3 imagemagick
+  libpng-dev libgif-dev libwebp-dev libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 )
 
 # The Windows program: MinGW-w64's compilers with POSIX threads (the plain

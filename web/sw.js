@@ -2,9 +2,11 @@
 // named by a hash of all its files; a new build's worker fills its cache
 // whole, checks it against that hash, and only then takes over and drops
 // the old one, so that a visit is served one build, never a mix.
-// The build step fills in BUILD and FILES.
+// The build step fills in BUILD, FILES and PROGRAM (the program's script
+// and WebAssembly, named by their content).
 const BUILD = '@BUILD@';
 const FILES = @FILES@;
+const PROGRAM = @PROGRAM@;
 const CACHE = 'prechod-' + BUILD;
 const scope = new URL(self.registration.scope);
 
@@ -45,7 +47,7 @@ self.addEventListener('install', event => {
   // Where the browser can, it answers the program's files from this cache
   // itself, without starting the worker: a visit starts sooner.
   if (event.addRoutes && self.URLPattern) {
-    event.waitUntil(event.addRoutes(['prechod.js', 'prechod.wasm'].map(name => ({
+    event.waitUntil(event.addRoutes(PROGRAM.map(name => ({
       condition: {urlPattern: new URLPattern({pathname: new URL(name, scope).pathname})},
       source: {cacheName: CACHE},
     }))).catch(() => {}));

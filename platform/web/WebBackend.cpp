@@ -29,9 +29,11 @@ EM_JS(void, prechod_page_error, (const char* title, const char* text), {
 EM_JS(void, prechod_page_announce, (const char* text), { PrechodPage.announce(UTF8ToString(text)); });
 // The codes the page's listeners report with are handed over here, from
 // the one enum that defines them.
-EM_JS(int, prechod_page_listen, (int visibility, int close, int restored), {
-    return PrechodPage.listen({visibility: visibility, close: close, restored: restored}) ? 1 : 0;
+EM_JS(int, prechod_page_listen, (int visibility, int close, int restored, int pause, int resume), {
+    return PrechodPage.listen({visibility: visibility, close: close, restored: restored, pause: pause,
+        resume: resume}) ? 1 : 0;
 });
+EM_JS(void, prechod_page_ended, (), { PrechodPage.ended(); });
 EM_JS(void, prechod_page_forget, (), { PrechodPage.forget(); });
 EM_JS(void, prechod_page_wake_at, (double ms), { PrechodPage.wakeAt(ms); });
 
@@ -43,27 +45,41 @@ WebBackend* g_backend = nullptr; // the page has one window
 
 } // namespace
 
+namespace {
+
+app::Time nanoseconds(double ms)
+{
+    return static_cast<app::Time>(std::llround(ms * 1e6));
+}
+
+} // namespace
+
 app::Time PageClock::read()
 {
-    // Never backwards, whatever the browser's clamping of the clock does.
     return set(emscripten_get_now());
 }
 
 app::Time PageClock::set(double ms)
 {
-    m_now = std::max(m_now, static_cast<app::Time>(std::llround(ms * 1e6)));
+    // Never backwards, whatever the browser's clamping of the clock does.
+    m_now = std::max(m_now, m_story.story(nanoseconds(ms)));
     return m_now;
 }
 
-namespace {
-
-// The page's timer takes milliseconds as its clock reads them; none is -1.
-double pageMs(std::optional<app::Time> wakeAt)
+double PageClock::pageMs(app::Time story) const
 {
-    return wakeAt ? static_cast<double>(*wakeAt) / 1e6 : -1.0;
+    return static_cast<double>(m_story.page(story)) / 1e6;
 }
 
-} // namespace
+bool PageClock::pause()
+{
+    return m_story.pause(nanoseconds(emscripten_get_now()));
+}
+
+bool PageClock::resume()
+{
+    return m_story.resume(nanoseconds(emscripten_get_now()));
+}
 
 WebBackend::WebBackend()
 {
@@ -72,7 +88,8 @@ WebBackend::WebBackend()
     // out unseen.
     m_visibility.mapped(true);
     if (!prechod_page_listen(static_cast<int>(PageEvent::Visibility), static_cast<int>(PageEvent::Close),
-            static_cast<int>(PageEvent::Restored)))
+            static_cast<int>(PageEvent::Restored), static_cast<int>(PageEvent::Pause),
+            static_cast<int>(PageEvent::Resume)))
         m_visibility.obscured(true);
 }
 
@@ -159,16 +176,24 @@ void WebBackend::drive(Pass pass, std::function<void(app::EventLoop::Idle::Reaso
 
 void WebBackend::passNow()
 {
+    if (m_clock.paused())
+        return;
     m_clock.read();
     prechod_page_wake_at(pageMs(runPass()));
 }
 
 double WebBackend::timerPass(double nowMs)
 {
-    if (!m_driving)
+    if (!m_driving || m_clock.paused())
         return -1.0;
     m_clock.set(nowMs);
     return pageMs(runPass());
+}
+
+double WebBackend::pageMs(std::optional<app::Time> wakeAt) const
+{
+    // The page's timer takes milliseconds as its clock reads them; none is -1.
+    return wakeAt ? m_clock.pageMs(*wakeAt) : -1.0;
 }
 
 std::optional<app::Time> WebBackend::runPass()
@@ -198,6 +223,15 @@ void WebBackend::pageEvent(PageEvent event, bool value)
         m_shown.forget();
         m_pending.exposed = true;
         break;
+    case PageEvent::Pause:
+        // The pass due is not run: the story stands where it was last drawn.
+        if (m_clock.pause())
+            prechod_page_wake_at(-1.0);
+        return;
+    case PageEvent::Resume:
+        if (!m_clock.resume())
+            return;
+        break;
     }
     if (m_driving)
         passNow();
@@ -211,6 +245,11 @@ void WebBackend::mark(const char* name)
 void WebBackend::announce(const std::string& text)
 {
     prechod_page_announce(text.c_str());
+}
+
+void WebBackend::ended()
+{
+    prechod_page_ended();
 }
 
 void WebBackend::reportTiming()

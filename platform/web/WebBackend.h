@@ -4,6 +4,7 @@
 #include "app/EventLoop.h"
 #include "platform/common/WindowVisibility.h"
 #include "platform/web/CanvasMirror.h"
+#include "platform/web/StoryTime.h"
 
 #include <functional>
 #include <optional>
@@ -12,22 +13,30 @@
 
 namespace platform::web {
 
-// The page's monotonic clock (performance.now()), read once when the
-// browser hands the page a task (start-up, a timer, an event), as libuv
-// reads its clock once per pass: what one task does happens at one moment,
-// so the timers the form starts together start at the same moment.
+// The story's clock on a page: the page's monotonic clock
+// (performance.now()) less the stretches the viewer paused it, read once
+// when the browser hands the page a task (start-up, a timer, an event), as
+// libuv reads its clock once per pass: what one task does happens at one
+// moment, so the timers the form starts together start at the same moment.
 class PageClock final : public app::Clock {
 public:
     PageClock() { read(); }
     app::Time now() const override { return m_now; }
-    // Reads the page's clock afresh; returns the moment read.
+    // Reads the page's clock afresh; returns the story's moment read.
     app::Time read();
     // Takes `ms`, the page's clock as its script just read it: a timer's
     // task reads it there, without a call out of the program for it.
     app::Time set(double ms);
+    // The page's milliseconds at which the story reaches `story`.
+    double pageMs(app::Time story) const;
+    bool paused() const { return m_story.paused(); }
+    // At the page's clock as it reads now; false when nothing changed.
+    bool pause();
+    bool resume();
 
 private:
     app::Time m_now = 0;
+    StoryTime m_story;
 };
 
 // A browser page as the program's window: the client area is a canvas of
@@ -85,7 +94,9 @@ public:
 
     // What the page's listeners report (see WebBackend.js, which is given
     // these codes when it starts listening).
-    enum class PageEvent { Visibility = 1, Close = 2, Restored = 3 };
+    // Pause and Resume come from the viewer's controls: the story's clock
+    // stands still between them, and no pass runs.
+    enum class PageEvent { Visibility = 1, Close = 2, Restored = 3, Pause = 4, Resume = 5 };
     void pageEvent(PageEvent event, bool value);
 
     // A moment of the page's start-up, kept as a performance mark
@@ -95,13 +106,16 @@ public:
     static void reportTiming();
     // Says `text` in the page's polite live region, for screen readers.
     static void announce(const std::string& text);
+    // Tells the page the story is over: its last picture stays for good.
+    static void ended();
 
 private:
     // Runs a pass at the clock's moment; returns when the next is due.
     std::optional<app::Time> runPass();
     // Outside the page's timer (the first pass, an event): reads the clock,
-    // runs a pass and arms the page's timer for the next.
+    // runs a pass and arms the page's timer for the next; while paused, none.
     void passNow();
+    double pageMs(std::optional<app::Time> wakeAt) const;
 
     PageClock m_clock;
     app::WindowEvents m_pending;

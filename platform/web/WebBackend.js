@@ -1,9 +1,13 @@
 // The page's side of the browser backend (WebBackend.cpp): the frame with
 // the form's caption and icon, the canvas that holds the client area, the
-// error box, the captions' live region, and the listeners that tell the
-// loop the tab was hidden or shown and that the page is going away. It is
-// linked into the program's own scope: it leaves nothing on the page's
-// global object.
+// captions' live region, and the listeners that tell the loop the tab was
+// hidden or shown, the viewer paused or resumed the story, and the page is
+// going away. It is linked into the program's own scope: it leaves nothing
+// on the page's global object. The page (index.html) places the frame and
+// the canvas, and shows the error box; the two speak through events on the
+// element that holds the frame:
+//   to the page:  prechod-error {title, text}, prechod-ended
+//   from it:      prechod-pause, prechod-resume
 const query = new URLSearchParams(location.search);
 
 // The query becomes the program's arguments: ?trace&until=10000 is
@@ -43,8 +47,17 @@ function decodeBase64Bytes(base64) {
 }
 const PrechodPage = (() => {
   let frame = null;
-  let canvas = null;
+  // The client area, pixel for pixel, in a canvas of its own (the page's
+  // picture of it), and the canvas on the screen, which holds it enlarged
+  // by the page's factor (the same canvas at a factor of 1): drawn at the screen's own pixels, the
+  // browser shows it without scaling, so that no row or column can be
+  // doubled or dropped. Where the page has no whole factor, the screen's
+  // canvas is the picture's size and the browser scales it, smoothed.
+  let picture = null;
   let context = null;
+  let canvas = null;
+  let screen = null;
+  let factor = 1;
   let clientWidth = 0;
   let clientHeight = 0;
   // One view of the program's picture of the canvas (CanvasMirror), made
@@ -57,8 +70,6 @@ const PrechodPage = (() => {
   const timing = query.has('timing');
   // The codes the program's loop knows the page's events by (listen()).
   let codes = null;
-  // Watches the device pixel ratio the canvas was last fitted for.
-  let density = null;
   // The timer armed for the loop's next pass, 0 for none.
   let timer = 0;
 
@@ -79,59 +90,6 @@ const PrechodPage = (() => {
     const handler = Module['_prechod_page_event'];
     if (handler && codes)
       handler(codes[event], value ? 1 : 0);
-  }
-
-  // Each pixel of the client area becomes a square of whole device pixels,
-  // the largest that lets the frame fit the viewport (the page's window or
-  // the frame it is embedded in); never smoothed. The frame is centred with
-  // the canvas on whole device pixels, so that none is resampled. Where not
-  // even one device pixel per pixel fits, the frame keeps that size at the
-  // top left and the page scrolls: the picture is never made smaller than
-  // its pixels.
-  function fit() {
-    if (!frame || frame.hidden)
-      return;
-    const ratio = window.devicePixelRatio || 1;
-    const chromeWidth = frame.offsetWidth - canvas.offsetWidth;
-    const chromeHeight = frame.offsetHeight - canvas.offsetHeight;
-    const factor = Math.max(1, Math.floor(Math.min(
-      (window.innerWidth - chromeWidth) * ratio / clientWidth,
-      (window.innerHeight - chromeHeight) * ratio / clientHeight)));
-    canvas.style.width = clientWidth * factor / ratio + 'px';
-    canvas.style.height = clientHeight * factor / ratio + 'px';
-    const left = Math.max(0, (window.innerWidth - frame.offsetWidth) / 2);
-    const top = Math.max(0, (window.innerHeight - frame.offsetHeight) / 2);
-    frame.style.left = left + 'px';
-    frame.style.top = top + 'px';
-    const box = canvas.getBoundingClientRect();
-    frame.style.left = left + (Math.round(box.left * ratio) - box.left * ratio) / ratio + 'px';
-    frame.style.top = top + (Math.round(box.top * ratio) - box.top * ratio) / ratio + 'px';
-    watchDensity(ratio);
-  }
-
-  // Zooming, or moving the window to another screen, changes the device
-  // pixel ratio, often without a resize: the canvas is fitted again. The
-  // canvas's size in device pixels is watched where the browser can
-  // (resizeObserver), the ratio's media query elsewhere.
-  let resizeObserver = null;
-  function watchDensity(ratio) {
-    if (!resizeObserver && canvas && window.ResizeObserver) {
-      resizeObserver = new ResizeObserver(() => {
-        if (!density || density.ratio !== window.devicePixelRatio)
-          fit();
-      });
-      try {
-        resizeObserver.observe(canvas, {box: 'device-pixel-content-box'});
-      } catch (e) {
-        resizeObserver = null; // this browser does not know that box
-      }
-    }
-    if (density && density.ratio === ratio)
-      return;
-    if (density)
-      density.query.removeEventListener('change', fit);
-    density = {ratio, query: matchMedia(`(resolution: ${ratio}dppx)`)};
-    density.query.addEventListener('change', fit);
   }
 
   // The title bar's icon, drawn from the program's pixels: no image URL
@@ -160,6 +118,37 @@ const PrechodPage = (() => {
   }
 
   function onRestored() { tell('restored', true); }
+  function onPause() { tell('pause', true); }
+  function onResume() { tell('resume', true); }
+
+  // Sizes the screen's canvas for the page's factor, and draws it whole.
+  // At one device pixel per pixel the screen's canvas is the picture:
+  // nothing is drawn twice.
+  function onFit() {
+    const wanted = Math.max(1, Number(host().dataset.factor) || 1);
+    if (!canvas || wanted === factor)
+      return;
+    if (wanted > 1 && picture === canvas) {
+      picture = document.createElement('canvas');
+      picture.width = clientWidth;
+      picture.height = clientHeight;
+      context = picture.getContext('2d', {alpha: false});
+      context.drawImage(canvas, 0, 0);
+    }
+    factor = wanted;
+    canvas.width = clientWidth * factor;
+    canvas.height = clientHeight * factor;
+    screen.imageSmoothingEnabled = false;
+    screen.drawImage(picture, 0, 0, canvas.width, canvas.height);
+    if (factor === 1) {
+      picture = canvas;
+      context = screen;
+    }
+  }
+
+  function say(name, detail) {
+    host().dispatchEvent(new CustomEvent(name, {detail}));
+  }
 
   // Arms the timer for the loop's next pass at `ms` on the page's clock (a
   // negative `ms`: none), in whole milliseconds rounded up, from the clock
@@ -183,42 +172,59 @@ const PrechodPage = (() => {
     createWindow(caption, title, width, height, icon, iconWidth, iconHeight) {
       clientWidth = width;
       clientHeight = height;
-      frame = element('div', 'frame', host());
+      // The page's poster window (index.html) becomes the program's: the
+      // same frame, with the poster under the canvas, so that nothing is
+      // drawn twice and nothing changes when the program takes over.
+      const poster = host().querySelector(':scope > .poster-window');
+      let bar = null;
+      if (poster) {
+        frame = poster;
+        frame.classList.replace('poster-window', 'frame');
+        frame.removeAttribute('aria-hidden');
+        for (const e of frame.querySelectorAll('.poster'))
+          e.setAttribute('aria-hidden', 'true');
+        bar = frame.querySelector('.titlebar');
+      } else {
+        frame = element('div', 'window frame', host());
+        bar = element('div', 'titlebar', frame);
+      }
       frame.hidden = true;
-      const bar = element('div', 'titlebar', frame);
-      if (icon)
+      // The caption is the picture's frame, not something to be read.
+      bar.setAttribute('aria-hidden', 'true');
+      if (!bar.querySelector('.icon') && icon)
         drawIcon(bar, icon, iconWidth, iconHeight);
-      element('span', 'caption', bar).textContent = caption;
+      const text = bar.querySelector('span') || element('span', 'caption', bar);
+      if (text.textContent !== caption)
+        text.textContent = caption;
       canvas = element('canvas', 'client', frame);
       canvas.width = width;
       canvas.height = height;
       canvas.setAttribute('role', 'img');
       canvas.setAttribute('aria-label',
         'A cartoon: a pedestrian crossing seen from above, where an old man, a motorcycle and a car meet');
-      context = canvas.getContext('2d', {alpha: false});
-      if (!context)
+      screen = canvas.getContext('2d', {alpha: false});
+      if (!screen)
         return false;
+      picture = canvas;
+      context = screen;
+      factor = 1;
+      host().addEventListener('prechod-fit', onFit);
+      onFit();
       // A canvas whose pixels the browser dropped is drawn again.
       canvas.addEventListener('contextrestored', onRestored);
       document.title = title;
-      addEventListener('resize', fit);
       return true;
     },
     showWindow(visible) {
       if (!frame)
         return;
       frame.hidden = !visible;
-      fit();
     },
     destroyWindow() {
       if (frame)
         frame.remove();
-      removeEventListener('resize', fit);
-      if (density)
-        density.query.removeEventListener('change', fit);
-      if (resizeObserver)
-        resizeObserver.disconnect();
-      frame = canvas = context = density = resizeObserver = null;
+      host().removeEventListener('prechod-fit', onFit);
+      frame = picture = context = canvas = screen = null;
     },
     put(rgba, canvasWidth, canvasHeight, x, y, width, height) {
       if (!context)
@@ -230,6 +236,8 @@ const PrechodPage = (() => {
         shownAt = rgba;
       }
       context.putImageData(shown, 0, 0, x, y, width, height);
+      if (picture !== canvas)
+        screen.drawImage(picture, x, y, width, height, x * factor, y * factor, width * factor, height * factor);
       if (firstPut) {
         firstPut = false;
         mark('first-put');
@@ -247,43 +255,26 @@ const PrechodPage = (() => {
     reportTiming() {
       element('script', null, document.head).src = 'timing.js';
     },
-    // A modal dialog: labelled by its title, closed by OK or Escape, and
-    // focus goes back where it was.
+    // The page shows the box (index.html); the console has it in any case.
     showError(title, text) {
       console.error(title + ': ' + text);
-      const before = document.activeElement;
-      const id = 'prechod-error-' + document.querySelectorAll('dialog.dialog').length;
-      const box = element('dialog', 'dialog', document.body);
-      box.setAttribute('aria-labelledby', id + '-title');
-      box.setAttribute('aria-describedby', id + '-text');
-      const bar = element('div', 'titlebar', box);
-      bar.id = id + '-title';
-      bar.textContent = title;
-      const message = element('p', 'text', box);
-      message.id = id + '-text';
-      message.textContent = text;
-      const form = element('form', null, box);
-      form.method = 'dialog';
-      const ok = element('button', null, form);
-      ok.textContent = 'OK';
-      box.addEventListener('close', () => {
-        box.remove();
-        if (before && before !== document.body && before.isConnected)
-          before.focus();
-      });
-      box.showModal();
-      ok.focus();
+      say('prechod-error', {title, text});
     },
+    ended() { say('prechod-ended'); },
     wakeAt,
     listen(eventCodes) {
       codes = eventCodes;
       document.addEventListener('visibilitychange', onVisibility);
       addEventListener('pagehide', onPageHide);
+      host().addEventListener('prechod-pause', onPause);
+      host().addEventListener('prechod-resume', onResume);
       return document.visibilityState === 'visible';
     },
     forget() {
       document.removeEventListener('visibilitychange', onVisibility);
       removeEventListener('pagehide', onPageHide);
+      host().removeEventListener('prechod-pause', onPause);
+      host().removeEventListener('prechod-resume', onResume);
       codes = null;
     },
   };

@@ -4,7 +4,10 @@
 // a tick, and `?until=T` stops the story once every tick due at or before T
 // milliseconds has been handled and drawn; `?timing` prints on the console
 // when each step of start-up was done, in milliseconds after navigation.
+// `?controls`, `?frame` and `?fit=fill` are for the page around the program
+// (index.html).
 #include "app/MainSequence.h"
+#include "app/StorySession.h"
 #include "app/Trace.h"
 #include "platform/web/WebBackend.h"
 #include "program/web/WebProgram.h"
@@ -39,6 +42,10 @@ PageOptions readOptions(int argc, char** argv)
             options.trace = true;
         } else if (arg == "--timing") {
             options.timing = true;
+        } else if (arg == "--controls" || arg == "--frame" || arg == "--fit") {
+            // The page's own (index.html), not the program's; ?fit=fill has a value.
+            if (arg == "--fit" && i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--")
+                ++i;
         } else if (arg == "--until" && i + 1 < argc) {
             const char* text = argv[++i];
             char* end = nullptr;
@@ -76,7 +83,11 @@ int main(int argc, char** argv)
     if (options.until)
         hooks.until = app::milliseconds(*options.until);
     hooks.changes = &captions;
-    hooks.started = [](app::StorySession&) { platform::web::WebBackend::mark("window"); };
+    static app::StorySession* session = nullptr;
+    hooks.started = [](app::StorySession& started) {
+        session = &started;
+        platform::web::WebBackend::mark("window");
+    };
     if (options.trace)
         hooks.observers.push_back(&trace);
     auto* run = new app::ProgramRun(prechod, argc, argv, hooks);
@@ -86,7 +97,18 @@ int main(int argc, char** argv)
         delete run;
         return code;
     }
-    backend->drive([run] { return run->playDue(); },
+    // Once "Happy End" covers the picture for good, the page offers to
+    // play the story again.
+    backend->drive(
+        [run] {
+            static bool ended = false;
+            const app::EventLoop::Idle idle = run->playDue();
+            if (!ended && session && session->loop().pictureFinal()) {
+                ended = true;
+                platform::web::WebBackend::ended();
+            }
+            return idle;
+        },
         [run](app::EventLoop::Idle::Reason reason) {
             // At the limit the last picture stays; a page that goes away
             // ends as a closed window does (its memory goes with the page).

@@ -282,8 +282,9 @@ def case_servers(c):
         c.check_canvas(tab, f"t = {t} with the WebAssembly sent as plain bytes", f"page-plain-wasm-{t}.png", t)
     server.shutdown()
     with tempfile.TemporaryDirectory() as bare:
-        for name in ("index.html", "prechod.js"):
-            shutil.copy(c.page.parent / name, bare)
+        # The page and its script (named by its content), not the WebAssembly.
+        for path in [c.page, *c.page.parent.glob("prechod.*.js")]:
+            shutil.copy(path, bare)
         server = serve(bare)
         c.server_url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
         with Browser() as browser:
@@ -291,7 +292,7 @@ def case_servers(c):
             text = tab.evaluate("Array.from(document.querySelectorAll('.dialog')).map(d => d.innerText).join('\\n')") or ""
         server.shutdown()
     print(text)
-    c.check("Application Error" in text and "prechod.wasm" in text,
+    c.check("Application Error" in text and re.search(r"prechod\.[0-9a-f]+\.wasm", text),
             "without prechod.wasm the page says so in the error box")
 
 
@@ -428,8 +429,10 @@ def another_build(c, work, marker):
     that says `marker` on the console when it runs."""
     built = pathlib.Path(work) / marker.replace(" ", "-")
     built.mkdir()
-    for name in ("prechod.js", "prechod.wasm", "prechod-inline.js"):
-        shutil.copy(c.page.parent / name, built)
+    # What the build made before staging (build-web/wasm/web).
+    for path in (c.page.parents[1] / "wasm" / "web").iterdir():
+        if path.suffix in (".js", ".wasm", ".png"):
+            shutil.copy(path, built)
     with open(built / "prechod.js", "a") as f:
         f.write(f"\nconsole.info('{marker}');\n")
     return built
@@ -497,10 +500,10 @@ def case_update(c):
             # Back on the real clock: the story has stopped, the storage works on.
             tab.send("Emulation.setVirtualTimePolicy", {"policy": "advance"})
             c.check(evaluate_async(tab, CACHES) == [f"prechod-{new}"], "only the new build's files are kept")
-            # A third build's worker beside the second build's script: a mix.
-            prechod_js = (pathlib.Path(folder) / "prechod.js").read_bytes()
+            # A third build's worker beside the second build's page: a mix.
+            page = (pathlib.Path(folder) / "index.html").read_bytes()
             stage(another_build(c, work, "third build"), folder)
-            (pathlib.Path(folder) / "prechod.js").write_bytes(prechod_js)
+            (pathlib.Path(folder) / "index.html").write_bytes(page)
             outcome = evaluate_async(tab, "navigator.serviceWorker.ready.then(r => r.update())"
                                           ".then(() => 'kept', e => 'refused: ' + e)")
             # Until the new worker is through: refused, or taken on.
@@ -518,13 +521,12 @@ EMBED = """<!doctype html>
 
 def case_embedded(c):
     """In an iframe, the page fits the frame as it fits a window: the largest
-    whole factor, centred; in a frame smaller than the window the picture
-    stays one pixel per pixel at the top left and the frame scrolls. What
-    shows of the canvas is the replay tool's frame, enlarged."""
+    whole factor, centred. What shows of the canvas is the replay tool's
+    frame, enlarged. (Frames too small for one pixel per pixel, and many
+    more sizes and ratios: test_player.py fit.)"""
     t = 2570
     c.expected_frames([t])
     cases = [  # name, viewport, iframe, factor
-        ("smaller", (800, 600), (320, 240), 1),
         ("larger", (1400, 1000), (1200, 950), 2),
     ]
     with tempfile.TemporaryDirectory() as folder:
@@ -553,13 +555,8 @@ def case_embedded(c):
                 x, y, w, h = geometry["canvas"]
                 print(f"{name}: {geometry}")
                 c.check((w, h) == (536 * factor, 403 * factor), f"{name} frame: {factor} pixels per pixel ({w} x {h})")
-                if factor == 1:
-                    box = geometry["frameBox"]
-                    c.check(box["x"] == 0 and box["y"] == 0 and geometry["scrolls"],
-                            f"{name} frame: the window at the top left, and the frame scrolls")
-                else:
-                    left, right = x, fw - (x + w)
-                    c.check(abs(left - right) <= 8 and not geometry["scrolls"], f"{name} frame: centred, no scrolling")
+                left, right = x, fw - (x + w)
+                c.check(abs(left - right) <= 8 and not geometry["scrolls"], f"{name} frame: centred, no scrolling")
                 # What can be seen of the canvas, against the same part of the expected frame.
                 vis_w, vis_h = min(w, fw - x), min(h, fh - y)
                 shot = c.work / f"page-embedded-{name}.png"

@@ -108,3 +108,29 @@ Canvas drawIconAt(int size)
 }
 
 } // namespace pictures
+
+namespace pictures {
+
+// For launchers that cut an icon to a shape of their own (a circle, a
+// rounded square): the signal inside the middle circle of four fifths of
+// the size that every such shape keeps, on a ground to the edges. Drawn at
+// a whole multiple of 32 px, so that its rims stay whole pixels.
+Canvas drawMaskableIcon(int size)
+{
+    Canvas c(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            c.set(x, y, Teal);
+    // The housing's farthest corner, (8, 0) of 32 from its middle, lies
+    // 0.559 of its size away: within the circle's radius, 0.4 of the size.
+    const int signal = static_cast<int>(std::floor(0.4 * size / 0.559 / 32)) * 32;
+    const Canvas icon = drawLargeIcon(signal);
+    const int offset = (size - signal) / 2;
+    for (int y = 0; y < signal; ++y)
+        for (int x = 0; x < signal; ++x)
+            if (icon.at(x, y) != White)
+                c.set(offset + x, offset + y, icon.at(x, y));
+    return c;
+}
+
+} // namespace pictures

@@ -26,5 +26,7 @@ Canvas drawAeroplane();
 // The program icon at 32 px, and at any size of an icon theme.
 Canvas drawIcon();
 Canvas drawIconAt(int size);
+// The icon padded for a launcher's own shape (a web manifest's "maskable").
+Canvas drawMaskableIcon(int size);
 
 } // namespace pictures
