@@ -160,8 +160,8 @@ class Tab:
         self.target = target
         self.session = session
 
-    def send(self, method, params=None):
-        return self.browser.send(method, params, self.session)
+    def send(self, method, params=None, timeout=None):
+        return self.browser.send(method, params, self.session, timeout)
 
     def before_load(self, script):
         self.send("Page.addScriptToEvaluateOnNewDocument", {"source": script})
