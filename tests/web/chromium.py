@@ -172,9 +172,21 @@ class Tab:
         stands still between calls. While it stands, Chromium holds back
         the network answers to the page's service worker too: whatever
         the worker has to finish, wait for it before (in real time)."""
+        before = self.evaluate("performance.now()")
         self.send("Emulation.setVirtualTimePolicy",
                   {"policy": "pauseIfNetworkFetchesPending", "budget": ms})
-        self.browser.wait_event("Emulation.virtualTimeBudgetExpired", self.session)
+        try:
+            self.browser.wait_event("Emulation.virtualTimeBudgetExpired", self.session)
+        except TimeoutError as e:
+            raise TimeoutError(f"{e}: {ms} ms of virtual time from {before:.0f} ms on the page's clock"
+                               f"{self._seen('performance.now()')}") from None
+
+    def loaded(self, timeout=60):
+        """Waits, in real time, for the load event of the page navigated to."""
+        try:
+            self.browser.wait_event("Page.loadEventFired", self.session, timeout)
+        except TimeoutError as e:
+            raise TimeoutError(f"{e}{self._seen('[location.href, document.readyState]')}") from None
 
     def evaluate(self, expression):
         result = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True})
@@ -249,10 +261,17 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class QuietServer(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A tab or browser closed in the middle of an answer is no fault.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 def serve(directory):
     """A static server of the folder on 127.0.0.1, in a thread; shut it down when done."""
     handler = functools.partial(QuietHandler, directory=str(directory))
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server = QuietServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 

@@ -22,7 +22,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from chromium import Browser, QuietHandler, find_chromium, serve  # noqa: E402
+from chromium import Browser, QuietHandler, QuietServer, find_chromium, serve  # noqa: E402
 
 SKIP = 77
 # The page has started: its window's frame shows, or its error box.
@@ -67,7 +67,7 @@ class Case:
         if before_load:
             tab.before_load(before_load)
         tab.send("Page.navigate", {"url": self.url(query)})
-        browser.wait_event("Page.loadEventFired", tab.session)
+        tab.loaded()
         tab.wait_for(STARTED, seen=PAGE_STATE)
         return tab
 
@@ -266,7 +266,7 @@ def case_dialog(c):
                     f"{name}: the dialog is labelled by its title")
             c.check(state is not None and state["focus"] == "OK", f"{name}: OK has the focus")
             close(tab)
-            tab.wait_for("!document.querySelector('dialog.dialog')", timeout=10)
+            tab.wait_for("!document.querySelector('dialog.dialog')", timeout=10, seen=DIALOG_STATE)
             c.check(tab.evaluate("document.activeElement && document.activeElement.id") == "before",
                     f"{name}: closed, and the focus is back where it was")
 
@@ -277,7 +277,7 @@ class PlainWasmHandler(QuietHandler):
 
 
 def serve_with(directory, handler):
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(handler, directory=str(directory)))
+    server = QuietServer(("127.0.0.1", 0), functools.partial(handler, directory=str(directory)))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
@@ -343,7 +343,7 @@ def case_strict(c):
             tab.send("Accessibility.enable")
             tab.before_load(WATCH)
             tab.send("Page.navigate", {"url": c.url("?until=34000")})
-            browser.wait_event("Page.loadEventFired", tab.session)
+            tab.loaded()
             tab.wait_for(STARTED, seen=PAGE_STATE)
             if served:
                 # The service worker is set up after the load: its messages
@@ -462,7 +462,7 @@ def first_visit(c, browser, query):
     and controls the page."""
     tab = browser.new_tab()
     tab.send("Page.navigate", {"url": c.url(query)})
-    browser.wait_event("Page.loadEventFired", tab.session)
+    tab.loaded()
     tab.until(CONTROLLED, "the service worker to control the page", seen=WORKER_STATE)
     wait_async(tab, f"{CACHES}.then(k => k.length === 1)")
     return tab
@@ -509,7 +509,7 @@ def case_update(c):
             c.check(new != old, f"the new build has its own name ({old} before, {new} now)")
             tab = browser.new_tab()
             tab.send("Page.navigate", {"url": c.url(f"?until={t}")})
-            browser.wait_event("Page.loadEventFired", tab.session)
+            tab.loaded()
             # Its program has run: whatever its script says is on the console.
             tab.wait_for(STARTED, seen=PAGE_STATE)
             wait_async(tab, f"{CACHES}.then(k => k.length === 1 && k[0] === 'prechod-{new}')")
@@ -525,7 +525,7 @@ def case_update(c):
             tab.close()
             tab = browser.new_tab()
             tab.send("Page.navigate", {"url": c.url(f"?until={t}")})
-            browser.wait_event("Page.loadEventFired", tab.session)
+            tab.loaded()
             tab.until(CONTROLLED, "the new build's worker to control the page", seen=WORKER_STATE)
             c.check(evaluate_async(tab, CACHES) == [f"prechod-{new}"], "only the new build's files are kept")
             # A third build's worker beside the second build's script: a mix.
@@ -575,7 +575,7 @@ def case_embedded(c):
                 tab.send("Emulation.setDeviceMetricsOverride",
                          {"width": vw, "height": vh, "deviceScaleFactor": 1, "mobile": False})
                 tab.send("Page.navigate", {"url": base + embed})
-                browser.wait_event("Page.loadEventFired", tab.session)
+                tab.loaded()
                 # This case's document, with its frame of this case's size.
                 tab.wait_for(f"location.pathname === '/{embed}' && (r => r.width === {fw} && r.height === {fh})"
                              "(document.getElementById('f').getBoundingClientRect())", timeout=10,
