@@ -64,8 +64,7 @@ class Browser:
             os.dup2(10, 3)
             os.dup2(11, 4)
         self.proc = subprocess.Popen(
-            [find_chromium(), *FLAGS, "--user-data-dir=" + data,
-             "--crash-dumps-dir=" + os.path.join(self.profile, "crashes"), "about:blank"],
+            [find_chromium(), *FLAGS, "--user-data-dir=" + data, "about:blank"],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             env=private_environment(self.profile), preexec_fn=child_fds, pass_fds=(3, 4))
         os.close(to_chrome_r)
