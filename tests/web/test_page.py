@@ -623,12 +623,22 @@ def case_density(c):
         # On the real clock: the browser tells the page of the change at
         # its next frame.
         tab = c.open(browser, "?until=2570")
-        for ratio, factor in ((3, 4), (2, 2), (1, 1)):
+        # Each new ratio comes with a viewport of a new size, as when
+        # zooming: headless Chromium tells a page of an emulated ratio
+        # alone neither by the resolution's media query nor by new device
+        # pixels of the canvas (it draws one per CSS pixel whatever the
+        # ratio), so only a resize reaches the page. The heights are all
+        # taller than the 600-pixel window, so none is the size the page
+        # had before: a tab's own viewport in that window is 600 or 513
+        # pixels high, as it comes, and at 600 the ratio alone used to
+        # change and the page never heard of it.
+        for step, (ratio, factor) in enumerate(((3, 4), (2, 2), (1, 1))):
             # (Headless Chromium applies a new ratio to a page only from a
             # cleared override.)
             tab.send("Emulation.clearDeviceMetricsOverride")
+            viewport = [800, 601 + step]
             tab.send("Emulation.setDeviceMetricsOverride",
-                     {"width": 800, "height": 600, "deviceScaleFactor": ratio, "mobile": False})
+                     {"width": viewport[0], "height": viewport[1], "deviceScaleFactor": ratio, "mobile": False})
             width, height = 536 * factor / ratio, 403 * factor / ratio
             # Layout measures in 64ths of a CSS pixel.
             def sized(r):
@@ -637,23 +647,38 @@ def case_density(c):
             def placed(r):
                 return all(abs(v * ratio - round(v * ratio)) <= ratio / 64 for v in r[:2])
 
+            # The frame in the middle of the viewport, but for the part of
+            # a device pixel it is moved by to put the canvas on whole ones.
+            def centred(r):
+                x, y, w, h = r[7:11]
+                return all(abs(before - (size - extent - before)) <= 1 / ratio + 1 / 64
+                           for before, extent, size in ((x, w, r[5]), (y, h, r[6])))
+
             # The whole fit is waited for, not the size alone: from 2 to 1
             # the size in CSS pixels stays the same, and the position is put
-            # on whole device pixels only when the page has fitted again.
+            # on whole device pixels only when the page has fitted again;
+            # and in the new ratio and viewport both: the page may have
+            # fitted in the cleared one's, and hear of the new viewport only
+            # at its next frame, when the new ratio already shows.
             deadline = time.monotonic() + 10
             while True:
                 r = tab.evaluate("(() => { const r = document.querySelector('canvas.client').getBoundingClientRect();"
-                                 " return [r.x, r.y, r.width, r.height, devicePixelRatio]; })()")
-                if r[4] == ratio and sized(r) and placed(r):
+                                 " const f = document.querySelector('.frame').getBoundingClientRect();"
+                                 " return [r.x, r.y, r.width, r.height, devicePixelRatio, innerWidth, innerHeight,"
+                                 " f.x, f.y, f.width, f.height]; })()")
+                if r[4] == ratio and r[5:7] == viewport and sized(r) and placed(r) and centred(r):
                     break
                 if time.monotonic() > deadline:
                     print(f"ratio {ratio}: 10 s (real time) waiting for the canvas at {width} x {height}"
-                          f" on whole device pixels; it stays at {r[:4]} with a ratio of {r[4]}")
+                          f" on whole device pixels, centred in a viewport of {viewport[0]} x {viewport[1]};"
+                          f" it stays at {r[:4]} (its frame at {r[7:11]}) with a ratio of {r[4]}"
+                          f" in a viewport of {r[5]} x {r[6]}")
                     break
                 time.sleep(0.02)
-            print(f"ratio {ratio}: {r}")
+            print(f"ratio {ratio}: {r[:5]}, frame {r[7:11]}, viewport {r[5:7]}")
             c.check(sized(r), f"at {ratio} device pixels per CSS pixel, {factor} device pixels per pixel")
             c.check(placed(r), f"at {ratio}, the canvas on whole device pixels ({r[0] * ratio}, {r[1] * ratio})")
+            c.check(centred(r), f"at {ratio}, the window in the middle of the viewport")
 
 CASES = {"frames": case_frames, "trace": case_trace, "hidden": case_hidden, "error": case_error,
          "servers": case_servers, "dialog": case_dialog, "strict": case_strict, "captions": case_captions,
