@@ -21,6 +21,8 @@ import tempfile
 import threading
 import time
 
+# The source tree gets no compiled module of chromium.py.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chromium import Browser, QuietHandler, QuietServer, find_chromium, serve  # noqa: E402
 
