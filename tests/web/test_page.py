@@ -21,10 +21,24 @@ import tempfile
 import threading
 import time
 
+# The source tree gets no compiled module of chromium.py.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from chromium import Browser, QuietHandler, find_chromium, serve  # noqa: E402
+from chromium import Browser, QuietHandler, QuietServer, find_chromium, serve  # noqa: E402
 
 SKIP = 77
+# The page has started: its window's frame shows, or its error box.
+STARTED = "!!document.querySelector('.frame:not([hidden]), .dialog')"
+# What a page shows, for a timeout to say.
+PAGE_STATE = """(() => ({url: location.href, readyState: document.readyState,
+  frame: (f => f ? (f.hidden ? 'hidden' : 'shown') : 'none')(document.querySelector('.frame')),
+  dialog: (d => d && d.innerText)(document.querySelector('.dialog'))}))()"""
+# The page's service worker as the page sees it, for a timeout to say.
+WORKER_STATE = """navigator.serviceWorker.getRegistration().then(r => ({
+  controller: navigator.serviceWorker.controller && navigator.serviceWorker.controller.scriptURL,
+  registration: r ? {installing: !!r.installing, waiting: !!r.waiting,
+                     active: r.active && r.active.state} : 'none'}))
+  .then(w => caches.keys().then(k => ({...w, caches: k})))"""
 MOMENTS = [0, 2570, 10000, 22800, 29700, 32600, 33500, 34000]
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
 
@@ -55,8 +69,8 @@ class Case:
         if before_load:
             tab.before_load(before_load)
         tab.send("Page.navigate", {"url": self.url(query)})
-        browser.wait_event("Page.loadEventFired", tab.session)
-        tab.wait_for("!!document.querySelector('.frame:not([hidden]), .dialog')")
+        tab.loaded()
+        tab.wait_for(STARTED, seen=PAGE_STATE)
         return tab
 
     def expected_frames(self, moments):
@@ -98,13 +112,12 @@ class Case:
 def case_frames(c):
     """The canvas at each moment equals the replay tool's frame pixel for pixel."""
     c.expected_frames(MOMENTS)
-    with Browser() as browser:
-        for t in MOMENTS:
+    for t in MOMENTS:
+        with Browser() as browser:
             tab = c.open(browser, f"?until={t}")
             # The story stops at t; the budget runs on well past it.
             tab.advance(t + 5000)
             c.check_canvas(tab, f"t = {t}", f"page-{t}.png", t)
-            tab.close()
 
 
 def golden_trace(until):
@@ -153,6 +166,8 @@ def case_hidden(c):
         tab = c.open(browser, "?trace&until=20000", COUNT_TIMERS)
         tab.advance(3000)
         other = browser.new_tab()  # in front: the page's tab is hidden
+        # The browser tells the page in its own time, not on the page's clock.
+        tab.wait_for("document.visibilityState === 'hidden'", timeout=10, seen="document.visibilityState")
         c.check(tab.evaluate("document.visibilityState") == "hidden", "the page's tab is hidden")
         hidden_from = tab.evaluate("performance.now()")
         tab.advance(9000)
@@ -160,6 +175,7 @@ def case_hidden(c):
         timers_hidden = tab.evaluate(
             f"window.__timers.filter(t => t[0] > {hidden_from} + 1000 && t[0] <= {hidden_to}).length")
         tab.activate()
+        tab.wait_for("document.visibilityState === 'visible'", timeout=10, seen="document.visibilityState")
         c.check(tab.evaluate("document.visibilityState") == "visible", "the page's tab is shown again")
         lines = tab.console()
         shown_at = float(lines[-1].split()[0])
@@ -252,7 +268,7 @@ def case_dialog(c):
                     f"{name}: the dialog is labelled by its title")
             c.check(state is not None and state["focus"] == "OK", f"{name}: OK has the focus")
             close(tab)
-            tab.wait_for("!document.querySelector('dialog.dialog')", timeout=10)
+            tab.wait_for("!document.querySelector('dialog.dialog')", timeout=10, seen=DIALOG_STATE)
             c.check(tab.evaluate("document.activeElement && document.activeElement.id") == "before",
                     f"{name}: closed, and the focus is back where it was")
 
@@ -263,7 +279,7 @@ class PlainWasmHandler(QuietHandler):
 
 
 def serve_with(directory, handler):
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(handler, directory=str(directory)))
+    server = QuietServer(("127.0.0.1", 0), functools.partial(handler, directory=str(directory)))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
@@ -308,6 +324,11 @@ window.__globals = Object.getOwnPropertyNames(window);
 """
 
 
+# True once a service worker controls the page: at once, or on its controllerchange.
+CONTROLLED = """navigator.serviceWorker.controller ? true : new Promise(done =>
+  navigator.serviceWorker.addEventListener('controllerchange', () => done(true), {once: true}))"""
+
+
 def case_strict(c):
     """From the file and from a server: the page's title is in its HTML, its
     policy refuses nothing the page does, the console stays empty, nothing
@@ -325,11 +346,15 @@ def case_strict(c):
             tab.send("Accessibility.enable")
             tab.before_load(WATCH)
             tab.send("Page.navigate", {"url": c.url("?until=34000")})
-            browser.wait_event("Page.loadEventFired", tab.session)
-            tab.wait_for("!!document.querySelector('.frame:not([hidden]), .dialog')")
+            tab.loaded()
+            tab.wait_for(STARTED, seen=PAGE_STATE)
+            if served:
+                # The service worker is set up after the load: its messages
+                # too. Awaited on the real clock before the story's goes
+                # virtual: while that stands still, the worker's fetches are
+                # held back and it would never take over.
+                tab.until(CONTROLLED, "the service worker to control the page", seen=WORKER_STATE)
             tab.advance(40000)
-            if served:  # the service worker is set up after the load: its messages too
-                tab.wait_for("navigator.serviceWorker.controller !== null", timeout=30)
             violations = tab.evaluate("window.__violations")
             written = tab.evaluate("window.__written")
             new_globals = tab.evaluate("Object.getOwnPropertyNames(window).filter("
@@ -395,20 +420,19 @@ def case_captions(c):
     c.check(len(expected) == 7 and expected[-1] == "Happy End", f"seven captions, the last \"Happy End\" ({expected})")
 
 
-def evaluate_async(tab, expression):
-    """An expression that gives a promise, awaited."""
-    result = tab.send("Runtime.evaluate", {"expression": expression, "awaitPromise": True, "returnByValue": True})
-    if "exceptionDetails" in result:
-        raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
-    return result["result"].get("value")
+def evaluate_async(tab, expression, timeout=30):
+    """An expression that gives a promise, awaited in real time."""
+    return tab.until(expression, f"the promise of {expression}", timeout=timeout, seen=WORKER_STATE)
 
 
 def wait_async(tab, expression, timeout=60):
+    """Polls, in real time, until the expression's promise gives true."""
     deadline = time.monotonic() + timeout
     while not evaluate_async(tab, expression):
         if time.monotonic() > deadline:
-            raise TimeoutError(f"never true: {expression}")
-        time.sleep(0.2)
+            raise TimeoutError(f"{timeout:g} s (real time) waiting for {expression}"
+                               f"{tab._seen(WORKER_STATE)}")
+        time.sleep(0.1)
 
 
 CACHES = "caches.keys().then(k => k.filter(n => n.startsWith('prechod-')))"
@@ -439,11 +463,12 @@ def another_build(c, work, marker):
 
 
 def first_visit(c, browser, query):
-    """A visit in real time, until the service worker keeps the page's files."""
+    """A visit in real time, until the service worker keeps the page's files
+    and controls the page."""
     tab = browser.new_tab()
     tab.send("Page.navigate", {"url": c.url(query)})
-    browser.wait_event("Page.loadEventFired", tab.session)
-    wait_async(tab, "navigator.serviceWorker.ready.then(r => !!r.active)")
+    tab.loaded()
+    tab.until(CONTROLLED, "the service worker to control the page", seen=WORKER_STATE)
     wait_async(tab, f"{CACHES}.then(k => k.length === 1)")
     return tab
 
@@ -489,7 +514,9 @@ def case_update(c):
             c.check(new != old, f"the new build has its own name ({old} before, {new} now)")
             tab = browser.new_tab()
             tab.send("Page.navigate", {"url": c.url(f"?until={t}")})
-            browser.wait_event("Page.loadEventFired", tab.session)
+            tab.loaded()
+            # Its program has run: whatever its script says is on the console.
+            tab.wait_for(STARTED, seen=PAGE_STATE)
             wait_async(tab, f"{CACHES}.then(k => k.length === 1 && k[0] === 'prechod-{new}')")
             c.check("another build" not in tab.console(), "the visit that finds the new build plays the old one")
             tab.close()
@@ -497,8 +524,14 @@ def case_update(c):
             tab.advance(t + 5000)
             c.check("another build" in tab.console(), "the next visit plays the new build")
             c.check_canvas(tab, f"t = {t} after the update", f"page-updated-{t}.png", t)
-            # Back on the real clock: the story has stopped, the storage works on.
-            tab.send("Emulation.setVirtualTimePolicy", {"policy": "advance"})
+            # The storage on the real clock, from a visit whose clock never
+            # went virtual: a page's virtual clock standing still holds back
+            # its worker's fetches.
+            tab.close()
+            tab = browser.new_tab()
+            tab.send("Page.navigate", {"url": c.url(f"?until={t}")})
+            tab.loaded()
+            tab.until(CONTROLLED, "the new build's worker to control the page", seen=WORKER_STATE)
             c.check(evaluate_async(tab, CACHES) == [f"prechod-{new}"], "only the new build's files are kept")
             # A third build's worker beside the second build's page: a mix.
             page = (pathlib.Path(folder) / "index.html").read_bytes()
@@ -533,16 +566,27 @@ def case_embedded(c):
         shutil.copytree(c.page.parent, folder, dirs_exist_ok=True)
         server = serve(folder)
         base = f"http://127.0.0.1:{server.server_address[1]}/"
-        with Browser() as browser:
-            for name, (vw, vh), (fw, fh), factor in cases:
-                (pathlib.Path(folder) / "embed.html").write_text(EMBED % (t, fw, fh))
+        for name, (vw, vh), (fw, fh), factor in cases:
+            # Each case its own embedding page and its own browser: with one
+            # file written twice within a second, the static server answers
+            # the browser's If-Modified-Since with "not modified" and the
+            # browser shows the case before from its cache; and the case
+            # before's service worker would serve the page.
+            embed = f"embed-{name}.html"
+            (pathlib.Path(folder) / embed).write_text(EMBED % (t, fw, fh))
+            with Browser() as browser:
                 tab = browser.new_tab()
                 tab.send("Emulation.setDeviceMetricsOverride",
                          {"width": vw, "height": vh, "deviceScaleFactor": 1, "mobile": False})
-                tab.send("Page.navigate", {"url": base + "embed.html"})
-                browser.wait_event("Page.loadEventFired", tab.session)
+                tab.send("Page.navigate", {"url": base + embed})
+                tab.loaded()
+                # This case's document, with its frame of this case's size.
+                tab.wait_for(f"location.pathname === '/{embed}' && (r => r.width === {fw} && r.height === {fh})"
+                             "(document.getElementById('f').getBoundingClientRect())", timeout=10,
+                             seen="[location.href, document.getElementById('f').getBoundingClientRect().toJSON()]")
                 inner = "document.getElementById('f').contentDocument"
-                tab.wait_for(f"!!{inner}.querySelector('.frame:not([hidden])')")
+                tab.wait_for(f"!!{inner}.querySelector('.frame:not([hidden])')",
+                             seen=f"(d => d ? [d.location.href, d.readyState] : null)({inner})")
                 tab.advance(t + 5000)
                 geometry = tab.evaluate(f"""(() => {{
                   const d = {inner}, f = document.getElementById('f').getBoundingClientRect();
@@ -568,7 +612,6 @@ def case_embedded(c):
                 subprocess.run(["convert", str(c.work / f"expected-{t}.png"), "-scale", f"{factor * 100}%",
                                 "-crop", f"{int(vis_w)}x{int(vis_h)}+0+0", "+repage", str(expected)], check=True)
                 c.check_picture(f"{name} frame, what shows of the canvas", shot, expected)
-                tab.close()
         server.shutdown()
 
 
@@ -579,12 +622,22 @@ def case_density(c):
         # On the real clock: the browser tells the page of the change at
         # its next frame.
         tab = c.open(browser, "?until=2570")
-        for ratio, factor in ((3, 4), (2, 2), (1, 1)):
+        # Each new ratio comes with a viewport of a new size, as when
+        # zooming: headless Chromium tells a page of an emulated ratio
+        # alone neither by the resolution's media query nor by new device
+        # pixels of the canvas (it draws one per CSS pixel whatever the
+        # ratio), so only a resize reaches the page. The heights are all
+        # taller than the 600-pixel window, so none is the size the page
+        # had before: a tab's own viewport in that window is 600 or 513
+        # pixels high, as it comes, and at 600 the ratio alone used to
+        # change and the page never heard of it.
+        for step, (ratio, factor) in enumerate(((3, 4), (2, 2), (1, 1))):
             # (Headless Chromium applies a new ratio to a page only from a
             # cleared override.)
             tab.send("Emulation.clearDeviceMetricsOverride")
+            viewport = [800, 601 + step]
             tab.send("Emulation.setDeviceMetricsOverride",
-                     {"width": 800, "height": 600, "deviceScaleFactor": ratio, "mobile": False})
+                     {"width": viewport[0], "height": viewport[1], "deviceScaleFactor": ratio, "mobile": False})
             width, height = 536 * factor / ratio, 403 * factor / ratio
             # Layout measures in 64ths of a CSS pixel.
             def sized(r):
@@ -593,19 +646,38 @@ def case_density(c):
             def placed(r):
                 return all(abs(v * ratio - round(v * ratio)) <= ratio / 64 for v in r[:2])
 
+            # The frame in the middle of the viewport, but for the part of
+            # a device pixel it is moved by to put the canvas on whole ones.
+            def centred(r):
+                x, y, w, h = r[7:11]
+                return all(abs(before - (size - extent - before)) <= 1 / ratio + 1 / 64
+                           for before, extent, size in ((x, w, r[5]), (y, h, r[6])))
+
             # The whole fit is waited for, not the size alone: from 2 to 1
             # the size in CSS pixels stays the same, and the position is put
-            # on whole device pixels only when the page has fitted again.
+            # on whole device pixels only when the page has fitted again;
+            # and in the new ratio and viewport both: the page may have
+            # fitted in the cleared one's, and hear of the new viewport only
+            # at its next frame, when the new ratio already shows.
             deadline = time.monotonic() + 10
             while True:
                 r = tab.evaluate("(() => { const r = document.querySelector('canvas.client').getBoundingClientRect();"
-                                 " return [r.x, r.y, r.width, r.height, devicePixelRatio]; })()")
-                if (r[4] == ratio and sized(r) and placed(r)) or time.monotonic() > deadline:
+                                 " const f = document.querySelector('.frame').getBoundingClientRect();"
+                                 " return [r.x, r.y, r.width, r.height, devicePixelRatio, innerWidth, innerHeight,"
+                                 " f.x, f.y, f.width, f.height]; })()")
+                if r[4] == ratio and r[5:7] == viewport and sized(r) and placed(r) and centred(r):
+                    break
+                if time.monotonic() > deadline:
+                    print(f"ratio {ratio}: 10 s (real time) waiting for the canvas at {width} x {height}"
+                          f" on whole device pixels, centred in a viewport of {viewport[0]} x {viewport[1]};"
+                          f" it stays at {r[:4]} (its frame at {r[7:11]}) with a ratio of {r[4]}"
+                          f" in a viewport of {r[5]} x {r[6]}")
                     break
                 time.sleep(0.02)
-            print(f"ratio {ratio}: {r}")
+            print(f"ratio {ratio}: {r[:5]}, frame {r[7:11]}, viewport {r[5:7]}")
             c.check(sized(r), f"at {ratio} device pixels per CSS pixel, {factor} device pixels per pixel")
             c.check(placed(r), f"at {ratio}, the canvas on whole device pixels ({r[0] * ratio}, {r[1] * ratio})")
+            c.check(centred(r), f"at {ratio}, the window in the middle of the viewport")
 
 CASES = {"frames": case_frames, "trace": case_trace, "hidden": case_hidden, "error": case_error,
          "servers": case_servers, "dialog": case_dialog, "strict": case_strict, "captions": case_captions,

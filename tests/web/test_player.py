@@ -24,6 +24,8 @@ import sys
 import tempfile
 import time
 
+# Nothing compiled lands beside the sources.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chromium import Browser, find_chromium, serve  # noqa: E402
 
