@@ -4,13 +4,21 @@
 #include "platform/win32/ShowRequest.h"
 #include "platform/win32/Win32Backend.h"
 #include "platform/win32/Win32Error.h"
+#include "prechod/Resources.h"
 #include "program/Prechod.h"
+#include "scene/Error.h"
+#include "text/FaceTextEngine.h"
 
 #include <windows.h>
 
 #include <iostream>
 #include <string>
 #include <vector>
+
+// The faces the text engine draws with, embedded apart (generated Faces.cpp).
+namespace prechod {
+std::span<const EmbeddedResource> faceResources();
+}
 
 namespace program::win32 {
 
@@ -49,14 +57,28 @@ std::uint32_t moduleOffset(const void* address)
     return static_cast<std::uint32_t>(at);
 }
 
+// The desktop's text engine over the faces the program carries.
+std::unique_ptr<scene::TextEngine> faceTextEngine()
+{
+    static const prechod::EmbeddedResources faces(prechod::faceResources());
+    const auto face = [](const char* name) {
+        if (const auto bytes = faces.find(name))
+            return *bytes;
+        throw scene::Error("EFontError", std::string("The program carries no ") + name);
+    };
+    return std::make_unique<text::FaceTextEngine>(
+        text::Faces{.regular = face("FACEREGULAR"), .bold = face("FACEBOLD"), .italic = face("FACEITALIC")});
+}
+
 } // namespace
 
 app::Program win32Program(platform::win32::ShowRequest show)
 {
-    // No live text engine: the captions are baked at every density Windows
-    // offers, and any other is a start-up error ("EFontError").
+    // The captions baked at the densities of Windows' 25 % steps, and the
+    // text engine at any other.
     return program::prechodProgram({
         .openBackend = [show] { return std::make_unique<platform::win32::Win32Backend>(show); },
+        .liveTextEngine = faceTextEngine,
         .executablePath = executablePath,
         .moduleOffset = moduleOffset,
         .pixelsPerInchAhead = platform::win32::systemPixelsPerInch,
