@@ -57,7 +57,8 @@ std::uint32_t moduleOffset(const void* address)
     return static_cast<std::uint32_t>(at);
 }
 
-// The desktop's text engine over the faces the program carries.
+} // namespace
+
 std::unique_ptr<scene::TextEngine> faceTextEngine()
 {
     static const prechod::EmbeddedResources faces(prechod::faceResources());
@@ -69,8 +70,6 @@ std::unique_ptr<scene::TextEngine> faceTextEngine()
     return std::make_unique<text::FaceTextEngine>(
         text::Faces{.regular = face("FACEREGULAR"), .bold = face("FACEBOLD"), .italic = face("FACEITALIC")});
 }
-
-} // namespace
 
 app::Program win32Program(platform::win32::ShowRequest show)
 {
