@@ -4,13 +4,17 @@
 # minimise and restore, cover and uncover (a bare window of the program's
 # size over it), a resize to a smaller and a larger size and back, maximise
 # and back. Every SAMPLE seconds it prints the working set and the handle
-# counts (bench/windows/process_stats.cpp); at the end the picture must be
+# counts as Windows counts them (bench/windows/process_stats.cpp; wine
+# answers 0 for the handle and GUI object counts) and, from Linux, the
+# resident size and the open descriptors of the program's process; at the
+# end the picture must be
 # prechod-replay's after "Happy End" and a close must end it with 0:
 #   bench/windows/soak.sh [WORK_DIR [SECONDS [SAMPLE]]]
 #   (default: build-windows 3600 60; scripts/build-windows.sh first)
 # Prints the first and the last sample and the largest of each, and exits
-# non-zero when the picture, the exit code or a count at the end (more than
-# 10 % and 1 MB, or more than 10 handles, above the first sample) is wrong.
+# non-zero when the picture, the exit code or a count at the end (a size
+# more than 10 % and 1 MB, or a count more than 10, above the first
+# sample's) is wrong.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 work="$(cd "${1:-$root/build-windows}" && pwd)"
@@ -54,9 +58,11 @@ end_ms=$("$replay" --trace | tail -1 | cut -d' ' -f1)
 sleep $(( end_ms / 1000 + 2 ))
 
 sample_now() { # elapsed seconds
-  local line
+  local line rss fds
   line=$(wine "$stats_exe" 2>/dev/null | tr -d '\r' | head -1)
-  echo "$1 $line" >>"$out/samples.txt"
+  rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$app_pid/status")
+  fds=$(ls "/proc/$app_pid/fd" | wc -l)
+  echo "$1 ${line:-- - - - -} $rss $fds" >>"$out/samples.txt"
 }
 
 : >"$out/samples.txt"
@@ -95,17 +101,19 @@ rc=0
 wait "$app_pid" || rc=$?
 app_pid=""
 
-echo "soak: $cycles cycles in $(( $(date +%s) - start )) s; samples (s, pid, working set KB, handles, GDI, USER):"
+echo "soak: $cycles cycles in $(( $(date +%s) - start )) s; samples (s, pid, working set KB, handles, GDI, USER, resident KB, descriptors):"
 head -1 "$out/samples.txt"
 tail -1 "$out/samples.txt"
-awk '{ if ($3 > ws) ws = $3; if ($4 > h) h = $4; if ($5 > g) g = $5; if ($6 > u) u = $6 }
-  END { print "largest: working set " ws " KB, handles " h ", GDI " g ", USER " u }' "$out/samples.txt"
+awk '{ if ($3 > ws) ws = $3; if ($4 > h) h = $4; if ($5 > g) g = $5; if ($6 > u) u = $6; if ($7 > r) r = $7; if ($8 > d) d = $8 }
+  END { print "largest: working set " ws " KB, handles " h ", GDI " g ", USER " u ", resident " r " KB, descriptors " d }' "$out/samples.txt"
 echo "picture at the end: $differ pixels differ from prechod-replay's; exit code after the close: $rc"
-read -r _ _ ws0 h0 _ <<<"$(head -1 "$out/samples.txt")"
-read -r _ _ ws1 h1 _ <<<"$(tail -1 "$out/samples.txt")"
+read -r _ _ ws0 h0 _ _ r0 d0 <<<"$(head -1 "$out/samples.txt")"
+read -r _ _ ws1 h1 _ _ r1 d1 <<<"$(tail -1 "$out/samples.txt")"
 ok=yes
 [ "$differ" = 0 ] || ok=no
 [ "$rc" -eq 0 ] || ok=no
 [ "$ws1" -le $(( ws0 + ws0 / 10 + 1024 )) ] || ok=no
+[ "$r1" -le $(( r0 + r0 / 10 + 1024 )) ] || ok=no
 [ "$h1" -le $(( h0 + 10 )) ] || ok=no
+[ "$d1" -le $(( d0 + 10 )) ] || ok=no
 [ "$ok" = yes ] && echo "soak: flat and right" || { echo "soak: NOT flat or not right" >&2; exit 1; }
