@@ -36,6 +36,8 @@ rm -rf "$out"
 mkdir -p "$out"
 
 source "$root/scripts/wine-env.sh"
+# Nothing of openbox, wine or Mesa into the home folder.
+export XDG_CACHE_HOME="$out/cache" XDG_CONFIG_HOME="$out/config" XDG_DATA_HOME="$out/data"
 export WINEPREFIX="$work/wineprefix-bench"
 [ -f "$WINEPREFIX/system.reg" ] || make_wine_prefix "$WINEPREFIX"
 source "$root/scripts/xvfb.sh"
