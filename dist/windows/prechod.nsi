@@ -19,6 +19,9 @@ SetCompressor /SOLID lzma
 !define MULTIUSER_EXECUTIONLEVEL Standard
 !define MULTIUSER_INSTALLMODE_INSTDIR "${NAME}"
 !define MULTIUSER_USE_PROGRAMFILES64
+; An earlier install's folder, for the same users, is the default again.
+!define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_KEY "${UNINSTALL_KEY}"
+!define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
 !define MULTIUSER_MUI
 !include "MultiUser.nsh"
 !include "MUI2.nsh"
@@ -221,7 +224,11 @@ SectionEnd
 
 Function un.onInit
   SetRegView 64
+  ; The folder this uninstaller belongs to: MultiUser's start reads an
+  ; install's folder from the registry, which may be another install's.
+  StrCpy $R7 $INSTDIR
   !insertmacro MULTIUSER_UNINIT
+  StrCpy $INSTDIR $R7
   ${If} $EXEDIR == $INSTDIR
     StrCpy $InPlace 1
   ${EndIf}
@@ -230,6 +237,7 @@ Function un.onInit
   ${If} $0 == $INSTDIR
     ${If} $MultiUser.Privileges == "Admin"
       Call un.MultiUser.InstallMode.AllUsers
+      StrCpy $INSTDIR $R7
     ${Else}
       ${GetParameters} $R0
       ExecShellWait "runas" "$EXEPATH" "$R0 _?=$INSTDIR"
@@ -240,6 +248,7 @@ Function un.onInit
     ${EndIf}
   ${Else}
     Call un.MultiUser.InstallMode.CurrentUser
+    StrCpy $INSTDIR $R7
   ${EndIf}
 FunctionEnd
 

@@ -110,4 +110,32 @@ round_trip() {
 
 round_trip "the current user" /S
 round_trip "all users" /S /ALLUSERS
+
+# Both at once: each uninstaller removes its own install and leaves the other's.
+state >"$OUT/before.txt"
+wine "$setup" /S >/dev/null 2>&1 || fail "both: the install for the current user failed"
+wine "$setup" /S /ALLUSERS >/dev/null 2>&1 || fail "both: the install for all users failed"
+wineserver -w
+mine="$WINEPREFIX/drive_c/users/$user/AppData/Local/Programs/prechod"
+everyones="$WINEPREFIX/drive_c/Program Files/prechod"
+quiet_uninstall() { # root
+  local line
+  line=$(wine reg query "$1\\$entry" /v QuietUninstallString /reg:64 2>/dev/null | tr -d '\r' \
+    | sed -n 's/.*QuietUninstallString *REG_SZ *//p')
+  [ -n "$line" ] || fail "both: no uninstall command under $1"
+  eval "wine $(printf '%s' "$line" | sed 's/\\/\\\\/g')" >/dev/null 2>&1
+}
+# The all-users one first: its uninstaller must not take the current
+# user's install, whose entry it meets first, for its own.
+files_of "$mine" >"$OUT/mine.txt"
+quiet_uninstall HKLM || fail "both: the all-users uninstall failed"
+wait_gone "$everyones" || fail "both: the all-users folder is left"
+files_of "$mine" | cmp -s - "$OUT/mine.txt" || fail "both: the all-users uninstall changed the current user's install"
+wine reg query "HKCU\\$entry" /reg:64 >/dev/null 2>&1 || fail "both: the all-users uninstall removed the current user's entry"
+quiet_uninstall HKCU || fail "both: the current user's uninstall failed"
+wait_gone "$mine" || fail "both: the current user's folder is left"
+wineserver -w
+state >"$OUT/after.txt"
+diff "$OUT/before.txt" "$OUT/after.txt" >"$OUT/left.txt" || fail "both: left: $(cat "$OUT/left.txt")"
+echo "both at once: each uninstall removed its own install alone"
 echo "PASS: the installer installs for the current user and for all users, refuses a running program, and uninstalls without a trace"
