@@ -42,7 +42,11 @@ if [ ! -f "$src/.fetched" ]; then
     version="$(dpkg-query -W -f='${Version}' "${pair#*:}" 2>/dev/null || true)"
     wanted+=("${pair%%:*}${version:+=$version}")
   done
-  (cd "$src" && apt-get "${apt_options[@]}" -qq source "${wanted[@]}" >/dev/null 2>"$src/apt-source.log") \
+  fetch() {
+    rm -rf "$src" && mkdir -p "$src" && (cd "$src" && apt-get "${apt_options[@]}" -qq source "$@" >/dev/null 2>apt-source.log)
+  }
+  # Those versions, or, where the mirror no longer has one, its current one.
+  fetch "${wanted[@]}" || fetch freetype harfbuzz libsdl2-ttf \
     || { cat "$src/apt-source.log" >&2; echo "build-windows-text: apt-get source failed" >&2; exit 1; }
   touch "$src/.fetched"
 fi
