@@ -101,8 +101,9 @@ Function .onInit
       Call MultiUser.InstallMode.AllUsers
       StrCpy $Elevated 1
     ${Else}
-      ; The same run again with rights (the elevation prompt); its outcome
-      ; is this one's.
+      ; The same run again with rights (the elevation prompt). Its exit code
+      ; does not come back through the shell: this run fails (4) unless the
+      ; machine's entry then names this version.
       ExecShellWait "runas" "$EXEPATH" "$R0"
       SetRegView 64
       ReadRegStr $R2 HKLM "${UNINSTALL_KEY}" "DisplayVersion"
@@ -169,8 +170,14 @@ Function InstallModeLeave
       Call MultiUser.InstallMode.AllUsers
     ${Else}
       ; This window goes; the elevated one goes on from the folder page.
+      ; Refused (the prompt answered No), it comes back on this page.
       HideWindow
+      ClearErrors
       ExecShellWait "runas" "$EXEPATH" "/ALLUSERS"
+      ${If} ${Errors}
+        ShowWindow $HWNDPARENT ${SW_SHOW}
+        Abort
+      ${EndIf}
       Quit
     ${EndIf}
   ${Else}
