@@ -11,12 +11,12 @@ namespace text {
 
 namespace {
 
-std::string failure(const char* what, const scene::FontKey& spec, const std::string& utf8)
+std::string failure(const char* what, const scene::FontKey& fontKey, const std::string& utf8)
 {
     const char* reason = TTF_GetError();
     if (reason && *reason)
         return std::string(what) + ": " + reason;
-    return std::string(what) + " of " + std::to_string(utf8.size()) + " bytes at " + std::to_string(spec.pixelHeight)
+    return std::string(what) + " of " + std::to_string(utf8.size()) + " bytes at " + std::to_string(fontKey.pixelHeight)
         + " px";
 }
 
@@ -37,17 +37,17 @@ FaceTextEngine::~FaceTextEngine()
     TTF_Quit();
 }
 
-FaceTextEngine::SizedFont FaceTextEngine::sizedFont(const scene::FontKey& spec)
+FaceTextEngine::SizedFont FaceTextEngine::sizedFont(const scene::FontKey& fontKey)
 {
-    return {std::max(spec.pixelHeight, 1), spec.bold, spec.italic, spec.underline};
+    return {std::max(fontKey.pixelHeight, 1), fontKey.bold, fontKey.italic, fontKey.underline};
 }
 
-TTF_Font* FaceTextEngine::open(const scene::FontKey& spec)
+TTF_Font* FaceTextEngine::open(const scene::FontKey& fontKey)
 {
-    const SizedFont key = sizedFont(spec);
+    const SizedFont key = sizedFont(fontKey);
     if (auto it = m_fonts.find(key); it != m_fonts.end())
         return it->second;
-    const std::span<const std::uint8_t> face = spec.bold ? m_faces.bold : spec.italic ? m_faces.italic : m_faces.regular;
+    const std::span<const std::uint8_t> face = fontKey.bold ? m_faces.bold : fontKey.italic ? m_faces.italic : m_faces.regular;
     SDL_RWops* bytes = SDL_RWFromConstMem(face.data(), static_cast<int>(face.size()));
     // At 72 dots per inch a point is a pixel: the em size is the character height.
     TTF_Font* font = bytes ? TTF_OpenFontIndexRW(bytes, 1, std::get<0>(key), 0) : nullptr;
@@ -55,29 +55,29 @@ TTF_Font* FaceTextEngine::open(const scene::FontKey& spec)
         throw scene::Error("EFontError", std::string("Cannot open the program's font: ") + TTF_GetError());
     TTF_SetFontHinting(font, TTF_HINTING_MONO);
     int style = TTF_STYLE_NORMAL;
-    if (spec.bold && spec.italic)
+    if (fontKey.bold && fontKey.italic)
         style |= TTF_STYLE_ITALIC;
-    if (spec.underline)
+    if (fontKey.underline)
         style |= TTF_STYLE_UNDERLINE;
     TTF_SetFontStyle(font, style);
     m_fonts.emplace(key, font);
     return font;
 }
 
-scene::TextMetrics FaceTextEngine::measure(const scene::FontKey& spec, const std::string& utf8)
+scene::TextMetrics FaceTextEngine::measure(const scene::FontKey& fontKey, const std::string& utf8)
 {
-    TTF_Font* font = open(spec);
+    TTF_Font* font = open(fontKey);
     int w = 0, h = 0;
     if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0)
-        throw scene::Error("EFontError", failure("Cannot measure text", spec, utf8));
+        throw scene::Error("EFontError", failure("Cannot measure text", fontKey, utf8));
     // The line height is the ascent plus the descent, with no extra gap.
     return {w, TTF_FontAscent(font) - TTF_FontDescent(font)};
 }
 
-std::shared_ptr<const scene::TextMask> FaceTextEngine::render(const scene::FontKey& spec, const std::string& utf8)
+std::shared_ptr<const scene::TextMask> FaceTextEngine::render(const scene::FontKey& fontKey, const std::string& utf8)
 {
-    TTF_Font* font = open(spec);
-    auto key = std::make_pair(sizedFont(spec), utf8);
+    TTF_Font* font = open(fontKey);
+    auto key = std::make_pair(sizedFont(fontKey), utf8);
     if (auto it = m_masks.find(key); it != m_masks.end())
         return it->second;
     auto mask = std::make_shared<scene::TextMask>();
@@ -85,7 +85,7 @@ std::shared_ptr<const scene::TextMask> FaceTextEngine::render(const scene::FontK
         SDL_Color white{255, 255, 255, 255};
         SDL_Surface* surface = TTF_RenderUTF8_Solid(font, utf8.c_str(), white);
         if (!surface)
-            throw scene::Error("EFontError", failure("Cannot render text", spec, utf8));
+            throw scene::Error("EFontError", failure("Cannot render text", fontKey, utf8));
         mask->width = surface->w;
         mask->height = surface->h;
         mask->bits.assign(static_cast<std::size_t>(surface->w) * surface->h, 0);
