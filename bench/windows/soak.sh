@@ -106,7 +106,7 @@ app_pid=""
 echo "soak: $cycles cycles in $(( $(date +%s) - start )) s; samples (s, pid, working set KB, handles, GDI, USER, resident KB, descriptors):"
 head -1 "$out/samples.txt"
 tail -1 "$out/samples.txt"
-awk '{ if ($3 > ws) ws = $3; if ($4 > h) h = $4; if ($5 > g) g = $5; if ($6 > u) u = $6; if ($7 > r) r = $7; if ($8 > d) d = $8 }
+awk 'BEGIN { ws = h = g = u = r = d = 0 } { if ($3 > ws) ws = $3; if ($4 > h) h = $4; if ($5 > g) g = $5; if ($6 > u) u = $6; if ($7 > r) r = $7; if ($8 > d) d = $8 }
   END { print "largest: working set " ws " KB, handles " h ", GDI " g ", USER " u ", resident " r " KB, descriptors " d }' "$out/samples.txt"
 echo "picture at the end: $differ pixels differ from prechod-replay's; exit code after the close: $rc"
 read -r _ _ ws0 h0 _ _ r0 d0 <<<"$(head -1 "$out/samples.txt")"
