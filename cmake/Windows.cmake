@@ -3,13 +3,20 @@
 include(cmake/HostTools.cmake)
 prechod_use_host_tools("The Windows build" scripts/build-windows.sh)
 
-# The captions as the desktop draws them, at every density Windows offers
-# (100 % to 500 % in steps of 25 %), baked by the native tool and carried
-# like the pictures: the Windows program has no text engine of its own.
-set(windows_densities)
-foreach(dpi RANGE 96 480 24)
-  list(APPEND windows_densities ${dpi})
-endforeach()
+# The captions as the desktop draws them at 96 dpi, baked by the native tool
+# and carried like the pictures, as the Linux program carries them; at any
+# other density the program's text engine draws the same glyphs. Baked at
+# every 25 % step of Windows' scaling (PRECHOD_WINDOWS_BAKED=ON) they start
+# no faster than the engine (docs/windows.md says how that was measured) and
+# make the exe 2.3 MB larger, so they are not carried.
+option(PRECHOD_WINDOWS_BAKED "Carry the captions baked at each 25 % step of Windows' scaling" OFF)
+set(windows_densities 96)
+if(PRECHOD_WINDOWS_BAKED)
+  set(windows_densities)
+  foreach(dpi RANGE 96 480 24)
+    list(APPEND windows_densities ${dpi})
+  endforeach()
+endif()
 set(PRECHOD_BAKED_DENSITIES ${windows_densities} CACHE STRING "Densities (pixels per inch) whose captions the programs carry baked" FORCE)
 
 # Wide-character API only; no min/max macros; Windows 10's declarations.

@@ -47,9 +47,12 @@ web=(
 # ones lack std::thread), NSIS for the installer; its tests run it under a
 # 64-bit wine on Xvfb with openbox, and compare its pictures with
 # ImageMagick against the replay tool's, so they need the program's and the
-# tools' sets too.
+# tools' sets too. Its text engine is built from Debian's source packages
+# (apt-get source, unpacked by dpkg-source) and its faces are cut down with
+# HarfBuzz's hb-subset.
 windows=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  dpkg-dev xz-utils libharfbuzz-bin fontconfig
   nsis wine wine64 zip unzip
   xvfb openbox wmctrl xdotool x11-utils imagemagick
 )

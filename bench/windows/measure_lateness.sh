@@ -19,8 +19,11 @@ cmake --build "$work/cross" -j"${JOBS:-2}" --target prechod-lateness bare-timer 
 out="$work/lateness"
 rm -rf "$out"
 mkdir -p "$out"
-export WINEPREFIX="$work/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-[ -f "$WINEPREFIX/system.reg" ] || { DISPLAY= wineboot --init >/dev/null 2>&1; wineserver -w; }
+source "$root/scripts/wine-env.sh"
+# Nothing of openbox, wine or Mesa into the home folder.
+export XDG_CACHE_HOME="$out/cache" XDG_CONFIG_HOME="$out/config" XDG_DATA_HOME="$out/data"
+export WINEPREFIX="$work/wineprefix"
+[ -f "$WINEPREFIX/system.reg" ] || make_wine_prefix "$WINEPREFIX"
 source "$root/scripts/xvfb.sh"
 start_private_xvfb "$out/xvfb.log" || { echo "no Xvfb" >&2; exit 1; }
 openbox --sm-disable >"$out/openbox.log" 2>&1 &

@@ -25,7 +25,11 @@ mkdir -p "$stage/files"
 cp "$work/prechod.exe" "$stage/files/prechod.exe"
 # Windows' Notepad before 2018 shows LF-only files on one line.
 sed 's/$/\r/' "$root/LICENSE" >"$stage/files/LICENSE.txt"
-sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$root/dist/windows/README.txt.in" >"$stage/files/README.txt"
+# The title's underline as long as the title (the template's first line).
+title=$(head -1 "$root/dist/windows/README.txt.in" | sed "s/@VERSION@/$version/g")
+underline=$(printf '%*s' "${#title}" '' | tr ' ' '=')
+sed -e "s/@VERSION@/$version/g" -e "s/@UNDERLINE@/$underline/" -e 's/$/\r/' "$root/dist/windows/README.txt.in" \
+  >"$stage/files/README.txt"
 # zip stores local time: UTC here, so the stored times do not depend on
 # where it is built.
 export TZ=UTC

@@ -4,7 +4,6 @@
 #include "platform/win32/Win32Error.h"
 
 #include <windows.h>
-#include <mmsystem.h>
 
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
@@ -12,6 +11,21 @@
 #endif
 
 namespace platform::win32 {
+
+namespace {
+
+// timeBeginPeriod or timeEndPeriod of winmm.dll, which is loaded only on
+// the systems that need it: linked, it would be loaded at every start (with
+// msacm32.dll under wine), which costs the first picture milliseconds.
+bool timerPeriod(const char* function)
+{
+    using Period = UINT(WINAPI*)(UINT);
+    HMODULE winmm = LoadLibraryW(L"winmm.dll");
+    const auto call = winmm ? reinterpret_cast<Period>(GetProcAddress(winmm, function)) : nullptr;
+    return call && call(1) == 0; // TIMERR_NOERROR
+}
+
+} // namespace
 
 void TimerWait::HandleCloser::operator()(void* handle) const
 {
@@ -28,7 +42,7 @@ TimerWait::TimerWait(const QpcClock& clock)
         timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
         if (!timer)
             throw base::Error(base::ErrorKind::System, lastErrorText("Cannot make a waitable timer"));
-        m_periodSet = timeBeginPeriod(1) == TIMERR_NOERROR;
+        m_periodSet = timerPeriod("timeBeginPeriod");
     }
     m_timer.reset(timer);
 }
@@ -36,7 +50,7 @@ TimerWait::TimerWait(const QpcClock& clock)
 TimerWait::~TimerWait()
 {
     if (m_periodSet)
-        timeEndPeriod(1);
+        timerPeriod("timeEndPeriod");
 }
 
 TimerWait::Wake TimerWait::wait(std::optional<app::Time> deadline)

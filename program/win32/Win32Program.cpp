@@ -4,13 +4,21 @@
 #include "platform/win32/ShowRequest.h"
 #include "platform/win32/Win32Backend.h"
 #include "platform/win32/Win32Error.h"
+#include "prechod/Resources.h"
 #include "program/Prechod.h"
+#include "base/Error.h"
+#include "text/FaceTextEngine.h"
 
 #include <windows.h>
 
 #include <iostream>
 #include <string>
 #include <vector>
+
+// The faces the text engine draws with, embedded apart (generated Faces.cpp).
+namespace prechod {
+std::span<const EmbeddedResource> faceResources();
+}
 
 namespace program::win32 {
 
@@ -51,12 +59,25 @@ std::uint32_t moduleOffset(const void* address)
 
 } // namespace
 
+std::unique_ptr<scene::TextEngine> faceTextEngine()
+{
+    static const prechod::EmbeddedResources faces(prechod::faceResources());
+    const auto face = [](const char* name) {
+        if (const auto bytes = faces.find(name))
+            return *bytes;
+        throw base::Error(base::ErrorKind::Font, std::string("The program carries no ") + name);
+    };
+    return std::make_unique<text::FaceTextEngine>(
+        text::Faces{.regular = face("FACEREGULAR"), .bold = face("FACEBOLD"), .italic = face("FACEITALIC")});
+}
+
 app::Program win32Program(platform::win32::ShowRequest show)
 {
-    // No live text engine: the captions are baked at every density Windows
-    // offers, and any other is a start-up error ("EFontError").
+    // The captions baked at 96 dpi, and the text engine at any other
+    // density (it is handed each font's size in pixels).
     return program::prechodProgram({
         .openBackend = [show] { return std::make_unique<platform::win32::Win32Backend>(show); },
+        .makeTextEngine = [](int) { return faceTextEngine(); },
         .executablePath = executablePath,
         .moduleOffset = moduleOffset,
         .pixelsPerInchAhead = platform::win32::systemPixelsPerInch,

@@ -55,8 +55,14 @@ done
 if command -v emcc >/dev/null; then
   run './scripts/setup.sh web'
   run './scripts/build-web.sh'
-  for f in index.html prechod.js prechod.wasm prechod-inline.js sw.js manifest.webmanifest; do
+  for f in index.html prechod-inline.js sw.js manifest.webmanifest; do
     [ -s "build-web/web/$f" ] || fail "no build-web/web/$f"
+  done
+  # The program's files are named by their content, and the page names them.
+  for pattern in 'prechod\.[0-9a-f]{16}\.js' 'prechod\.[0-9a-f]{16}\.wasm'; do
+    f=$(grep -oE "$pattern" build-web/web/index.html | head -1)
+    [ -n "$f" ] || fail "build-web/web/index.html names no file like $pattern"
+    [ -s "build-web/web/$f" ] || fail "no build-web/web/$f, which index.html names"
   done
 else
   echo "no emscripten: the web page's commands were not run"

@@ -12,4 +12,4 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 PRECHOD_HOST_TOOLS="$build" "$root/scripts/build-windows.sh" --package "$build/windows"
 # The conformance and unit tests for Windows, in the same build.
 cmake -S "$root" -B "$build/windows/cross" -DPRECHOD_WINDOWS_TESTS=ON >/dev/null
-cmake --build "$build/windows/cross" -j"${JOBS:-2}" --target backend_conformance win32_unit
+cmake --build "$build/windows/cross" -j"${JOBS:-2}" --target backend_conformance win32_unit caption_check version_names prechod-no-faces

@@ -10,8 +10,9 @@ REPLAY="$BUILD_DIR/prechod-replay"
 OUT="$BUILD_DIR/windows-test-output/$TEST_NAME"
 rm -rf "$OUT"
 mkdir -p "$OUT"
-export XDG_CACHE_HOME="$OUT/cache" XDG_CONFIG_HOME="$OUT/config"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export XDG_CACHE_HOME="$OUT/cache" XDG_CONFIG_HOME="$OUT/config" XDG_DATA_HOME="$OUT/data"
+# shellcheck source=../../scripts/wine-env.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
 skip() { echo "SKIP: $*"; exit 77; }

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# A start-up error under wine: at a density for which the program carries no
-# baked captions (110 dpi, a custom scaling Windows' settings do not offer)
-# the captions cannot be measured while the form is created. The box is
-# titled "Application Error", the same text goes to stderr, the form never
-# shows, and the program ends with exit code 1 once the box is closed.
+# A start-up error under wine: the program built without its faces
+# (tests/win32/NoFaces.cpp), at a density whose captions are not baked
+# (110 dpi), cannot start its text engine while the form is created. The
+# box is titled "Application Error", the same text goes to stderr, the form
+# never shows, and the program ends with exit code 1 once the box is closed.
 TEST_NAME=error_box
 source "$(dirname "$0")/lib.sh"
+EXE="$WIN_DIR/cross/tests/prechod-no-faces.exe"
+[ -f "$EXE" ] || fail "$EXE is not built"
 use_prefix own
 start_desktop
 set_density 110
@@ -18,7 +20,7 @@ wait_app 10
 [ "$APP_RC" -eq 1 ] || fail "exit code $APP_RC after the start-up error, not 1"
 # The C runtime writes its line ends as CR LF.
 tr -d '\r' <"$OUT/app.err" >"$OUT/app.err.txt"
-grep -q '^Application Error: Exception EFontError in module prechod.exe at ' "$OUT/app.err.txt" \
+grep -q '^Application Error: Exception EFontError in module prechod-no-faces.exe at ' "$OUT/app.err.txt" \
   || fail "stderr does not carry the box's text: $(cat "$OUT/app.err")"
 [ "$(tail -c 2 "$OUT/app.err.txt")" = "$(printf '.\n')" ] || fail "the error's text does not end in a full stop: $(cat "$OUT/app.err")"
 echo "$(cat "$OUT/app.err")"

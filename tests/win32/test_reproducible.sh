@@ -2,7 +2,8 @@
 # What makes the Windows build the same bytes every time, checked on the
 # fixture's build: no time stamp in the exe's PE header; the exe imports only
 # system libraries; packing the same exe again gives the same zip, byte for
-# byte, with its members in order and stamped with SOURCE_DATE_EPOCH.
+# byte, with its members in order and stamped with SOURCE_DATE_EPOCH; and
+# the zip stays within 1.5 MB.
 set -euo pipefail
 BUILD_DIR=$(cd "${1:?usage: bash $0 BUILD_DIR}" && pwd)
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -41,4 +42,9 @@ times=$(unzip -Z -T "$zip_file" | awk '/^-/{print $7}' | sort -u)
 # DOS times keep even seconds: the even second at or before the moment.
 expected=$(TZ=UTC date -d "@$((SOURCE_DATE_EPOCH - SOURCE_DATE_EPOCH % 2))" +%Y%m%d.%H%M%S)
 [ "$times" = "$expected" ] || fail "the zip's members are stamped $times, not $expected"
+# What a download costs: the zip, text engine and faces included, stays
+# within 1.5 MB.
+zip_bytes=$(stat -c %s "$zip_file")
+[ "$zip_bytes" -le 1500000 ] || fail "the zip is $zip_bytes bytes, more than 1.5 MB"
+echo "the zip: $zip_bytes bytes"
 echo "PASS: the Windows build's exe and zip leave nothing to chance"

@@ -1,0 +1,103 @@
+#include "text/FaceTextEngine.h"
+
+#include "base/Error.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+namespace text {
+
+namespace {
+
+std::string failure(const char* what, const scene::FontKey& fontKey, const std::string& utf8)
+{
+    const char* reason = TTF_GetError();
+    if (reason && *reason)
+        return std::string(what) + ": " + reason;
+    return std::string(what) + " of " + std::to_string(utf8.size()) + " bytes at " + std::to_string(fontKey.pixelHeight)
+        + " px";
+}
+
+} // namespace
+
+FaceTextEngine::FaceTextEngine(Faces faces)
+    : m_faces(faces)
+{
+    if (TTF_Init() != 0)
+        throw base::Error(base::ErrorKind::Font, std::string("Cannot start the font renderer: ") + TTF_GetError());
+}
+
+FaceTextEngine::~FaceTextEngine()
+{
+    m_masks.clear();
+    for (auto& [key, font] : m_fonts)
+        TTF_CloseFont(font);
+    TTF_Quit();
+}
+
+FaceTextEngine::SizedFont FaceTextEngine::sizedFont(const scene::FontKey& fontKey)
+{
+    return {std::max(fontKey.pixelHeight, 1), fontKey.bold, fontKey.italic, fontKey.underline};
+}
+
+TTF_Font* FaceTextEngine::open(const scene::FontKey& fontKey)
+{
+    const SizedFont key = sizedFont(fontKey);
+    if (auto it = m_fonts.find(key); it != m_fonts.end())
+        return it->second;
+    const std::span<const std::uint8_t> face = fontKey.bold ? m_faces.bold : fontKey.italic ? m_faces.italic : m_faces.regular;
+    SDL_RWops* bytes = SDL_RWFromConstMem(face.data(), static_cast<int>(face.size()));
+    // At 72 dots per inch a point is a pixel: the em size is the character height.
+    TTF_Font* font = bytes ? TTF_OpenFontIndexRW(bytes, 1, std::get<0>(key), 0) : nullptr;
+    if (!font)
+        throw base::Error(base::ErrorKind::Font, std::string("Cannot open the program's font: ") + TTF_GetError());
+    TTF_SetFontHinting(font, TTF_HINTING_MONO);
+    int style = TTF_STYLE_NORMAL;
+    if (fontKey.bold && fontKey.italic)
+        style |= TTF_STYLE_ITALIC;
+    if (fontKey.underline)
+        style |= TTF_STYLE_UNDERLINE;
+    TTF_SetFontStyle(font, style);
+    m_fonts.emplace(key, font);
+    return font;
+}
+
+scene::TextMetrics FaceTextEngine::measure(const scene::FontKey& fontKey, const std::string& utf8)
+{
+    TTF_Font* font = open(fontKey);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0)
+        throw base::Error(base::ErrorKind::Font, failure("Cannot measure text", fontKey, utf8));
+    // The line height is the ascent plus the descent, with no extra gap.
+    return {w, TTF_FontAscent(font) - TTF_FontDescent(font)};
+}
+
+std::shared_ptr<const scene::TextMask> FaceTextEngine::render(const scene::FontKey& fontKey, const std::string& utf8)
+{
+    TTF_Font* font = open(fontKey);
+    auto key = std::make_pair(sizedFont(fontKey), utf8);
+    if (auto it = m_masks.find(key); it != m_masks.end())
+        return it->second;
+    auto mask = std::make_shared<scene::TextMask>();
+    if (!utf8.empty()) {
+        SDL_Color white{255, 255, 255, 255};
+        SDL_Surface* surface = TTF_RenderUTF8_Solid(font, utf8.c_str(), white);
+        if (!surface)
+            throw base::Error(base::ErrorKind::Font, failure("Cannot render text", fontKey, utf8));
+        mask->width = surface->w;
+        mask->height = surface->h;
+        mask->bits.assign(static_cast<std::size_t>(surface->w) * surface->h, 0);
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+            for (int x = 0; x < surface->w; ++x)
+                mask->bits[static_cast<std::size_t>(y) * surface->w + x] = row[x] != 0;
+        }
+        SDL_FreeSurface(surface);
+    }
+    m_masks.emplace(key, mask);
+    return mask;
+}
+
+} // namespace text
