@@ -534,15 +534,41 @@ def case_update(c):
             tab.until(CONTROLLED, "the new build's worker to control the page", seen=WORKER_STATE)
             c.check(evaluate_async(tab, CACHES) == [f"prechod-{new}"], "only the new build's files are kept")
             # A third build's worker beside the second build's page: a mix.
-            page = (pathlib.Path(folder) / "index.html").read_bytes()
-            stage(another_build(c, work, "third build"), folder)
-            (pathlib.Path(folder) / "index.html").write_bytes(page)
-            outcome = evaluate_async(tab, "navigator.serviceWorker.ready.then(r => r.update())"
-                                          ".then(() => 'kept', e => 'refused: ' + e)")
-            # Until the new worker is through: refused, or taken on.
+            # Laid out beside the served folder and moved in without its
+            # index.html, so that the server never holds the third build
+            # whole: the browser checks for a new worker by itself a moment
+            # after a visit, and staging in place once let it find and keep
+            # a complete third build before the second's page was back.
+            third = pathlib.Path(work) / "third-staged"
+            stage(another_build(c, work, "third build"), third)
+            for path in sorted(third.rglob("*")):
+                if path.is_file() and path.name != "index.html":
+                    target = pathlib.Path(folder) / path.relative_to(third)
+                    target.parent.mkdir(parents=True, exist_ok=True)
+                    shutil.copyfile(path, target)
+            mixed = build_id(folder)
+            c.check(mixed not in (old, new), f"the server has a third build's worker ({mixed})")
+            served = (pathlib.Path(folder) / "index.html").read_bytes()
+            c.check(served != (third / "index.html").read_bytes(),
+                    "the server has the second build's index.html, not the third's")
+            # The new worker followed from its start until it is through:
+            # refused (redundant), or taken on.
+            outcome = evaluate_async(tab, """navigator.serviceWorker.ready.then(r => new Promise(done => {
+              const follow = w => {
+                const see = () => { if (w.state !== 'installing') done(w.state); };
+                w.addEventListener('statechange', see);
+                see();
+              };
+              if (r.installing)
+                return follow(r.installing);
+              r.addEventListener('updatefound', () => follow(r.installing));
+              r.update().catch(e => done('no update: ' + e));
+              setTimeout(() => done('no new worker in 20 s'), 20000);
+            }))""")
             wait_async(tab, "navigator.serviceWorker.getRegistration().then(r => !r.installing && !r.waiting)")
             kept = evaluate_async(tab, CACHES)
-            print(f"a mixed server: {outcome}; kept {kept}")
+            print(f"a mixed server: the third build's worker {outcome}; kept {kept}")
+            c.check(outcome == "redundant", f"the third build's worker refuses a mixed server ({outcome})")
             c.check(kept == [f"prechod-{new}"], f"a server with a mix of builds leaves the kept build as it was ({kept})")
 
 
