@@ -198,28 +198,38 @@ def case_hidden(c):
 
 
 def case_error(c):
-    """A page that cannot have a canvas says so in the page: the start-up error box."""
-    with Browser() as browser:
-        tab = c.open(browser, "", NO_CANVAS)
-        tab.advance(2000)
-        text = tab.evaluate("Array.from(document.querySelectorAll('.dialog')).map(d => d.innerText).join('\\n')") or ""
-        shot = c.work / "page-error.png"
-        tab.send("Page.bringToFront")
-        with open(shot, "wb") as f:
-            f.write(base64.b64decode(tab.send("Page.captureScreenshot", {"format": "png"})["data"]))
-        visible = tab.evaluate("(() => { const d = document.querySelector('.dialog');"
-                               " if (!d) return false; const r = d.getBoundingClientRect();"
-                               " return r.width > 0 && r.height > 0 && getComputedStyle(d).visibility === 'visible'; })()")
-        frame_left = tab.evaluate("!!document.querySelector('.frame')")
-        print(text)
-    c.check("Application Error" in text, "the page shows \"Application Error\"")
-    c.check("Exception Exception in module prechod" in text and "2-D canvas" in text,
-            "the box says what failed, as the desktop's does")
-    c.check(visible, "the box can be seen")
-    c.check(not frame_left, "no window frame is left on the page")
+    """A page that cannot have a canvas says so in the page: the start-up error
+    box; also when its poster is already decoded as the page's script runs
+    (the poster's own canvas then cannot be had either, and the script must
+    still start the program)."""
+    for name, before in (("", NO_CANVAS), ("poster decoded first: ", NO_CANVAS + POSTER_DECODED)):
+        with Browser() as browser:
+            tab = c.open(browser, "", before)
+            tab.advance(2000)
+            text = tab.evaluate("Array.from(document.querySelectorAll('.dialog')).map(d => d.innerText).join('\\n')") or ""
+            shot = c.work / f"page-error{'-poster' if name else ''}.png"
+            tab.send("Page.bringToFront")
+            with open(shot, "wb") as f:
+                f.write(base64.b64decode(tab.send("Page.captureScreenshot", {"format": "png"})["data"]))
+            visible = tab.evaluate("(() => { const d = document.querySelector('.dialog');"
+                                   " if (!d) return false; const r = d.getBoundingClientRect();"
+                                   " return r.width > 0 && r.height > 0 && getComputedStyle(d).visibility === 'visible'; })()")
+            frame_left = tab.evaluate("!!document.querySelector('.frame')")
+            print(name + text)
+        c.check("Application Error" in text, f"{name}the page shows \"Application Error\"")
+        c.check("Exception Exception in module prechod" in text and "2-D canvas" in text,
+                f"{name}the box says what failed, as the desktop's does")
+        c.check(visible, f"{name}the box can be seen")
+        c.check(not frame_left, f"{name}no window frame is left on the page")
 
 
 NO_CANVAS = "HTMLCanvasElement.prototype.getContext = function () { return null; };"
+# The poster image taken as loaded from the start, as when it is decoded
+# before the page's script runs.
+POSTER_DECODED = """
+Object.defineProperty(HTMLImageElement.prototype, 'complete', {get() { return true; }});
+Object.defineProperty(HTMLImageElement.prototype, 'naturalWidth', {get() { return 536; }});
+"""
 # Something of the page's own that has the focus before the error box opens.
 FOCUSED_BEFORE = """
 document.addEventListener('DOMContentLoaded', () => {
