@@ -7,7 +7,8 @@ makes it); the video is made by BUILD_DIR/prechod-replay --video. Everything
 is served by a static server on 127.0.0.1 and shown in the same browser, in
 the same 800 x 600 window, each alone in its own tab, the canvas and the video
 at the same CSS size and place (536 x 403 at (132, 65), one device pixel
-per pixel).
+per pixel: the page with ?fit=whole, which would otherwise fill the window,
+smoothed).
 
 The CPU time of the browser's processes (every thread, from /proc) is counted
 over the story's 34 s from each one's own start: the page's first picture,
@@ -291,10 +292,10 @@ def main():
         (other_dir / "video.html").write_text(VIDEO_PAGE)
         page_server = serve(page)
         other_server = serve(other_dir)
-        page_url = f"http://127.0.0.1:{page_server.server_address[1]}/index.html"
+        page_url = f"http://127.0.0.1:{page_server.server_address[1]}/index.html?fit=whole"
         other_url = f"http://127.0.0.1:{other_server.server_address[1]}/"
         runs = collections.defaultdict(list)
-        with Browser(timeout=240) as browser:
+        with Browser(timeout=240, window=(800, 600)) as browser:
             # The first visit compiles the WebAssembly; its puts are recorded
             # for the bare page.
             first, _, tab = play(browser, page_url, "window.__record = true;")

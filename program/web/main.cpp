@@ -4,7 +4,7 @@
 // a tick, and `?until=T` stops the story once every tick due at or before T
 // milliseconds has been handled and drawn; `?timing` prints on the console
 // when each step of start-up was done, in milliseconds after navigation.
-// `?controls`, `?frame` and `?fit=fill` are for the page around the program
+// `?controls`, `?frame` and `?fit=whole` are for the page around the program
 // (index.html).
 #include "app/MainSequence.h"
 #include "app/StorySession.h"
@@ -43,7 +43,7 @@ PageOptions readOptions(int argc, char** argv)
         } else if (arg == "--timing") {
             options.timing = true;
         } else if (arg == "--controls" || arg == "--frame" || arg == "--fit") {
-            // The page's own (index.html), not the program's; ?fit=fill has a value.
+            // The page's own (index.html), not the program's; ?fit=whole has a value.
             if (arg == "--fit" && i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--")
                 ++i;
         } else if (arg == "--until" && i + 1 < argc) {

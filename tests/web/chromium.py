@@ -19,8 +19,12 @@ import time
 FLAGS = [
     "--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
-    "--remote-debugging-pipe", "--window-size=800,600", "--hide-scrollbars",
+    "--remote-debugging-pipe", "--hide-scrollbars",
 ]
+# A window where the page shows the story at one device pixel per pixel, as
+# the tests compare it (a larger one it fills, smoothed), with room below
+# the picture for "Play again" (in a smaller one it goes over the picture).
+WINDOW = (640, 600)
 # Chromium's sandbox refuses to run as root.
 if os.geteuid() == 0:
     FLAGS.append("--no-sandbox")
@@ -50,7 +54,7 @@ class Browser:
     """A Chromium of its own: a fresh temporary profile, home folder and
     cache, gone when it closes. Nothing is shared with another Browser."""
 
-    def __init__(self, timeout=120):
+    def __init__(self, timeout=120, window=WINDOW):
         self.timeout = timeout
         self.profile = tempfile.mkdtemp(prefix="prechod-chromium-")
         data = os.path.join(self.profile, "user-data")
@@ -64,7 +68,8 @@ class Browser:
             os.dup2(10, 3)
             os.dup2(11, 4)
         self.proc = subprocess.Popen(
-            [find_chromium(), *FLAGS, "--user-data-dir=" + data, "about:blank"],
+            [find_chromium(), *FLAGS, f"--window-size={window[0]},{window[1]}", "--user-data-dir=" + data,
+             "about:blank"],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             env=private_environment(self.profile), preexec_fn=child_fds, pass_fds=(3, 4))
         os.close(to_chrome_r)

@@ -657,16 +657,17 @@ def case_density(c):
     with Browser() as browser:
         # On the real clock: the browser tells the page of the change at
         # its next frame.
-        tab = c.open(browser, "?until=2570")
+        tab = c.open(browser, "?until=2570&fit=whole")
         # Each new ratio comes with a viewport of a new size, as when
         # zooming: headless Chromium tells a page of an emulated ratio
         # alone neither by the resolution's media query nor by new device
         # pixels of the canvas (it draws one per CSS pixel whatever the
         # ratio), so only a resize reaches the page. The heights are all
-        # taller than the 600-pixel window, so none is the size the page
-        # had before: a tab's own viewport in that window is 600 or 513
-        # pixels high, as it comes, and at 600 the ratio alone used to
-        # change and the page never heard of it.
+        # taller than the browser's window, so none is the size the page
+        # had before: a tab's own viewport is at most the window's height,
+        # as it comes, and at that height the ratio alone used to change
+        # and the page never heard of it. Whole factors only (?fit=whole):
+        # this case is about the ratio, not the fill.
         for step, (ratio, factor) in enumerate(((3, 4), (2, 2), (1, 1))):
             # (Headless Chromium applies a new ratio to a page only from a
             # cleared override.)

@@ -138,14 +138,14 @@ GEOMETRY = """(() => {
 })()"""
 
 
-def check_fit(p, name, tab, doc, offset, t, filling=False):
+def check_fit(p, name, tab, doc, offset, t, whole_only=False):
     """The picture in the document `doc` (at `offset` in the tab's viewport,
-    CSS pixels): whole, centred, unscrolled, on whole device pixels, the
-    largest whole factor; pixel for pixel the replay tool's picture at t
-    enlarged by it, or, where not even one device pixel per pixel fits,
-    the largest picture that fits. With ?fit=fill (`filling`), a whole
-    factor only where it fills 80 % of the limiting side, and otherwise the
-    largest picture that fits."""
+    CSS pixels): whole, centred, unscrolled, on whole device pixels,
+    filling 80 % of the limiting side; at the largest whole factor wherever
+    that fills so much, pixel for pixel the replay tool's picture at t
+    enlarged by it, and elsewhere the largest picture that fits, smoothed.
+    With ?fit=whole (`whole_only`), the largest whole factor wherever one
+    fits, filling or not."""
     g = tab.evaluate(GEOMETRY % doc)
     ratio = g["ratio"]
     vw, vh = g["viewport"]
@@ -177,17 +177,18 @@ def check_fit(p, name, tab, doc, offset, t, filling=False):
     actual = p.work / f"page-{name}.png"
     crop(shot, (round(offset[0] * ratio) + dx, round(offset[1] * ratio) + dy, dw, dh), actual)
     whole = math.floor(best)
-    if filling:
+    if not whole_only:
         p.check(fill >= 0.8, f"{name}: the picture fills at least 80 % of the limiting side")
     if g["fit"] == "whole":
         factor = dw // WIDTH
         p.check(dw == WIDTH * factor and dh == HEIGHT * factor,
                 f"{name}: {factor} device pixels per pixel ({dw} x {dh})")
         p.check(factor == whole, f"{name}: the largest whole factor that fits ({whole})")
+        p.check(whole_only or whole >= 0.8 * best, f"{name}: a whole factor only where it fills the frame")
         p.same_picture(name, actual, p.expected(t, factor))
     else:
-        p.check(whole < 1 or filling and whole < 0.8 * best,
-                f"{name}: smoothed only where no whole factor fits{' or fills the frame' if filling else ''}")
+        p.check(whole < 1 or not whole_only and whole < 0.8 * best,
+                f"{name}: smoothed only where no whole factor fits{'' if whole_only else ' or fills the frame'}")
         p.check(abs(dw - WIDTH * best) <= 1 or abs(dh - HEIGHT * best) <= 1,
                 f"{name}: the largest picture that fits, smoothed ({dw} x {dh})")
         # Smoothed: near the picture made smaller, not equal to it.
@@ -223,17 +224,17 @@ def story_shown(tab, doc="document"):
 
 def case_fit_window(p, phones=False):
     """Top-level windows (or phones) of many sizes and ratios, as they come
-    and with ?fit=fill."""
+    and with ?fit=whole."""
     sizes = [(w, h, r, False) for w, h, r in (PHONES if phones else WINDOWS)]
     sizes += [(w, h, r, True) for w, h, r in (PHONES if phones else WINDOWS)[::2]]
     with Browser() as browser:
-        for width, height, ratio, filling in sizes:
-            name = f"{'phone' if phones else 'window'}-{width}x{height}@{ratio}{'-fill' if filling else ''}"
+        for width, height, ratio, whole_only in sizes:
+            name = f"{'phone' if phones else 'window'}-{width}x{height}@{ratio}{'-whole' if whole_only else ''}"
             tab = open_tab(browser, width, height, ratio, mobile=phones)
-            load(browser, tab, p.base + f"index.html?until={T_FIT}{'&fit=fill' if filling else ''}")
+            load(browser, tab, p.base + f"index.html?until={T_FIT}{'&fit=whole' if whole_only else ''}")
             story_shown(tab)
             tab.advance(T_FIT + 3000)
-            g = check_fit(p, name, tab, "document", (0, 0), T_FIT, filling)
+            g = check_fit(p, name, tab, "document", (0, 0), T_FIT, whole_only)
             # The frame where it costs the picture nothing, and only there.
             border, title = round(BORDER * ratio), round(TITLE * ratio)
             dw, dh = math.floor(width * ratio + 0.01), math.floor(height * ratio + 0.01)
@@ -449,7 +450,7 @@ def case_below(p):
     p.write("below.html", EMBED % ('<div style="height:2400px"></div>', "index.html?trace", WIDTH, HEIGHT,
                                    '<div style="height:800px"></div>'))
     with Browser() as browser:
-        tab = open_tab(browser, 800, 600, 1)
+        tab = open_tab(browser, 640, 600, 1)
         load(browser, tab, p.base + "below.html")
         inner = "document.getElementById('f').contentDocument"
         wait_for(tab, f"!!{inner} && !!{inner}.querySelector('canvas.poster')")
@@ -627,7 +628,7 @@ def case_poster(p):
             tab.close()
 
     with Browser() as browser:
-        tab = open_tab(browser, 800, 600, 1)
+        tab = open_tab(browser, 640, 600, 1)
         tab.send("Emulation.setScriptExecutionDisabled", {"value": True})
         load(browser, tab, p.base + "index.html")
         time.sleep(1)
@@ -640,7 +641,7 @@ def case_poster(p):
 
     for failing in ("js", "wasm"):
         with Browser() as browser:
-            tab = open_tab(browser, 800, 600, 1)
+            tab = open_tab(browser, 640, 600, 1)
             serve_paused = withhold(browser, tab, lambda url: "fail" if url.endswith("." + failing) else "pass")
             tab.send("Page.navigate", {"url": p.base + "index.html"})
             deadline = time.monotonic() + 30
@@ -706,7 +707,7 @@ def case_tags(p):
         staged = (pathlib.Path(out) / "index.html").read_text()
         p.check('a"b' not in staged and "b<c" not in staged, "an address cannot end the tag it is written in")
     with Browser() as browser:
-        tab = open_tab(browser, 800, 600, 1)
+        tab = open_tab(browser, 640, 600, 1)
         tab.send("Accessibility.enable")
         load(browser, tab, p.base + "index.html?until=2570")
         story_shown(tab)
@@ -738,7 +739,7 @@ def case_manifest(p):
         p.check((w > h) == (shot["form_factor"] == "wide") and max(w, h) <= 2.3 * min(w, h),
                 f"{shot['src']}: shaped as {shot['form_factor']}")
     with Browser() as browser:
-        tab = open_tab(browser, 800, 600, 1)
+        tab = open_tab(browser, 640, 600, 1)
         load(browser, tab, p.base + "index.html?until=2570")
         story_shown(tab)
         wait_for(tab, "navigator.serviceWorker.controller !== null")
