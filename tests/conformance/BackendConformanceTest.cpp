@@ -431,6 +431,8 @@ TEST_P(BackendConformance, WaitSleepsInsteadOfSpinning)
     if (!GetParam().waitsForReal)
         GTEST_SKIP() << "its waits take no time";
     const app::Clock& clock = backend->clock();
+    // A page has no processor clock: the time its main thread spent in
+    // tasks stands for it.
     const Time busyBefore = GetParam().busyTime();
     const Time start = clock.now();
     const Time deadline = start + app::milliseconds(200);
@@ -553,7 +555,11 @@ TEST_P(BackendConformance, PresentCopiesExactlyTheDamageAtOnce)
 // A picture the window system lost comes back: the window says it was
 // exposed, and the loop's present of the whole frame, which has not
 // changed, shows all of it again (a backend that kept a record of what it
-// had put may not take the window for unchanged).
+// had put may not take the window for unchanged), or the backend draws it
+// again from a picture it keeps. Lost as each system loses it: on X11 and
+// Windows another painter blacks the window out and the system asks for it
+// again; a page's canvas is cleared and told its context was restored (no
+// script can make the browser drop a 2-D context).
 TEST_P(BackendConformance, LostPictureIsShownAgain)
 {
     if (!GetParam().screen)
