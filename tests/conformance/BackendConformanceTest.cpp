@@ -257,7 +257,7 @@ struct BackendRow {
     // How the loop waits on it; empty: its waitUntil().
     std::function<void(Backend&, std::optional<Time>)> wait;
     std::vector<EndRequest> endRequests; // none: nothing from outside reaches it
-    bool waitsForReal;                   // its waits take the time they wait for
+    bool waitsForReal = false;           // its waits take the time they wait for
     // How long the program has kept the processor busy (its processor time,
     // or a page's main thread's time in tasks).
     std::function<Time()> busyTime;
@@ -298,37 +298,53 @@ EndRequest signalRequest(const char* name, int sig)
 }
 #endif
 
+std::optional<std::string> runsHere()
+{
+    return std::nullopt;
+}
+
 const BackendRow kBackends[] = {
-    {"headless", [] { return std::optional<std::string>(); },
-        [] { return std::make_unique<platform::headless::HeadlessBackend>(); }, nullptr, {}, false, processorTime,
-        nullptr, nullptr, "it shows nothing"},
+    {.name = "headless",
+        .unavailable = runsHere,
+        .make = [] { return std::make_unique<platform::headless::HeadlessBackend>(); },
+        .waitsForReal = false,
+        .busyTime = processorTime,
+        .obscureElsewhere = "it shows nothing"},
 #if defined(_WIN32)
     // Windows asks a program to end with WM_CLOSE to its windows, not with
     // a signal: tests/win32/test_close.sh covers it.
-    {"win32", [] { return std::optional<std::string>(); },
-        [] { return std::make_unique<platform::win32::Win32Backend>(platform::win32::ShowRequest::Normal); }, nullptr,
-        {}, true, processorTime, [] { return std::make_unique<Win32ScreenReader>(); }, nullptr,
-        "tests/win32/test_minimise_restore.sh covers it"},
+    {.name = "win32",
+        .unavailable = runsHere,
+        .make = [] { return std::make_unique<platform::win32::Win32Backend>(platform::win32::ShowRequest::Normal); },
+        .waitsForReal = true,
+        .busyTime = processorTime,
+        .screen = [] { return std::make_unique<Win32ScreenReader>(); },
+        .obscureElsewhere = "tests/win32/test_minimise_restore.sh covers it"},
 #elif defined(__EMSCRIPTEN__)
     // The page going away is its request to end; a page hears no signal.
-    {"web", [] { return std::optional<std::string>(); },
-        [] { return std::make_unique<platform::web::WebBackend>(); }, pageWait,
-        {{"pagehide", [] { conformance_page_goes_away(50); }}}, true,
-        [] { return static_cast<Time>(conformance_ask("busy")) * 1000; },
-        [] { return std::make_unique<PageScreenReader>(); },
-        [](bool hidden) { conformance_ask(hidden ? "hide" : "show"); }, ""},
+    {.name = "web",
+        .unavailable = runsHere,
+        .make = [] { return std::make_unique<platform::web::WebBackend>(); },
+        .wait = pageWait,
+        .endRequests = {{"pagehide", [] { conformance_page_goes_away(50); }}},
+        .waitsForReal = true,
+        .busyTime = [] { return static_cast<Time>(conformance_ask("busy")) * 1000; },
+        .screen = [] { return std::make_unique<PageScreenReader>(); },
+        .obscure = [](bool hidden) { conformance_ask(hidden ? "hide" : "show"); }},
 #else
-    {"x11",
-        []() -> std::optional<std::string> {
+    {.name = "x11",
+        .unavailable = []() -> std::optional<std::string> {
             const char* display = std::getenv("DISPLAY");
             if (!display || !*display)
                 return std::string("no display (the Xvfb run of this test covers it)");
             return std::nullopt;
         },
-        [] { return std::make_unique<platform::x11::X11Backend>(); }, nullptr,
-        {signalRequest("SIGTERM", SIGTERM), signalRequest("SIGINT", SIGINT)}, true, processorTime,
-        [] { return std::make_unique<X11ScreenReader>(); }, nullptr,
-        "tests/x11/test_window_visibility.sh covers it, with a window manager"},
+        .make = [] { return std::make_unique<platform::x11::X11Backend>(); },
+        .endRequests = {signalRequest("SIGTERM", SIGTERM), signalRequest("SIGINT", SIGINT)},
+        .waitsForReal = true,
+        .busyTime = processorTime,
+        .screen = [] { return std::make_unique<X11ScreenReader>(); },
+        .obscureElsewhere = "tests/x11/test_window_visibility.sh covers it, with a window manager"},
 #endif
 };
 

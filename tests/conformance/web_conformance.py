@@ -12,6 +12,8 @@ import os
 import sys
 import time
 
+# The source tree gets no compiled module of chromium.py.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
 from chromium import Browser, find_chromium, serve  # noqa: E402
 
