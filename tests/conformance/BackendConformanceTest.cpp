@@ -9,7 +9,10 @@
 // A page cannot block, so the web row waits as the page does: it hands the
 // backend a pass (WebBackend::drive) and the test stands still, its stack
 // kept by Asyncify, until the page's own timer or an event of the page runs
-// that pass again. What it cannot do in a browser, each clause says.
+// that pass again. What a clause is in a browser, each says. Error boxes are
+// not in the table: a box waits for a click (tests/x11, tests/win32 and
+// tests/web click theirs), and a page's cannot hold the program at all, as
+// a page cannot block.
 #include "platform/headless/HeadlessBackend.h"
 #if defined(_WIN32)
 #include "platform/win32/Win32Backend.h"
