@@ -8,10 +8,9 @@
 
 namespace app {
 
-EventLoop::EventLoop(Backend& backend, Batching batching)
+EventLoop::EventLoop(Backend& backend)
     : m_backend(backend)
     , m_clock(backend.clock())
-    , m_batching(batching == Batching::WhileUnseen)
 {
 }
 
@@ -196,7 +195,7 @@ EventLoop::Idle EventLoop::handleDue(std::optional<Time> limit)
             break;
         const Time now = m_clock.now();
         const Time upTo = limit ? std::min(now, *limit) : now;
-        const bool batching = m_batching && (!m_windowVisible || pictureFinal());
+        const bool batching = !m_windowVisible || pictureFinal();
         if (batching || m_backlog) {
             handleBatch(upTo, now);
             m_backlog = batching;

@@ -35,12 +35,7 @@ namespace app {
 // redraw.
 class EventLoop final : public scene::TimerService {
 public:
-    // Whether ticks are batched while nothing the loop does can be seen (as
-    // the program does), or each handled when it comes, seen or not (the
-    // reference the batched run is checked against).
-    enum class Batching { WhileUnseen, Never };
-
-    explicit EventLoop(Backend& backend, Batching batching = Batching::WhileUnseen);
+    explicit EventLoop(Backend& backend);
     ~EventLoop() override;
 
     // The form whose timers tick and whose redraw area is served, and the
@@ -121,7 +116,6 @@ private:
     std::optional<Time> m_origin;
     const Tick* m_dispatching = nullptr; // the tick being handled
     bool m_closed = false;
-    const bool m_batching;
     bool m_windowVisible = true;
     bool m_backlog = false; // ticks were batched: all due are handled before a redraw
     bool m_presentWhole = false; // see pictureLost()

@@ -53,17 +53,16 @@ PreparedStory::~PreparedStory()
         m_form->destroyComponents();
 }
 
-StorySession::StorySession(
-    Backend& backend, const scene::FormFactory& createForm, scene::FormServices services, EventLoop::Batching batching)
-    : StorySession(backend, PreparedStory(createForm, std::move(services)), batching)
+StorySession::StorySession(Backend& backend, const scene::FormFactory& createForm, scene::FormServices services)
+    : StorySession(backend, PreparedStory(createForm, std::move(services)))
 {
 }
 
-StorySession::StorySession(Backend& backend, PreparedStory story, EventLoop::Batching batching)
+StorySession::StorySession(Backend& backend, PreparedStory story)
     : m_backend(backend)
     , m_startedAt(backend.clock().now())
     , m_timers(std::move(story.m_timers))
-    , m_loop(backend, batching)
+    , m_loop(backend)
     , m_frame(std::move(story.m_frame))
     , m_form(std::move(story.m_form))
 {

@@ -60,9 +60,8 @@ private:
 // play through one.
 class StorySession {
 public:
-    StorySession(Backend& backend, const scene::FormFactory& createForm, scene::FormServices services,
-        EventLoop::Batching batching = EventLoop::Batching::WhileUnseen);
-    StorySession(Backend& backend, PreparedStory story, EventLoop::Batching batching = EventLoop::Batching::WhileUnseen);
+    StorySession(Backend& backend, const scene::FormFactory& createForm, scene::FormServices services);
+    StorySession(Backend& backend, PreparedStory story);
     ~StorySession();
     StorySession(const StorySession&) = delete;
     StorySession& operator=(const StorySession&) = delete;

@@ -7,8 +7,17 @@ prechod_use_host_tools("The web build" scripts/build-web.sh)
 # WebAssembly's own exceptions (every browser since 2022): emscripten's
 # older kind sends every call that may throw through a JavaScript wrapper,
 # which made each pass of the loop twice as slow, start-up too.
-add_compile_options(-fwasm-exceptions)
-add_link_options(-fwasm-exceptions)
+# The build of the backend conformance test (tests/conformance/web.sh) waits
+# in line through Asyncify, which cannot unwind through those: it alone
+# takes the older kind.
+option(PRECHOD_WEB_CONFORMANCE "Build the backend conformance test's page instead of the page" OFF)
+if(PRECHOD_WEB_CONFORMANCE)
+  add_compile_options(-fexceptions)
+  add_link_options(-fexceptions)
+else()
+  add_compile_options(-fwasm-exceptions)
+  add_link_options(-fwasm-exceptions)
+endif()
 
 # Copies and fills as the machine's own memory.copy and memory.fill (every
 # browser that has WebAssembly's exceptions has these): without them, a fill

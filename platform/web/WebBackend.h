@@ -76,9 +76,10 @@ public:
     // Puts on the canvas, now, the pixels of the damage that differ from
     // what it shows.
     void present(const scene::FrameBuffer& frame, const scene::Region& damage) override;
-    // A box in the page, and the same text on the console. A page cannot
-    // block until it is closed: the box stays until its OK is pressed, and
-    // the program goes on meanwhile.
+    // A box in the page, and nothing else (the entry says where errors are
+    // also written: app::Program::echo). A page cannot block until it is
+    // closed: the box stays until its OK is pressed, and the program goes
+    // on meanwhile.
     void showError(const std::string& title, const std::string& text) override;
 
     // Runs `pass` now and then whenever what it last returned falls due or

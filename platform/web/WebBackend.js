@@ -255,9 +255,9 @@ const PrechodPage = (() => {
     reportTiming() {
       element('script', null, document.head).src = 'timing.js';
     },
-    // The page shows the box (index.html); the console has it in any case.
+    // The page shows the box (index.html); what is also written to the
+    // console is the program's entry's to say (program/web/).
     showError(title, text) {
-      console.error(title + ': ' + text);
       say('prechod-error', {title, text});
     },
     ended() { say('prechod-ended'); },
@@ -284,5 +284,10 @@ PrechodPage.mark('script');
 Module['onRuntimeInitialized'] = () => PrechodPage.mark('runtime');
 
 // The program could not even be loaded (no WebAssembly, say): the page says
-// so where the picture would be.
-Module['onAbort'] = what => PrechodPage.showError('Application Error', 'The program could not be started: ' + what);
+// so where the picture would be, and, as the program's entry never ran to
+// say it, on the console in the entry's words.
+Module['onAbort'] = what => {
+  const text = 'The program could not be started: ' + what;
+  console.error('Application Error: ' + text);
+  PrechodPage.showError('Application Error', text);
+};

@@ -1,10 +1,14 @@
 // Ticks that cannot be seen (the window hidden, or the picture final under
 // "Happy End") are handled in batches: checked against the same story played
 // with every tick on time, on a virtual clock, with window events arriving at
-// chosen moments and every wake-up of the loop counted.
+// chosen moments and every wake-up of the loop counted. The on-time run is a
+// reference loop of this file's own (OnTimeStory), which shares with the
+// program's loop only the scheduler and the renderer.
 #include "Story.h"
 
+#include "app/Scheduler.h"
 #include "app/Trace.h"
+#include "scene/Renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -103,16 +107,97 @@ std::string stateOf(const prechod::TForm1& form)
     return out.str();
 }
 
-// Form1 on the scripted window with its trace, by due moments, kept whole
-// (`keepLines`) or folded into a digest, and the frame captured at the
-// first redraw at or after `captureFrom`.
-struct ScriptedStory {
-    ScriptedStory(app::Duration granularity, bool batching, bool keepLines = true)
-        : backend(granularity)
-        , recorder(app::formatMs, [this, keepLines](const std::string& line) { take(line, keepLines); },
+// A run's trace, by due moments, kept whole or folded into a digest.
+struct TraceLines {
+    explicit TraceLines(bool keepLines)
+        : keep(keepLines)
+    {
+    }
+    void take(const std::string& line)
+    {
+        ++lineCount;
+        for (unsigned char c : line + "\n")
+            digest = (digest ^ c) * 1099511628211ull;
+        if (keep)
+            lines.push_back(line);
+    }
+
+    bool keep;
+    std::vector<std::string> lines;
+    std::uint64_t digest = 14695981039346656037ull;
+    std::size_t lineCount = 0;
+};
+
+// The reference: Form1 with every tick handled at the moment it falls due,
+// one at a time, each drawn before the next, as the nominal timeline has it
+// and as the program's loop does while the window can be seen. A timer that
+// a handler starts counts from the due moment of the tick being handled.
+// The loop is this one's own, so that a fault in the program's loop cannot
+// make its reference agree with it.
+struct OnTimeStory final : scene::TimerService {
+    OnTimeStory(app::Duration granularity, bool keepLines = true)
+        : clock(granularity)
+        , trace(keepLines)
+        , recorder(app::formatMs, [this](const std::string& line) { trace.take(line); },
               app::TraceRecorder::Moment::Due)
-        , session(backend, prechod::createForm1, {.textEngine = &sharedTextEngine(), .observer = &recorder},
-              batching ? app::EventLoop::Batching::WhileUnseen : app::EventLoop::Batching::Never)
+        , owned(prechod::createForm1({.textEngine = &sharedTextEngine(), .timerService = this, .observer = &recorder}))
+        , form(*owned)
+    {
+        frame.resize(form.currentClientWidth(), form.currentClientHeight(), scene::resolveColor(form.Color));
+        form.invalidateAll();
+        scene::redrawMarked(form, frame);
+    }
+    ~OnTimeStory() override { owned->destroyComponents(); }
+
+    // Handles and draws every tick due at or before `t` ms after t = 0.
+    bool runUntil(double t)
+    {
+        const app::Time limit = origin.value_or(0) + ms(t);
+        for (std::optional<app::Time> next = scheduler.nextDue(); next && *next <= limit; next = scheduler.nextDue()) {
+            clock.advanceTo(*next);
+            const std::optional<app::Scheduler::Due> due = scheduler.takeDue(*next);
+            const app::Tick tick{*due->timer, due->at, due->at, *origin};
+            dispatching = due->at;
+            recorder.tickBegins(tick);
+            tick.timer.tick();
+            recorder.tickEnds(tick);
+            scene::redrawMarked(form, frame);
+            dispatching.reset();
+        }
+        return true;
+    }
+
+    void startTimer(scene::TTimer& timer) override
+    {
+        const app::Time now = dispatching.value_or(clock.now());
+        if (!origin)
+            origin = now;
+        scheduler.start(timer, clock.interval(timer.Interval()), now);
+    }
+    void stopTimer(scene::TTimer& timer) override { scheduler.stop(timer); }
+
+    // In this order: the form, made last, starts its timers on the rest.
+    platform::headless::VirtualClock clock;
+    app::Scheduler scheduler;
+    std::optional<app::Time> origin;      // t = 0: when the first timer started
+    std::optional<app::Time> dispatching; // the due moment of the tick being handled
+    TraceLines trace;
+    app::TraceRecorder recorder;
+    std::unique_ptr<prechod::TForm1> owned;
+    prechod::TForm1& form;
+    scene::FrameBuffer frame;
+};
+
+// Form1 on the scripted window, as the program plays it, with its trace,
+// by due moments, kept whole (`keepLines`) or folded into a digest, and the
+// frame captured at the first redraw at or after `captureFrom`.
+struct ScriptedStory {
+    ScriptedStory(app::Duration granularity, bool keepLines = true)
+        : backend(granularity)
+        , trace(keepLines)
+        , recorder(app::formatMs, [this](const std::string& line) { trace.take(line); },
+              app::TraceRecorder::Moment::Due)
+        , session(backend, prechod::createForm1, {.textEngine = &sharedTextEngine(), .observer = &recorder})
         , form(static_cast<prechod::TForm1&>(session.form()))
     {
         session.loop().addObserver(recorder);
@@ -142,23 +227,12 @@ struct ScriptedStory {
         return out;
     }
 
-    void take(const std::string& line, bool keep)
-    {
-        ++lineCount;
-        for (unsigned char c : line + "\n")
-            digest = (digest ^ c) * 1099511628211ull;
-        if (keep)
-            lines.push_back(line);
-    }
-
     ScriptedBackend backend;
+    TraceLines trace;
     app::TraceRecorder recorder;
     testing_support::LoopHooks hooks;
     app::StorySession session;
     prechod::TForm1& form;
-    std::vector<std::string> lines;
-    std::uint64_t digest = 14695981039346656037ull;
-    std::size_t lineCount = 0;
     int late = 0; // ticks handled after they fell due
     std::vector<app::Time> redrawMoments;
     std::optional<app::Time> captureFrom;
@@ -182,15 +256,17 @@ TEST_P(HiddenWindow, BatchedRunEqualsOnTimeRun)
     const app::Duration g = ms(c.granularityMs);
     const double end = 36000;
 
-    ScriptedStory onTime(g, false);
-    ASSERT_TRUE(onTime.runUntil(c.restoreAt));
-    const scene::FrameBuffer onTimeAtRestore = onTime.session.frame();
-    const std::string onTimeStateAtRestore = stateOf(onTime.form);
-    ASSERT_TRUE(onTime.runUntil(end));
+    std::optional<OnTimeStory> onTime(std::in_place, g);
+    ASSERT_TRUE(onTime->runUntil(c.restoreAt));
+    const scene::FrameBuffer onTimeAtRestore = onTime->frame;
+    const std::string onTimeStateAtRestore = stateOf(onTime->form);
+    ASSERT_TRUE(onTime->runUntil(end));
     // Timer4Ticks belongs to the unit, not the form: read before the next run.
-    const std::string onTimeStateAtEnd = stateOf(onTime.form);
+    const std::string onTimeStateAtEnd = stateOf(onTime->form);
+    const std::vector<std::string> onTimeLines = onTime->trace.lines;
+    onTime.reset();
 
-    ScriptedStory batched(g, true);
+    ScriptedStory batched(g);
     batched.at(c.hideAt, hidden(true));
     batched.at(c.restoreAt, hidden(false));
     batched.captureFrom = ms(c.restoreAt);
@@ -206,7 +282,8 @@ TEST_P(HiddenWindow, BatchedRunEqualsOnTimeRun)
     };
     ASSERT_TRUE(batched.runUntil(end));
 
-    EXPECT_EQ(batched.lines, onTime.lines);
+    ASSERT_FALSE(onTimeLines.empty());
+    EXPECT_EQ(batched.trace.lines, onTimeLines);
     EXPECT_EQ(stateOf(batched.form), onTimeStateAtEnd);
     EXPECT_GT(batched.late, 0) << "no tick was batched";
     ASSERT_TRUE(batched.captured.has_value()) << "nothing drawn after the restore";
@@ -241,20 +318,23 @@ TEST(BatchedTicks, AfterHappyEndAnHourEqualsOnTime)
     for (double g : {0.0, 15.625}) {
         SCOPED_TRACE(g);
         const double end = 35000 + 3600 * 1000;
-        ScriptedStory onTime(ms(g), false, false);
-        ASSERT_TRUE(onTime.runUntil(end));
-        const std::string onTimeState = stateOf(onTime.form);
-        ScriptedStory batched(ms(g), true, false);
+        std::optional<OnTimeStory> onTime(std::in_place, ms(g), false);
+        ASSERT_TRUE(onTime->runUntil(end));
+        const std::string onTimeState = stateOf(onTime->form);
+        const TraceLines onTimeTrace = onTime->trace;
+        const scene::FrameBuffer onTimeFrame = onTime->frame;
+        onTime.reset();
+        ScriptedStory batched(ms(g), false);
         ASSERT_TRUE(batched.runUntil(end));
 
-        EXPECT_EQ(batched.lineCount, onTime.lineCount);
-        EXPECT_EQ(batched.digest, onTime.digest);
+        EXPECT_EQ(batched.trace.lineCount, onTimeTrace.lineCount);
+        EXPECT_EQ(batched.trace.digest, onTimeTrace.digest);
         EXPECT_EQ(stateOf(batched.form), onTimeState);
-        EXPECT_TRUE(batched.session.frame() == onTime.session.frame());
+        EXPECT_TRUE(batched.session.frame() == onTimeFrame);
 
         // Timer7 alone ticks after the end, at every interval.
         const app::Duration interval = batched.backend.clock().interval(10);
-        EXPECT_GT(batched.lineCount, static_cast<std::size_t>(ms(3600 * 1000) / interval));
+        EXPECT_GT(batched.trace.lineCount, static_cast<std::size_t>(ms(3600 * 1000) / interval));
         const int ticksInAnHour = static_cast<int>(ms(3600 * 1000) / interval);
         EXPECT_GT(batched.late, ticksInAnHour * 9 / 10); // all but those due at a wake-up
 
@@ -263,7 +343,6 @@ TEST(BatchedTicks, AfterHappyEndAnHourEqualsOnTime)
         EXPECT_GE(wakes.size(), 3000u);
         for (std::size_t i = 1; i < wakes.size(); ++i)
             ASSERT_GE(wakes[i] - wakes[i - 1], app::EventLoop::kBatchPeriod);
-        EXPECT_GT(onTime.wakesBetween(36000, end).size(), static_cast<std::size_t>(ticksInAnHour - 200));
         EXPECT_TRUE(batched.backend.errors.empty());
     }
 }
@@ -274,7 +353,7 @@ TEST(BatchedTicks, AfterHappyEndAnHourEqualsOnTime)
 // shows the caption again, and the ticks are batched again.
 TEST(BatchedTicks, PictureFinalOnlyUnderHappyEnd)
 {
-    ScriptedStory run(0, true);
+    ScriptedStory run(0);
     ASSERT_TRUE(run.runUntil(33810));
     EXPECT_FALSE(run.session.loop().pictureFinal());
     ASSERT_TRUE(run.runUntil(33820));
@@ -304,7 +383,7 @@ TEST(BatchedTicks, PictureFinalOnlyUnderHappyEnd)
 // system asks (a resize or an exposure), at once.
 TEST(BatchedTicks, FinalPictureStillServesWindowEvents)
 {
-    ScriptedStory run(0, true);
+    ScriptedStory run(0);
     app::WindowEvents resize;
     resize.resized = std::pair{600, 450};
     run.at(40000.5, resize);
@@ -327,7 +406,7 @@ class CloseDuringBatch : public ::testing::TestWithParam<CloseCase> {};
 TEST_P(CloseDuringBatch, EndsAtOnce)
 {
     const CloseCase c = GetParam();
-    ScriptedStory run(0, true);
+    ScriptedStory run(0);
     if (c.hideAt >= 0)
         run.at(c.hideAt, hidden(true));
     run.at(c.closeAt, closeRequest());

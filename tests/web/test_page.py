@@ -215,12 +215,18 @@ def case_error(c):
                                    " if (!d) return false; const r = d.getBoundingClientRect();"
                                    " return r.width > 0 && r.height > 0 && getComputedStyle(d).visibility === 'visible'; })()")
             frame_left = tab.evaluate("!!document.querySelector('.frame')")
+            said = tab.evaluate("(document.querySelector('.dialog .text') || {}).textContent") or ""
+            echoed = [line for line in tab.console() if line.startswith("Application Error: ")]
             print(name + text)
+            print(f"{name}console: {echoed}")
         c.check("Application Error" in text, f"{name}the page shows \"Application Error\"")
         c.check("Exception Exception in module prechod" in text and "2-D canvas" in text,
                 f"{name}the box says what failed, as the desktop's does")
         c.check(visible, f"{name}the box can be seen")
         c.check(not frame_left, f"{name}no window frame is left on the page")
+        # Written to the console once, by the program's entry, in the box's words.
+        c.check(said != "" and echoed == ["Application Error: " + said],
+                f"{name}the console has the box's text once ({len(echoed)} times)")
 
 
 NO_CANVAS = "HTMLCanvasElement.prototype.getContext = function () { return null; };"

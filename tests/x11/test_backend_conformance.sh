@@ -15,4 +15,6 @@ grep -E "^\[ +(OK|SKIPPED) +\]" "$OUT/gtest.txt"
 ! grep -q "no display" "$OUT/gtest.txt" || fail "the X11 backend was skipped under Xvfb"
 grep -q '^\[       OK \] EveryBackend/BackendConformance.PresentCopiesExactlyTheDamageAtOnce/x11' "$OUT/gtest.txt" ||
   fail "the X11 backend's presents were not checked"
+grep -q '^\[       OK \] EveryBackend/BackendConformance.LostPictureIsShownAgain/x11' "$OUT/gtest.txt" ||
+  fail "the X11 backend's lost picture was not checked"
 echo "PASS: the headless and X11 backends keep the backend contract"
