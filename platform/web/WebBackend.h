@@ -70,11 +70,9 @@ public:
     app::WindowEvents pollEvents() override;
     // Never called on a page: drive() stands for it.
     void waitUntil(std::optional<app::Time> deadline) override;
-    // Notes what changed; the pixels reach the canvas when the pass ends
-    // (the browser shows nothing before a task ends), only where they
-    // differ from what it shows, in as few puts as that allows.
     // Puts on the canvas, now, the pixels of the damage that differ from
-    // what it shows.
+    // what it shows, one put a changed box (the browser shows them when
+    // the pass's task ends).
     void present(const scene::FrameBuffer& frame, const scene::Region& damage) override;
     // A box in the page, and nothing else (the entry says where errors are
     // also written: app::Program::echo). A page cannot block until it is
