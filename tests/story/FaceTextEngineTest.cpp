@@ -5,9 +5,9 @@
 // windows_test_captions checks the Windows build at every density.
 #include "base/Error.h"
 #include "story/StoryCaptions.h"
-#include "text/BakedText.h"
-#include "text/FaceTextEngine.h"
-#include "text/TtfTextEngine.h"
+#include "text/baked/BakedText.h"
+#include "text/carried/FaceTextEngine.h"
+#include "text/system/TtfTextEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-#include "text/FaceTextEngine.h"
+#include "text/carried/FaceTextEngine.h"
 
 #include "base/Error.h"
+#include "text/ttf/TtfLine.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -8,19 +9,6 @@
 #include <algorithm>
 
 namespace text {
-
-namespace {
-
-std::string failure(const char* what, const scene::FontKey& fontKey, const std::string& utf8)
-{
-    const char* reason = TTF_GetError();
-    if (reason && *reason)
-        return std::string(what) + ": " + reason;
-    return std::string(what) + " of " + std::to_string(utf8.size()) + " bytes at " + std::to_string(fontKey.pixelHeight)
-        + " px";
-}
-
-} // namespace
 
 FaceTextEngine::FaceTextEngine(Faces faces)
     : m_faces(faces)
@@ -66,12 +54,7 @@ TTF_Font* FaceTextEngine::open(const scene::FontKey& fontKey)
 
 scene::TextMetrics FaceTextEngine::measure(const scene::FontKey& fontKey, const std::string& utf8)
 {
-    TTF_Font* font = open(fontKey);
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0)
-        throw base::Error(base::ErrorKind::Font, failure("Cannot measure text", fontKey, utf8));
-    // The line height is the ascent plus the descent, with no extra gap.
-    return {w, TTF_FontAscent(font) - TTF_FontDescent(font)};
+    return measureLine(open(fontKey), fontKey, utf8);
 }
 
 std::shared_ptr<const scene::TextMask> FaceTextEngine::render(const scene::FontKey& fontKey, const std::string& utf8)
@@ -80,24 +63,7 @@ std::shared_ptr<const scene::TextMask> FaceTextEngine::render(const scene::FontK
     auto key = std::make_pair(sizedFont(fontKey), utf8);
     if (auto it = m_masks.find(key); it != m_masks.end())
         return it->second;
-    auto mask = std::make_shared<scene::TextMask>();
-    if (!utf8.empty()) {
-        SDL_Color white{255, 255, 255, 255};
-        SDL_Surface* surface = TTF_RenderUTF8_Solid(font, utf8.c_str(), white);
-        if (!surface)
-            throw base::Error(base::ErrorKind::Font, failure("Cannot render text", fontKey, utf8));
-        mask->width = surface->w;
-        mask->height = surface->h;
-        mask->bits.assign(static_cast<std::size_t>(surface->w) * surface->h, 0);
-        for (int y = 0; y < surface->h; ++y) {
-            const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
-            for (int x = 0; x < surface->w; ++x)
-                mask->bits[static_cast<std::size_t>(y) * surface->w + x] = row[x] != 0;
-        }
-        SDL_FreeSurface(surface);
-    }
-    m_masks.emplace(key, mask);
-    return mask;
+    return m_masks.emplace(key, renderLine(font, fontKey, utf8)).first->second;
 }
 
 } // namespace text

@@ -1,7 +1,8 @@
-#include "text/TtfTextEngine.h"
+#include "text/system/TtfTextEngine.h"
 
 #include "base/Error.h"
 #include "base/Utf8.h"
+#include "text/ttf/TtfLine.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -82,17 +83,6 @@ std::unique_ptr<FcFontSet, FcDeleter> candidates(const std::string& name, const 
 [[noreturn]] void noFace(const std::string& name)
 {
     throw base::Error(base::ErrorKind::Font, "No installed font can stand for \"" + name + "\" with every letter of its text");
-}
-
-// What could not be done, and SDL_ttf's reason, which it sometimes leaves
-// empty (a line too large for a surface, say): then the size says enough.
-std::string failure(const char* what, const scene::FontKey& spec, const std::string& utf8)
-{
-    const char* reason = TTF_GetError();
-    if (reason && *reason)
-        return std::string(what) + ": " + reason;
-    return std::string(what) + " of " + std::to_string(utf8.size()) + " bytes at " + std::to_string(spec.pixelHeight)
-        + " px";
 }
 
 } // namespace
@@ -224,12 +214,7 @@ TTF_Font* TtfTextEngine::open(const scene::FontKey& spec)
 scene::TextMetrics TtfTextEngine::measure(const scene::FontKey& spec, const std::string& utf8)
 {
     gatherLetters(spec, utf8);
-    TTF_Font* font = open(spec);
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0)
-        throw base::Error(base::ErrorKind::Font, failure("Cannot measure text", spec, utf8));
-    // The line height is the ascent plus the descent, with no extra gap.
-    return {w, TTF_FontAscent(font) - TTF_FontDescent(font)};
+    return measureLine(open(spec), spec, utf8);
 }
 
 std::shared_ptr<const scene::TextMask> TtfTextEngine::render(const scene::FontKey& spec, const std::string& utf8)
@@ -239,26 +224,7 @@ std::shared_ptr<const scene::TextMask> TtfTextEngine::render(const scene::FontKe
     auto key = std::make_pair(sizedFont(spec), utf8);
     if (auto it = m_masks.find(key); it != m_masks.end())
         return it->second;
-    auto mask = std::make_shared<scene::TextMask>();
-    if (!utf8.empty()) {
-        SDL_Color white{255, 255, 255, 255};
-        SDL_Surface* surface = TTF_RenderUTF8_Solid(font, utf8.c_str(), white);
-        if (!surface)
-            throw base::Error(base::ErrorKind::Font, failure("Cannot render text", spec, utf8));
-        mask->width = surface->w;
-        mask->height = surface->h;
-        mask->bits.assign(static_cast<std::size_t>(surface->w) * surface->h, 0);
-        SDL_LockSurface(surface);
-        for (int y = 0; y < surface->h; ++y) {
-            const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
-            for (int x = 0; x < surface->w; ++x)
-                mask->bits[static_cast<std::size_t>(y) * surface->w + x] = row[x] != 0;
-        }
-        SDL_UnlockSurface(surface);
-        SDL_FreeSurface(surface);
-    }
-    m_masks.emplace(key, mask);
-    return mask;
+    return m_masks.emplace(key, renderLine(font, spec, utf8)).first->second;
 }
 
 } // namespace text
