@@ -13,16 +13,6 @@ namespace text {
 FaceTextEngine::FaceTextEngine(Faces faces)
     : m_faces(faces)
 {
-    if (TTF_Init() != 0)
-        throw base::Error(base::ErrorKind::Font, std::string("Cannot start the font renderer: ") + TTF_GetError());
-}
-
-FaceTextEngine::~FaceTextEngine()
-{
-    m_masks.clear();
-    for (auto& [key, font] : m_fonts)
-        TTF_CloseFont(font);
-    TTF_Quit();
 }
 
 FaceTextEngine::SizedFont FaceTextEngine::sizedFont(const scene::FontKey& fontKey)
@@ -34,22 +24,16 @@ TTF_Font* FaceTextEngine::open(const scene::FontKey& fontKey)
 {
     const SizedFont key = sizedFont(fontKey);
     if (auto it = m_fonts.find(key); it != m_fonts.end())
-        return it->second;
+        return it->second.get();
     const std::span<const std::uint8_t> face = fontKey.bold ? m_faces.bold : fontKey.italic ? m_faces.italic : m_faces.regular;
     SDL_RWops* bytes = SDL_RWFromConstMem(face.data(), static_cast<int>(face.size()));
     // At 72 dots per inch a point is a pixel: the em size is the character height.
-    TTF_Font* font = bytes ? TTF_OpenFontIndexRW(bytes, 1, std::get<0>(key), 0) : nullptr;
+    OpenFont font(bytes ? TTF_OpenFontIndexRW(bytes, 1, std::get<0>(key), 0) : nullptr);
     if (!font)
         throw base::Error(base::ErrorKind::Font, std::string("Cannot open the program's font: ") + TTF_GetError());
-    TTF_SetFontHinting(font, TTF_HINTING_MONO);
-    int style = TTF_STYLE_NORMAL;
-    if (fontKey.bold && fontKey.italic)
-        style |= TTF_STYLE_ITALIC;
-    if (fontKey.underline)
-        style |= TTF_STYLE_UNDERLINE;
-    TTF_SetFontStyle(font, style);
-    m_fonts.emplace(key, font);
-    return font;
+    // The bold face stands for bold italic too, slanted.
+    setLineStyle(font.get(), {.slant = fontKey.bold && fontKey.italic, .underline = fontKey.underline});
+    return m_fonts.emplace(key, std::move(font)).first->second.get();
 }
 
 scene::TextMetrics FaceTextEngine::measure(const scene::FontKey& fontKey, const std::string& utf8)

@@ -135,21 +135,6 @@ TtfTextEngine::SizedFont TtfTextEngine::sizedFont(const scene::FontKey& spec)
     return {spec.name, std::max(spec.pixelHeight, 1), spec.bold, spec.italic, spec.underline};
 }
 
-TtfTextEngine::TtfTextEngine()
-{
-    // SDL_ttf counts its users: every engine starts it and quits it once.
-    if (TTF_Init() != 0)
-        throw base::Error(base::ErrorKind::Font, std::string("Cannot start the font renderer: ") + TTF_GetError());
-}
-
-TtfTextEngine::~TtfTextEngine()
-{
-    m_masks.clear();
-    for (auto& [key, font] : m_fonts)
-        TTF_CloseFont(font);
-    TTF_Quit();
-}
-
 void TtfTextEngine::willDraw(const scene::FontKey& font, const std::string& utf8)
 {
     gatherLetters(font, utf8);
@@ -166,14 +151,7 @@ void TtfTextEngine::gatherLetters(const scene::FontKey& font, const std::string&
     // are chosen again, and what was opened from them goes.
     std::erase_if(m_faces, [&](const auto& entry) { return std::get<0>(entry.first) == font.name; });
     std::erase_if(m_masks, [&](const auto& entry) { return std::get<0>(entry.first.first) == font.name; });
-    for (auto it = m_fonts.begin(); it != m_fonts.end();) {
-        if (std::get<0>(it->first) != font.name) {
-            ++it;
-            continue;
-        }
-        TTF_CloseFont(it->second);
-        it = m_fonts.erase(it);
-    }
+    std::erase_if(m_fonts, [&](const auto& entry) { return std::get<0>(entry.first) == font.name; });
 }
 
 TTF_Font* TtfTextEngine::open(const scene::FontKey& spec)
@@ -181,7 +159,7 @@ TTF_Font* TtfTextEngine::open(const scene::FontKey& spec)
     const SizedFont key = sizedFont(spec);
     const int size = std::get<1>(key);
     if (auto it = m_fonts.find(key); it != m_fonts.end())
-        return it->second;
+        return it->second.get();
     auto faceKey = std::make_tuple(spec.name, spec.bold, spec.italic);
     auto faceIt = m_faces.find(faceKey);
     if (faceIt == m_faces.end())
@@ -189,7 +167,7 @@ TTF_Font* TtfTextEngine::open(const scene::FontKey& spec)
     const FaceChoice& face = faceIt->second;
     // At 72 dots per inch a point is a pixel: the em size is the character height.
     errno = 0;
-    TTF_Font* font = TTF_OpenFontIndex(face.path.c_str(), size, face.index);
+    OpenFont font(TTF_OpenFontIndex(face.path.c_str(), size, face.index));
     if (!font) {
         std::string why = TTF_GetError();
         // SDL says only that it could not open the file: out of descriptors
@@ -198,17 +176,9 @@ TTF_Font* TtfTextEngine::open(const scene::FontKey& spec)
             why += std::string(" (") + std::strerror(errno) + ")";
         throw base::Error(base::ErrorKind::Font, "Cannot open the font " + face.path + ": " + why);
     }
-    TTF_SetFontHinting(font, TTF_HINTING_MONO);
-    int style = TTF_STYLE_NORMAL;
-    if (face.synthesizeBold)
-        style |= TTF_STYLE_BOLD;
-    if (face.synthesizeItalic)
-        style |= TTF_STYLE_ITALIC;
-    if (spec.underline)
-        style |= TTF_STYLE_UNDERLINE;
-    TTF_SetFontStyle(font, style);
-    m_fonts.emplace(key, font);
-    return font;
+    setLineStyle(font.get(),
+        {.embolden = face.synthesizeBold, .slant = face.synthesizeItalic, .underline = spec.underline});
+    return m_fonts.emplace(key, std::move(font)).first->second.get();
 }
 
 scene::TextMetrics TtfTextEngine::measure(const scene::FontKey& spec, const std::string& utf8)

@@ -25,6 +25,19 @@ std::string lineFailure(const char* what, const scene::FontKey& key, const std::
 
 } // namespace
 
+void setLineStyle(TTF_Font* font, LineStyle style)
+{
+    TTF_SetFontHinting(font, TTF_HINTING_MONO);
+    int styles = TTF_STYLE_NORMAL;
+    if (style.embolden)
+        styles |= TTF_STYLE_BOLD;
+    if (style.slant)
+        styles |= TTF_STYLE_ITALIC;
+    if (style.underline)
+        styles |= TTF_STYLE_UNDERLINE;
+    TTF_SetFontStyle(font, styles);
+}
+
 scene::TextMetrics measureLine(TTF_Font* font, const scene::FontKey& key, const std::string& utf8)
 {
     int w = 0, h = 0;

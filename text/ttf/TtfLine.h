@@ -7,12 +7,23 @@
 
 typedef struct _TTF_Font TTF_Font;
 
-// A line of text in a font SDL_ttf has opened: what both engines over
-// SDL_ttf do once they hold the font, whichever faces they opened it from,
-// so that they measure and draw alike.
+// A line of text in a font SDL_ttf has opened, as both engines over SDL_ttf
+// measure and draw it, whichever faces they opened the font from.
 namespace text {
 
-// The line's width and its height, the ascent plus the descent with no
+// What SDL_ttf is to add to a face: emboldening or a slant where the face
+// itself is neither bold nor italic, an underline.
+struct LineStyle {
+    bool embolden = false;
+    bool slant = false;
+    bool underline = false;
+};
+
+// Readies a font just opened for lines: glyphs hinted for one bit a pixel,
+// in the style given.
+void setLineStyle(TTF_Font* font, LineStyle style);
+
+// The line's width and its height: the ascent plus the descent, with no
 // extra gap. Throws base::Error (kind Font) when SDL_ttf cannot measure it.
 scene::TextMetrics measureLine(TTF_Font* font, const scene::FontKey& key, const std::string& utf8);
 
