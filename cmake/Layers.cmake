@@ -4,7 +4,8 @@
 # A glob takes every source of a folder: where a folder holds sources of
 # several targets, each names its files, so a new file joins none unasked.
 # Without SOURCES the layer is its headers alone (an interface library): what
-# two builds that share no code must agree on.
+# two binaries that link none of each other's code agree on, as a program and
+# the module it opens.
 #
 # A static library of the given folders. Its include root is a directory of
 # its own in the build tree that holds links to its folders only (or to
