@@ -4,7 +4,7 @@
 #include "prechod/TForm1.h"
 #include "program/Icons.h"
 #include "base/Error.h"
-#include "text/BakedText.h"
+#include "text/baked/BakedText.h"
 
 #include <string>
 #include <utility>

@@ -2,7 +2,7 @@
 // its own (the fuzz target's) links no font library.
 #include "story/HeadlessStory.h"
 
-#include "text/TtfTextEngine.h"
+#include "text/system/TtfTextEngine.h"
 
 namespace story {
 

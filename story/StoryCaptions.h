@@ -2,7 +2,7 @@
 
 #include "scene/TextEngine.h"
 #include "scene/Types.h"
-#include "text/BakedText.h"
+#include "text/baked/BakedText.h"
 
 #include <vector>
 

@@ -4,8 +4,8 @@
 //   prechod-bake-captions OUT [DPI]
 #include "scene/Types.h"
 #include "story/StoryCaptions.h"
-#include "text/BakedText.h"
-#include "text/TtfTextEngine.h"
+#include "text/baked/BakedText.h"
+#include "text/system/TtfTextEngine.h"
 
 #include <cstdio>
 #include <cstdlib>

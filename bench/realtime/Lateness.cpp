@@ -20,7 +20,7 @@
 #include "platform/x11/X11Backend.h"
 #include "prechod/TForm1.h"
 #include "program/x11/X11Program.h"
-#include "text/TtfTextEngine.h"
+#include "text/system/TtfTextEngine.h"
 
 #include <cstdio>
 #include <cstdlib>

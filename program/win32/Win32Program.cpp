@@ -7,7 +7,7 @@
 #include "prechod/Resources.h"
 #include "program/Prechod.h"
 #include "base/Error.h"
-#include "text/FaceTextEngine.h"
+#include "text/carried/FaceTextEngine.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 
 #include "program/x11/Executable.h"
 #include "base/Error.h"
-#include "text/TextModule.h"
+#include "text/module/TextModule.h"
 
 #include <dlfcn.h>
 #include <elf.h>

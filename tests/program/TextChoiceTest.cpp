@@ -4,7 +4,7 @@
 #include "program/Prechod.h"
 #include "scene/Error.h"
 #include "story/HeadlessStory.h"
-#include "text/BakedText.h"
+#include "text/baked/BakedText.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 // windows_test_captions checks the Windows build at every density.
 #include "base/Error.h"
 #include "story/StoryCaptions.h"
-#include "text/BakedText.h"
-#include "text/FaceTextEngine.h"
-#include "text/TtfTextEngine.h"
+#include "text/baked/BakedText.h"
+#include "text/carried/FaceTextEngine.h"
+#include "text/system/TtfTextEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +41,29 @@ TEST(FaceTextEngine, DrawsTheDesktopsCaptionsFromTheSameFaces)
         const auto actual = story::storyCaptions(carried, dpi);
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(text::writeBakedText(actual), text::writeBakedText(expected)) << "at " << dpi << " dpi";
+    }
+}
+
+// An empty line, which SDL_ttf would refuse to render ("Text has zero
+// width"), is an empty mask of the font's line height in both engines.
+TEST(FaceTextEngine, DrawsAnEmptyLineAsTheDesktopsEngineDoes)
+{
+    const auto regular = faceBytes(false, false);
+    const auto bold = faceBytes(true, false);
+    const auto italic = faceBytes(false, true);
+    text::TtfTextEngine desktop;
+    text::FaceTextEngine carried({.regular = regular, .bold = bold, .italic = italic});
+    const scene::FontKey font{"MS Sans Serif", 11};
+    const int lineHeight = desktop.measure(font, "Happy End").lineHeight;
+    for (scene::TextEngine* engine : {static_cast<scene::TextEngine*>(&desktop), static_cast<scene::TextEngine*>(&carried)}) {
+        const scene::TextMetrics metrics = engine->measure(font, "");
+        EXPECT_EQ(metrics.width, 0);
+        EXPECT_EQ(metrics.lineHeight, lineHeight);
+        const auto mask = engine->render(font, "");
+        ASSERT_TRUE(mask);
+        EXPECT_EQ(mask->width, 0);
+        EXPECT_EQ(mask->height, 0);
+        EXPECT_TRUE(mask->bits.empty());
     }
 }
 

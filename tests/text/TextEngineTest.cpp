@@ -1,5 +1,5 @@
 // The text engine's life: engines may come and go in any order.
-#include "text/TtfTextEngine.h"
+#include "text/system/TtfTextEngine.h"
 
 #include <gtest/gtest.h>
 

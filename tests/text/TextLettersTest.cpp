@@ -2,7 +2,7 @@
 // letters come from the texts, not from a list of the engine's own. Each
 // face found is read back through FreeType as the oracle.
 #include "scene/Error.h"
-#include "text/TtfTextEngine.h"
+#include "text/system/TtfTextEngine.h"
 
 #include <fontconfig/fontconfig.h>
 // After fontconfig.h, which it needs.

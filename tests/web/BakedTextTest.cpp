@@ -4,8 +4,8 @@
 #include "scene/Error.h"
 #include "story/HeadlessStory.h"
 #include "story/StoryCaptions.h"
-#include "text/BakedText.h"
-#include "text/TtfTextEngine.h"
+#include "text/baked/BakedText.h"
+#include "text/system/TtfTextEngine.h"
 
 #include <gtest/gtest.h>
 

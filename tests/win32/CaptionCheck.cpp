@@ -4,7 +4,7 @@
 // bit. Run by tests/win32/test_captions.sh:
 //   caption_check CAPTIONS.bin...
 #include "program/win32/Win32Program.h"
-#include "text/BakedText.h"
+#include "text/baked/BakedText.h"
 
 #include <exception>
 #include <fstream>

@@ -5,7 +5,7 @@
 
 #include "program/x11/TextModule.h"
 #include "scene/Error.h"
-#include "text/TextModule.h"
+#include "text/module/TextModule.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,8 @@
  * is built from Debian's own source package unchanged and renders into
  * surfaces of this header, so that its glyphs are the desktop's pixel for
  * pixel without a whole SDL in the program. Declarations follow SDL2's own
- * (SDL 2.26); only what SDL_ttf calls is here, implemented in SdlShim.c. */
+ * (SDL 2.26); only what SDL_ttf calls is here, and what the program calls
+ * around it (text/ttf/), implemented in SdlShim.c. */
 #ifndef PRECHOD_SDL_SHIM_H
 #define PRECHOD_SDL_SHIM_H
 
@@ -144,6 +145,9 @@ SDL_Surface *SDL_CreateRGBSurfaceWithFormatFrom(void *pixels, int width, int hei
 void SDL_FreeSurface(SDL_Surface *surface);
 int SDL_SetColorKey(SDL_Surface *surface, int flag, Uint32 key);
 int SDL_SetSurfaceBlendMode(SDL_Surface *surface, SDL_BlendMode blendMode);
+/* The program's own calls, around reading a rendered line's pixels. */
+int SDL_LockSurface(SDL_Surface *surface);
+void SDL_UnlockSurface(SDL_Surface *surface);
 
 #define RW_SEEK_SET 0
 #define RW_SEEK_CUR 1

@@ -119,6 +119,21 @@ int SDL_SetSurfaceBlendMode(SDL_Surface *surface, SDL_BlendMode blendMode)
     return 0;
 }
 
+/* SDL locks a surface only to decode one it keeps run-length encoded;
+ * these never are, so their pixels are always there and a lock only
+ * counts, as SDL's does. */
+int SDL_LockSurface(SDL_Surface *surface)
+{
+    ++surface->locked;
+    return 0;
+}
+
+void SDL_UnlockSurface(SDL_Surface *surface)
+{
+    if (surface->locked > 0)
+        --surface->locked;
+}
+
 static Sint64 mem_size(SDL_RWops *context)
 {
     return context->stop - context->base;

@@ -3,7 +3,7 @@
 #include "app/MainSequence.h"
 #include "app/Trace.h"
 #include "program/x11/X11Program.h"
-#include "text/TtfTextEngine.h"
+#include "text/system/TtfTextEngine.h"
 
 #include <cerrno>
 #include <cstring>

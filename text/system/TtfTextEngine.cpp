@@ -1,7 +1,8 @@
-#include "text/TtfTextEngine.h"
+#include "text/system/TtfTextEngine.h"
 
 #include "base/Error.h"
 #include "base/Utf8.h"
+#include "text/ttf/TtfLine.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -84,17 +85,6 @@ std::unique_ptr<FcFontSet, FcDeleter> candidates(const std::string& name, const 
     throw base::Error(base::ErrorKind::Font, "No installed font can stand for \"" + name + "\" with every letter of its text");
 }
 
-// What could not be done, and SDL_ttf's reason, which it sometimes leaves
-// empty (a line too large for a surface, say): then the size says enough.
-std::string failure(const char* what, const scene::FontKey& spec, const std::string& utf8)
-{
-    const char* reason = TTF_GetError();
-    if (reason && *reason)
-        return std::string(what) + ": " + reason;
-    return std::string(what) + " of " + std::to_string(utf8.size()) + " bytes at " + std::to_string(spec.pixelHeight)
-        + " px";
-}
-
 } // namespace
 
 FaceChoice findFace(const std::string& name, bool bold, bool italic, const std::set<char32_t>& letters)
@@ -145,21 +135,6 @@ TtfTextEngine::SizedFont TtfTextEngine::sizedFont(const scene::FontKey& spec)
     return {spec.name, std::max(spec.pixelHeight, 1), spec.bold, spec.italic, spec.underline};
 }
 
-TtfTextEngine::TtfTextEngine()
-{
-    // SDL_ttf counts its users: every engine starts it and quits it once.
-    if (TTF_Init() != 0)
-        throw base::Error(base::ErrorKind::Font, std::string("Cannot start the font renderer: ") + TTF_GetError());
-}
-
-TtfTextEngine::~TtfTextEngine()
-{
-    m_masks.clear();
-    for (auto& [key, font] : m_fonts)
-        TTF_CloseFont(font);
-    TTF_Quit();
-}
-
 void TtfTextEngine::willDraw(const scene::FontKey& font, const std::string& utf8)
 {
     gatherLetters(font, utf8);
@@ -176,14 +151,7 @@ void TtfTextEngine::gatherLetters(const scene::FontKey& font, const std::string&
     // are chosen again, and what was opened from them goes.
     std::erase_if(m_faces, [&](const auto& entry) { return std::get<0>(entry.first) == font.name; });
     std::erase_if(m_masks, [&](const auto& entry) { return std::get<0>(entry.first.first) == font.name; });
-    for (auto it = m_fonts.begin(); it != m_fonts.end();) {
-        if (std::get<0>(it->first) != font.name) {
-            ++it;
-            continue;
-        }
-        TTF_CloseFont(it->second);
-        it = m_fonts.erase(it);
-    }
+    std::erase_if(m_fonts, [&](const auto& entry) { return std::get<0>(entry.first) == font.name; });
 }
 
 TTF_Font* TtfTextEngine::open(const scene::FontKey& spec)
@@ -191,7 +159,7 @@ TTF_Font* TtfTextEngine::open(const scene::FontKey& spec)
     const SizedFont key = sizedFont(spec);
     const int size = std::get<1>(key);
     if (auto it = m_fonts.find(key); it != m_fonts.end())
-        return it->second;
+        return it->second.get();
     auto faceKey = std::make_tuple(spec.name, spec.bold, spec.italic);
     auto faceIt = m_faces.find(faceKey);
     if (faceIt == m_faces.end())
@@ -199,7 +167,7 @@ TTF_Font* TtfTextEngine::open(const scene::FontKey& spec)
     const FaceChoice& face = faceIt->second;
     // At 72 dots per inch a point is a pixel: the em size is the character height.
     errno = 0;
-    TTF_Font* font = TTF_OpenFontIndex(face.path.c_str(), size, face.index);
+    OpenFont font(TTF_OpenFontIndex(face.path.c_str(), size, face.index));
     if (!font) {
         std::string why = TTF_GetError();
         // SDL says only that it could not open the file: out of descriptors
@@ -208,28 +176,15 @@ TTF_Font* TtfTextEngine::open(const scene::FontKey& spec)
             why += std::string(" (") + std::strerror(errno) + ")";
         throw base::Error(base::ErrorKind::Font, "Cannot open the font " + face.path + ": " + why);
     }
-    TTF_SetFontHinting(font, TTF_HINTING_MONO);
-    int style = TTF_STYLE_NORMAL;
-    if (face.synthesizeBold)
-        style |= TTF_STYLE_BOLD;
-    if (face.synthesizeItalic)
-        style |= TTF_STYLE_ITALIC;
-    if (spec.underline)
-        style |= TTF_STYLE_UNDERLINE;
-    TTF_SetFontStyle(font, style);
-    m_fonts.emplace(key, font);
-    return font;
+    setLineStyle(font.get(),
+        {.embolden = face.synthesizeBold, .slant = face.synthesizeItalic, .underline = spec.underline});
+    return m_fonts.emplace(key, std::move(font)).first->second.get();
 }
 
 scene::TextMetrics TtfTextEngine::measure(const scene::FontKey& spec, const std::string& utf8)
 {
     gatherLetters(spec, utf8);
-    TTF_Font* font = open(spec);
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, utf8.c_str(), &w, &h) != 0)
-        throw base::Error(base::ErrorKind::Font, failure("Cannot measure text", spec, utf8));
-    // The line height is the ascent plus the descent, with no extra gap.
-    return {w, TTF_FontAscent(font) - TTF_FontDescent(font)};
+    return measureLine(open(spec), spec, utf8);
 }
 
 std::shared_ptr<const scene::TextMask> TtfTextEngine::render(const scene::FontKey& spec, const std::string& utf8)
@@ -239,26 +194,7 @@ std::shared_ptr<const scene::TextMask> TtfTextEngine::render(const scene::FontKe
     auto key = std::make_pair(sizedFont(spec), utf8);
     if (auto it = m_masks.find(key); it != m_masks.end())
         return it->second;
-    auto mask = std::make_shared<scene::TextMask>();
-    if (!utf8.empty()) {
-        SDL_Color white{255, 255, 255, 255};
-        SDL_Surface* surface = TTF_RenderUTF8_Solid(font, utf8.c_str(), white);
-        if (!surface)
-            throw base::Error(base::ErrorKind::Font, failure("Cannot render text", spec, utf8));
-        mask->width = surface->w;
-        mask->height = surface->h;
-        mask->bits.assign(static_cast<std::size_t>(surface->w) * surface->h, 0);
-        SDL_LockSurface(surface);
-        for (int y = 0; y < surface->h; ++y) {
-            const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
-            for (int x = 0; x < surface->w; ++x)
-                mask->bits[static_cast<std::size_t>(y) * surface->w + x] = row[x] != 0;
-        }
-        SDL_UnlockSurface(surface);
-        SDL_FreeSurface(surface);
-    }
-    m_masks.emplace(key, mask);
-    return mask;
+    return m_masks.emplace(key, renderLine(font, spec, utf8)).first->second;
 }
 
 } // namespace text

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/TextEngine.h"
+#include "text/ttf/TtfLibrary.h"
 
 #include <cstdint>
 #include <map>
@@ -8,8 +9,6 @@
 #include <span>
 #include <string>
 #include <tuple>
-
-typedef struct _TTF_Font TTF_Font;
 
 namespace text {
 
@@ -29,7 +28,6 @@ struct Faces {
 class FaceTextEngine final : public scene::TextEngine {
 public:
     explicit FaceTextEngine(Faces faces);
-    ~FaceTextEngine() override;
     FaceTextEngine(const FaceTextEngine&) = delete;
     FaceTextEngine& operator=(const FaceTextEngine&) = delete;
 
@@ -42,8 +40,9 @@ private:
     // An opened font: em size in pixels, bold, italic, underline.
     using SizedFont = std::tuple<int, bool, bool, bool>;
     static SizedFont sizedFont(const scene::FontKey& font);
+    TtfLibrary m_library; // first: it quits after the fonts are closed
     Faces m_faces;
-    std::map<SizedFont, TTF_Font*> m_fonts;
+    std::map<SizedFont, OpenFont> m_fonts;
     std::map<std::pair<SizedFont, std::string>, std::shared_ptr<const scene::TextMask>> m_masks;
 };
 

@@ -1,7 +1,7 @@
 // The entry of libprechod-text.so (see TextModule.h): the only symbol the
 // module exports.
-#include "text/TextModule.h"
-#include "text/TtfTextEngine.h"
+#include "text/module/TextModule.h"
+#include "text/system/TtfTextEngine.h"
 
 extern "C" [[gnu::visibility("default")]] scene::TextEngine* prechod_make_text_engine(int interface)
 {

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "scene/TextEngine.h"
+#include "text/ttf/TtfLibrary.h"
 
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <tuple>
-
-typedef struct _TTF_Font TTF_Font;
 
 namespace text {
 
@@ -36,8 +35,7 @@ FaceChoice findFace(const std::string& name, bool bold, bool italic, const std::
 // gathered makes it choose that name's faces again.
 class TtfTextEngine final : public scene::TextEngine {
 public:
-    TtfTextEngine();
-    ~TtfTextEngine() override;
+    TtfTextEngine() = default;
     TtfTextEngine(const TtfTextEngine&) = delete;
     TtfTextEngine& operator=(const TtfTextEngine&) = delete;
 
@@ -54,8 +52,9 @@ private:
     // An opened font: name, em size in pixels, bold, italic, underline.
     using SizedFont = std::tuple<std::string, int, bool, bool, bool>;
     static SizedFont sizedFont(const scene::FontKey& font);
+    TtfLibrary m_library; // first: it quits after the fonts are closed
     std::map<std::string, std::set<char32_t>> m_letters; // by font name
-    std::map<SizedFont, TTF_Font*> m_fonts;
+    std::map<SizedFont, OpenFont> m_fonts;
     std::map<std::tuple<std::string, bool, bool>, FaceChoice> m_faces;
     std::map<std::pair<SizedFont, std::string>, std::shared_ptr<const scene::TextMask>> m_masks;
 };

@@ -1,4 +1,4 @@
-#include "text/BakedText.h"
+#include "text/baked/BakedText.h"
 
 #include "base/Error.h"
 #include "scene/Limits.h"

@@ -1,0 +1,2 @@
+// Must not build: the baked captions are drawn with no font library.
+#include "text/ttf/TtfLine.h"

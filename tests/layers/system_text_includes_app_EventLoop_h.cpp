@@ -1,0 +1,2 @@
+// Must not build: a text engine may not include app/EventLoop.h.
+#include "app/EventLoop.h"
