@@ -1,5 +1,7 @@
 # Sourced by the real-window tests and the real-time measurement: a private
-# Xvfb on a free display, and the clean-up of it and of the program under test.
+# Xvfb on a free display, the clean-up of it and of the program under test,
+# and the waits for that program's window and end that the X11 and the
+# Windows tests share.
 
 XVFB_PID=""
 APP_PID=""
@@ -41,4 +43,23 @@ stop_private_xvfb() {
   kill "$XVFB_PID" 2>/dev/null || true
   wait "$XVFB_PID" 2>/dev/null || true
   XVFB_PID=""
+}
+
+now_ms() { date +%s%3N; }
+
+# Prints the X window of the mapped window titled $1, if there is one now.
+mapped_window() {
+  xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true
+}
+
+# Waits for the process $1 to end, at most $2 seconds, looking every $3
+# seconds; sets EXIT_RC to its exit code. Returns 1 if it is still running.
+wait_exit() {
+  local pid=$1 limit_ms=$(( $(now_ms) + $2 * 1000 ))
+  while kill -0 "$pid" 2>/dev/null; do
+    [ "$(now_ms)" -lt "$limit_ms" ] || return 1
+    sleep "$3"
+  done
+  EXIT_RC=0
+  wait "$pid" || EXIT_RC=$?
 }

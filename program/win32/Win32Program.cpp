@@ -1,6 +1,7 @@
 #include "program/win32/Win32Program.h"
 
 #include "platform/win32/LowerCase.h"
+#include "platform/win32/PixelDensity.h"
 #include "platform/win32/ShowRequest.h"
 #include "platform/win32/Win32Backend.h"
 #include "platform/win32/Win32Error.h"

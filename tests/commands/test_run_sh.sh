@@ -50,7 +50,7 @@ play_and_close() {
   (cd "$clone" && exec ./run.sh) >"$log" 2>&1 &
   APP_PID=$!
   while :; do
-    id=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -1 || true)
+    id=$(mapped_window Form1)
     [ -n "$id" ] && break
     kill -0 "$APP_PID" 2>/dev/null || { tail -20 "$log"; fail "./run.sh ended before a window showed"; }
     now=$(date +%s)

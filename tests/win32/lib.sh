@@ -16,7 +16,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wine-env.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
 skip() { echo "SKIP: $*"; exit 77; }
-now_ms() { date +%s%3N; }
 
 for tool in wine wineserver Xvfb openbox xdotool import compare; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup.sh windows installs it)"
@@ -90,7 +89,7 @@ start_app() {
 x_window() {
   local name=${1:-Form1} limit_ms=$(( $(now_ms) + ${2:-20} * 1000 )) id
   while [ "$(now_ms)" -lt "$limit_ms" ]; do
-    id=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -1 || true)
+    id=$(mapped_window "$name")
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.05
   done
@@ -112,13 +111,8 @@ wait_size() {
 
 # Waits for the program to end, at most $1 seconds; sets APP_RC.
 wait_app() {
-  local limit_ms=$(( $(now_ms) + ${1:-10} * 1000 ))
-  while kill -0 "$WINE_APP_PID" 2>/dev/null; do
-    [ "$(now_ms)" -lt "$limit_ms" ] || fail "the program did not end within $1 s"
-    sleep 0.05
-  done
-  APP_RC=0
-  wait "$WINE_APP_PID" || APP_RC=$?
+  wait_exit "$WINE_APP_PID" "${1:-10}" 0.05 || fail "the program did not end within $1 s"
+  APP_RC=$EXIT_RC
   WINE_APP_PID=""
 }
 
@@ -163,4 +157,49 @@ same_first_picture() {
 sleep_until() {
   local left_ms=$(( $1 + $2 * 1000 - $(now_ms) ))
   [ "$left_ms" -le 0 ] || sleep "$(( left_ms / 1000 )).$(printf '%03d' $(( left_ms % 1000 )))"
+}
+
+# The density tests': each density is read at start-up from the test's own
+# copy of the prefix, on a screen of $1 that the largest window fits.
+start_density_desktop() {
+  [ -x "$REPLAY" ] || fail "$REPLAY is not built"
+  use_prefix own
+  start_desktop "$1"
+}
+
+# Starts the program at density $1 and waits for its form (FORM, shown at
+# SHOWN_MS): its client area is prechod-replay's picture's size at that
+# density, and its first picture that picture.
+start_at_density() {
+  local dpi=$1 expected_size
+  set_density "$dpi"
+  replay_frame 0 "$dpi" "$OUT/size-$dpi.png"
+  expected_size=$(identify -format '%wx%h' "$OUT/size-$dpi.png")
+  start_app
+  FORM=$(x_window Form1 60) || fail "$dpi dpi: no window titled Form1: $(cat "$OUT/app.err")"
+  SHOWN_MS=$(now_ms)
+  wait_size "$FORM" "$expected_size"
+  sleep 0.3
+  same_first_picture "$FORM" "$dpi" "first picture at $dpi dpi"
+}
+
+# The picture after "Happy End" at density $1 (end-$1.expected.png) at the
+# story's last tick there (END_MS): the scene is rescaled, the handlers'
+# numbers are not, so the end moves with the density.
+replay_end_picture() {
+  END_MS=$("$REPLAY" --dpi "$1" --trace | tail -1 | cut -d' ' -f1)
+  replay_frame "$END_MS" "$1" "$OUT/end-$1.expected.png"
+}
+
+# The form shows that picture a second after the last tick.
+same_end_picture() {
+  sleep_until "$SHOWN_MS" $(( END_MS / 1000 + 1 ))
+  same_picture "$FORM" "$OUT/end-$1.expected.png" "after Happy End at $1 dpi"
+}
+
+# Closes the form at density $1: the program ends with exit code 0.
+close_at_density() {
+  wmctrl -c Form1
+  wait_app 10
+  [ "$APP_RC" -eq 0 ] || fail "$1 dpi: exit code $APP_RC"
 }

@@ -32,8 +32,6 @@ start_xvfb() {
   start_private_xvfb "$OUT/xvfb.log" "$@" || fail "no Xvfb could be started"
 }
 
-now_ms() { date +%s%3N; }
-
 # Starts the program (or another executable given as $1) in the background.
 start_app() {
   local exe=${1:-$PRECHOD}
@@ -46,7 +44,7 @@ start_app() {
 window_id() {
   local id="" i
   for i in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -1 || true)
+    id=$(mapped_window Form1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before its window showed: $(cat "$OUT/app.err")"
     sleep 0.025
@@ -56,13 +54,8 @@ window_id() {
 
 # Waits for the program to end, at most $1 seconds; sets APP_RC.
 wait_app() {
-  local limit_ms=$(( $(now_ms) + ${1:-5} * 1000 ))
-  while kill -0 "$APP_PID" 2>/dev/null; do
-    [ "$(now_ms)" -lt "$limit_ms" ] || fail "the program did not end within $1 s"
-    sleep 0.01
-  done
-  APP_RC=0
-  wait "$APP_PID" || APP_RC=$?
+  wait_exit "$APP_PID" "${1:-5}" 0.01 || fail "the program did not end within $1 s"
+  APP_RC=$EXIT_RC
   APP_PID=""
 }
 

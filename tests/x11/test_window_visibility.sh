@@ -33,7 +33,7 @@ expect_visible() {
 
 id=""
 for _ in $(seq 100); do
-  id=$(xdotool search --onlyvisible --name '^Probe$' 2>/dev/null | head -1 || true)
+  id=$(mapped_window Probe)
   [ -n "$id" ] && break
   sleep 0.05
 done
@@ -53,7 +53,7 @@ display -title cover -size 1100x900 xc:red &
 COVER_PID=$!
 cover=""
 for _ in $(seq 100); do
-  cover=$(xdotool search --onlyvisible --name '^cover$' 2>/dev/null | head -1 || true)
+  cover=$(mapped_window cover)
   [ -n "$cover" ] && break
   sleep 0.05
 done
