@@ -1,5 +1,6 @@
 #include "app/EventLoop.h"
 
+#include "base/Error.h"
 #include "scene/Error.h"
 #include "scene/Renderer.h"
 
@@ -87,7 +88,7 @@ void EventLoop::redraw()
         // and the area is given up, so that one failure is one box, not one
         // on every pass. The loop goes on.
         m_form->region().clear();
-        showError(e.what());
+        showError(base::reasonOf(e));
         return;
     }
     if (m_presentWhole) {
@@ -147,7 +148,7 @@ void EventLoop::dispatch(const Tick& tick, bool draw)
         tick.timer.tick();
     } catch (const std::exception& e) {
         // The program's own errors included: the box shows the text, whatever the kind.
-        showError(e.what());
+        showError(base::reasonOf(e));
     }
     for (LoopObserver* observer : m_observers)
         observer->tickEnds(tick);

@@ -84,15 +84,6 @@ void echo(const Program& program, const std::string& report)
         program.echo(report);
 }
 
-// What the user reads of an error: its text, or what the standard library
-// leaves unsaid.
-std::string reasonOf(const std::exception& e)
-{
-    if (dynamic_cast<const std::bad_alloc*>(&e))
-        return "Out of memory";
-    return e.what();
-}
-
 // Shows the "Application Error" box for an error raised before the loop
 // runs, written where the program's errors go too; the window, if it was
 // made, goes first.
@@ -177,7 +168,7 @@ ProgramRun::ProgramRun(const Program& program, int argc, char** argv, const Prog
     } catch (const std::exception& e) {
         // Without a backend there is no box to show: the one line says why,
         // whatever kept it from opening.
-        echo(program, s.module + ": " + reasonOf(e));
+        echo(program, s.module + ": " + base::reasonOf(e));
         s.failed = 1;
         return;
     }
@@ -215,7 +206,7 @@ void ProgramRun::play()
         } catch (const std::exception& e) {
             // Whatever escapes the loop is shown like a handler's error, and
             // the loop goes on.
-            session.loop().showError(e.what());
+            session.loop().showError(base::reasonOf(e));
         }
     }
 }
@@ -226,7 +217,7 @@ EventLoop::Idle ProgramRun::playDue()
     try {
         return session.loop().runDue(limitOf(session, m_state->until));
     } catch (const std::exception& e) {
-        session.loop().showError(e.what());
+        session.loop().showError(base::reasonOf(e));
         return {EventLoop::Idle::Reason::Waiting, session.backend().clock().now()};
     }
 }

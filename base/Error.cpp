@@ -1,5 +1,7 @@
 #include "base/Error.h"
 
+#include <new>
+
 namespace base {
 
 namespace {
@@ -19,6 +21,13 @@ Error::Error(ErrorKind kind, const std::string& message)
     , m_kind(kind)
     , m_address(PRECHOD_RAISED_AT())
 {
+}
+
+std::string reasonOf(const std::exception& e)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        return "Out of memory";
+    return e.what();
 }
 
 } // namespace base

@@ -42,4 +42,8 @@ private:
     const void* m_address;
 };
 
+// What the user reads of any failure: its text, or, for memory that could
+// not be had, "Out of memory" (the standard library says "std::bad_alloc").
+std::string reasonOf(const std::exception& e);
+
 } // namespace base

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,6 +56,20 @@ std::optional<std::string> descriptorShortage(int count)
     return reason;
 }
 
+// SDL needs memory to start its X11 driver (its libraries, the
+// connection's buffers) and, without it, says "x11 not available" too.
+// Less room than this left to map, under `ulimit -v`, is taken as the cause.
+constexpr std::size_t kMemoryToOpenADisplay = 16u << 20;
+
+std::optional<std::string> memoryShortage()
+{
+    void* room = mmap(nullptr, kMemoryToOpenADisplay, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED)
+        return errno == ENOMEM ? std::optional<std::string>(std::strerror(errno)) : std::nullopt;
+    munmap(room, kMemoryToOpenADisplay);
+    return std::nullopt;
+}
+
 } // namespace
 
 SdlVideo::SdlVideo()
@@ -69,6 +84,8 @@ SdlVideo::SdlVideo()
         // The display may well be there: the program has run out of
         // descriptors, which SDL does not say.
         if (const std::optional<std::string> shortage = descriptorShortage(kDescriptorsToOpenADisplay))
+            throw base::Error(base::ErrorKind::System, which + " (" + *shortage + ")");
+        if (const std::optional<std::string> shortage = memoryShortage())
             throw base::Error(base::ErrorKind::System, which + " (" + *shortage + ")");
         throw app::BackendUnavailable(which + " (" + SDL_GetError() + ")");
     }

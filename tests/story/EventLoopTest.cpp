@@ -444,4 +444,32 @@ TEST(EventLoop, AnErrorBoxComesAfterAPresentOfWhatThePassHasDrawn)
     EXPECT_EQ(b.backend.errors(), (Lines{"Prechod: Division by zero."}));
 }
 
+// Drawn, it needs more memory than there is.
+class Hungry final : public scene::TControl {
+public:
+    Hungry()
+        : TControl(10, 10)
+    {
+    }
+    const char* className() const override { return "Hungry"; }
+    void paint(scene::Painter&) override { throw std::bad_alloc(); }
+    void show() { setVisible(true); }
+};
+
+TEST(EventLoop, MemoryThatCannotBeHadIsShownAsOutOfMemory)
+{
+    // In a handler and in a redraw alike, the box says what the user can
+    // act on, not the standard library's class name.
+    Bench b;
+    b.loop.setApplicationTitle("Prechod");
+    auto* hungry = static_cast<Hungry*>(b.form.adopt(std::make_unique<Hungry>()));
+    hungry->setName("Hungry");
+    hungry->setVisible(false);
+    hungry->setLeft(25);
+    b.addTimer("Grow", 100, true, [] { throw std::bad_alloc(); });
+    b.addTimer("Show", 150, true, [hungry] { hungry->show(); });
+    b.runUntil(150);
+    EXPECT_EQ(b.backend.errors(), (Lines{"Prechod: Out of memory.", "Prechod: Out of memory."}));
+}
+
 } // namespace
