@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/FrameBuffer.h"
+#include "scene/Region.h"
 #include "scene/Types.h"
 
 #include <cstdint>
@@ -83,6 +84,11 @@ public:
     const State& state() const { return m_state; }
     void restore(const State& saved) { m_state = saved; }
 
+    // Besides the clip, nothing is drawn outside `rows`' columns of each
+    // row (Region::columns, in the target's coordinates); none for all.
+    // Kept for the painter's life, whatever its state.
+    void limitToRows(const Region* rows) { m_rows = rows; }
+
     void translate(std::int64_t dx, std::int64_t dy);
     // Intersects the clip with `rect`, given in local coordinates.
     void addClip(const Rect& localRect);
@@ -111,6 +117,7 @@ private:
 
     FrameBuffer& m_target;
     State m_state;
+    const Region* m_rows = nullptr;
 };
 
 // Saves the painter's state and restores it when the scope ends. The copy
