@@ -43,8 +43,9 @@ scene::Region CanvasMirror::update(const scene::FrameBuffer& frame, const scene:
 {
     scene::Region changed;
     const scene::Rect bounds = frame.bounds().intersected(m_seen.bounds());
-    // The rows of the frame last looked at that nobody wrote since are as
-    // they were then: what the canvas shows.
+    // What nobody wrote since in the frame last looked at is as it was
+    // then, which is what the canvas shows: of each row, only the columns
+    // written since are compared.
     const bool seenBefore = m_frame && m_frame->identity == frame.identity();
     const scene::FrameBuffer::WriteMoment since = seenBefore ? m_frame->lastWrite : 0;
     for (const scene::Rect& r : damage.rects()) {
