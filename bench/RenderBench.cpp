@@ -1,5 +1,7 @@
 // What one redraw costs: the whole client area, and the steps the story
-// redraws most often (the walker every 70 ms, the aeroplane every 10 ms).
+// redraws most often (the walker every 70 ms, the aeroplane every 10 ms,
+// also with the page's comparison of what it redrew).
+#include "platform/web/CanvasMirror.h"
 #include "prechod/TForm1.h"
 #include "scene/Renderer.h"
 #include "story/HeadlessStory.h"
@@ -48,6 +50,27 @@ void BM_AeroplaneStep(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AeroplaneStep);
+
+// The same step as the page takes it: the redraw, then the canvas's mirror
+// comparing what was redrawn with what the canvas holds.
+void BM_AeroplaneStepOnThePage(benchmark::State& state)
+{
+    Scene s;
+    platform::web::CanvasMirror mirror;
+    mirror.resize(s.frame.width(), s.frame.height());
+    mirror.update(s.frame, scene::Region(s.frame.bounds()));
+    s.form->Image11->setVisible(true);
+    std::int32_t top = -744;
+    for (auto _ : state) {
+        top = top >= 296 ? -744 : top + 8;
+        s.form->Image11->setTop(top);
+        scene::Region damage;
+        for (const scene::Rect& r : scene::redrawMarked(*s.form, s.frame))
+            damage.add(r);
+        benchmark::DoNotOptimize(mirror.update(s.frame, damage));
+    }
+}
+BENCHMARK(BM_AeroplaneStepOnThePage);
 
 // After "Happy End" every step changes only what lies under the caption.
 void BM_StepUnderHappyEnd(benchmark::State& state)

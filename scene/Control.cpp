@@ -16,22 +16,42 @@ TControl::TControl(std::int32_t width, std::int32_t height)
 {
 }
 
+const RowRuns* TControl::paintedRuns(Rect&) const
+{
+    return nullptr;
+}
+
 void TControl::invalidate()
 {
     if (m_visible && owner())
         owner()->mark(*this, box());
 }
 
+void TControl::invalidatePainted()
+{
+    if (m_visible && owner())
+        owner()->mark(*this, box(), TForm::Marking::Painted);
+}
+
 void TControl::setBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height)
 {
     if (left == m_left && top == m_top && width == m_width && height == m_height)
         return;
-    invalidate();
+    // A move leaves the element's picture as it was; a new size may not
+    // (and what it painted at the old one is not worked out again for it).
+    const bool moving = width == m_width && height == m_height;
+    if (moving)
+        invalidatePainted();
+    else
+        invalidate();
     m_left = left;
     m_top = top;
     m_width = width;
     m_height = height;
-    invalidate();
+    if (moving)
+        invalidatePainted();
+    else
+        invalidate();
 }
 
 void TControl::setLeft(std::int32_t value)
@@ -65,10 +85,10 @@ void TControl::setVisible(bool value)
     if (value == m_visible)
         return;
     if (!value)
-        invalidate();
+        invalidatePainted();
     m_visible = value;
     if (value) {
-        invalidate();
+        invalidatePainted();
         // Shown, an aligned element takes the whole client area at once.
         realign();
     }

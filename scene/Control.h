@@ -10,6 +10,7 @@ namespace scene {
 
 class Painter;
 class TForm;
+struct RowRuns;
 
 class TObject {
 public:
@@ -69,6 +70,11 @@ public:
     virtual void paint(Painter& painter) = 0;
     // True when drawing covers every pixel of the box.
     virtual bool isOpaque() const { return false; }
+    // The runs of the pixels that painting writes, as things are now, with
+    // where they lie in the box (`at`, local); null when painting may write
+    // anywhere in the box. Moving or showing the element changes no other
+    // pixel.
+    virtual const RowRuns* paintedRuns(Rect& at) const;
     // The end-of-loading step.
     virtual void loaded() {}
     // Follows the client area's size while aligned to it.
@@ -77,9 +83,14 @@ public:
 protected:
     TControl(std::int32_t width, std::int32_t height);
     void setBounds(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height);
+    // Marks the whole box for redrawing: how the element looks changed.
     void invalidate();
 
 private:
+    // Marks, of the box, what painting writes: the element comes, goes or
+    // moves, looking as it did.
+    void invalidatePainted();
+
     std::int32_t m_left = 0;
     std::int32_t m_top = 0;
     std::int32_t m_width;

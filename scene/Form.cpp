@@ -1,5 +1,7 @@
 #include "scene/Form.h"
 
+#include "scene/Painter.h"
+
 #include <algorithm>
 
 namespace scene {
@@ -42,7 +44,7 @@ TComponent* TForm::findComponent(std::string_view name) const
     return nullptr;
 }
 
-void TForm::mark(const TControl& element, const Rect& box)
+void TForm::mark(const TControl& element, const Rect& box, Marking marking)
 {
     Rect visible = box.intersected(clientRect());
     if (visible.empty())
@@ -53,7 +55,22 @@ void TForm::mark(const TControl& element, const Rect& box)
     auto it = std::find(m_elements.begin(), m_elements.end(), &element);
     if (it != m_elements.end() && coverOf(visible, static_cast<std::size_t>(it - m_elements.begin()) + 1))
         return;
-    m_region.add(visible);
+    Rect drawn;
+    const RowRuns* runs = marking == Marking::Painted ? element.paintedRuns(drawn) : nullptr;
+    if (!runs) {
+        m_region.add(visible);
+        return;
+    }
+    // Of each row, from the first pixel painted to the last.
+    const Rect at = drawn.translated(box.left, box.top);
+    m_region.addRows(visible, [runs, &at](std::int64_t y) -> Region::Columns {
+        if (y < at.top || y >= at.bottom)
+            return {};
+        const auto row = runs->row(y - at.top);
+        if (row.empty())
+            return {};
+        return {at.left + row.front().begin, at.left + row.back().end};
+    });
 }
 
 std::optional<std::size_t> TForm::coverOf(const Rect& area, std::size_t from) const

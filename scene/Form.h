@@ -91,8 +91,11 @@ public:
     Region& region() { return m_region; }
     // Adds an element's box (client pixels) to the redraw area, unless
     // nothing of it can be seen: outside the client area, or under an opaque
-    // element that is drawn later and stays unchanged.
-    void mark(const TControl& element, const Rect& box);
+    // element that is drawn later and stays unchanged. `Painted`: of the
+    // box, only what the element paints can change (it comes, goes or
+    // moves), and the redraw area's rows say so.
+    enum class Marking { WholeBox, Painted };
+    void mark(const TControl& element, const Rect& box, Marking marking = Marking::WholeBox);
     // The last element at or after `from` in drawing order that is visible,
     // opaque and whose box holds all of `area`: it paints every pixel there,
     // whatever lies beneath.

@@ -69,6 +69,20 @@ void TImage::paint(Painter& painter)
     drawPicture(painter, *m_picture, drawnRect());
 }
 
+const RowRuns* TImage::paintedRuns(Rect& at) const
+{
+    if (!m_picture || m_picture->empty())
+        return nullptr;
+    at = drawnRect();
+    const std::int64_t W = at.width();
+    const std::int64_t H = at.height();
+    // A picture too large to keep in runs is worked out only where it
+    // shows, at each redraw.
+    if (at.empty() || W > Picture::kMaxRunPixels / H)
+        return nullptr;
+    return &m_picture->runsAt(W, H);
+}
+
 bool TImage::isOpaque() const
 {
     if (!m_picture || m_picture->transparent())

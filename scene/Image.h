@@ -29,6 +29,8 @@ public:
     Rect drawnRect() const;
     void paint(Painter& painter) override;
     bool isOpaque() const override;
+    // The picture's runs at its drawn size, when it is kept in runs.
+    const RowRuns* paintedRuns(Rect& at) const override;
 
 private:
     void pictureChanged();

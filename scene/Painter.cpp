@@ -160,10 +160,12 @@ private:
 
 } // namespace
 
-Painter::Painter(FrameBuffer& target)
+Painter::Painter(FrameBuffer& target, Noting noting)
     : m_target(target)
 {
     m_state.clip = target.bounds();
+    if (noting == Noting::EverythingWritten)
+        target.everythingWritten();
 }
 
 void Painter::translate(std::int64_t dx, std::int64_t dy)
@@ -184,9 +186,14 @@ void Painter::fillDeviceSpan(std::int64_t y, std::int64_t x0, std::int64_t x1, P
         return;
     x0 = std::max(x0, c.left);
     x1 = std::min(x1, c.right);
+    if (m_rows) {
+        const Region::Columns row = m_rows->columns(y);
+        x0 = std::max(x0, row.begin);
+        x1 = std::min(x1, row.end);
+    }
     if (x0 >= x1)
         return;
-    fillPixels(m_target.row(static_cast<int>(y)) + x0, static_cast<std::size_t>(x1 - x0), p);
+    fillPixels(m_target.composedRow(static_cast<int>(y)) + x0, static_cast<std::size_t>(x1 - x0), p);
 }
 
 void Painter::fillRect(const Rect& localRect, TColor color)
@@ -232,10 +239,19 @@ void Painter::forVisibleRuns(std::int64_t x, std::int64_t y, const RowRuns& runs
     if (visible.empty())
         return;
     // The visible columns, counted from the runs' left edge.
-    const std::int64_t left = visible.left - device.left;
-    const std::int64_t right = visible.right - device.left;
+    const std::int64_t visibleLeft = visible.left - device.left;
+    const std::int64_t visibleRight = visible.right - device.left;
     for (std::int64_t dy = visible.top; dy < visible.bottom; ++dy) {
-        Pixel* row = m_target.row(static_cast<int>(dy));
+        std::int64_t left = visibleLeft;
+        std::int64_t right = visibleRight;
+        if (m_rows) {
+            const Region::Columns columns = m_rows->columns(dy);
+            left = std::max(left, columns.begin - device.left);
+            right = std::min(right, columns.end - device.left);
+            if (left >= right)
+                continue;
+        }
+        Pixel* row = m_target.composedRow(static_cast<int>(dy));
         for (const RowRuns::Run& run : runs.row(dy - device.top)) {
             if (run.end <= left)
                 continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/FrameBuffer.h"
+#include "scene/Region.h"
 #include "scene/Types.h"
 
 #include <cstdint>
@@ -72,7 +73,11 @@ struct RowRuns {
 // Every operation takes local coordinates; nothing outside the clip changes.
 class Painter {
 public:
-    explicit Painter(FrameBuffer& target);
+    // Whether the one who paints tells the target what will be written
+    // (FrameBuffer::noteComposed, a row at a time, with the clip and the
+    // rows the painter is limited to), or every pixel counts as written.
+    enum class Noting { EverythingWritten, ByCaller };
+    explicit Painter(FrameBuffer& target, Noting noting = Noting::EverythingWritten);
 
     // The origin and the clip, as a PainterStateSaver keeps them.
     struct State {
@@ -82,6 +87,11 @@ public:
     };
     const State& state() const { return m_state; }
     void restore(const State& saved) { m_state = saved; }
+
+    // Besides the clip, nothing is drawn outside `rows`' columns of each
+    // row (Region::columns, in the target's coordinates); none for all.
+    // Kept for the painter's life, whatever its state.
+    void limitToRows(const Region* rows) { m_rows = rows; }
 
     void translate(std::int64_t dx, std::int64_t dy);
     // Intersects the clip with `rect`, given in local coordinates.
@@ -111,6 +121,7 @@ private:
 
     FrameBuffer& m_target;
     State m_state;
+    const Region* m_rows = nullptr;
 };
 
 // Saves the painter's state and restores it when the scope ends. The copy

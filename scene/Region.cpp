@@ -4,7 +4,18 @@ namespace scene {
 
 bool Region::add(const Rect& rect)
 {
-    if (rect.empty() || contains(rect))
+    if (rect.empty())
+        return false;
+    if (m_refined && keepsRows(rect)) {
+        for (std::int64_t y = std::max<std::int64_t>(rect.top, 0); y < rect.bottom; ++y)
+            widen(y, rect.left, rect.right);
+    }
+    return addRect(rect);
+}
+
+bool Region::addRect(const Rect& rect)
+{
+    if (contains(rect))
         return false;
     Rect merged = rect;
     // Fold in every rectangle that overlaps the growing one; one pass is not
@@ -26,6 +37,51 @@ bool Region::add(const Rect& rect)
         m_rects.assign(1, all);
     }
     return true;
+}
+
+void Region::clear()
+{
+    m_rects.clear();
+    m_refined = false;
+    m_rows.clear(); // keeps its room for the next rows
+}
+
+void Region::refine()
+{
+    if (m_refined)
+        return;
+    m_refined = true;
+    m_rows.clear();
+    for (const Rect& r : m_rects) {
+        if (!keepsRows(r))
+            return;
+        for (std::int64_t y = std::max<std::int64_t>(r.top, 0); y < r.bottom; ++y)
+            widen(y, r.left, r.right);
+    }
+}
+
+bool Region::keepsRows(const Rect& rect)
+{
+    if (rect.bottom <= kMaxRows)
+        return true;
+    m_refined = false;
+    m_rows.clear();
+    return false;
+}
+
+void Region::widen(std::int64_t y, std::int64_t begin, std::int64_t end)
+{
+    // Rows above the top are not kept: columns() gives them all.
+    if (!m_refined || y < 0 || begin >= end)
+        return;
+    const auto row = static_cast<std::size_t>(y);
+    if (row >= m_rows.size())
+        m_rows.resize(row + 1);
+    Columns& c = m_rows[row];
+    if (c.empty())
+        c = {begin, end};
+    else
+        c = {std::min(c.begin, begin), std::max(c.end, end)};
 }
 
 Rect Region::bounds() const

@@ -4,9 +4,29 @@
 
 namespace scene {
 
-void redrawArea(TForm& form, FrameBuffer& target, const Rect& requested)
+namespace {
+
+// `area` narrowed to the rows and columns in it that `rows` says can have
+// changed.
+Rect changedPart(const Rect& area, const Region& rows)
 {
-    const Rect area = requested.intersected(form.clientRect()).intersected(target.bounds());
+    Rect part;
+    for (std::int64_t y = area.top; y < area.bottom; ++y) {
+        const Region::Columns c = rows.columns(y);
+        const Rect row{std::max(c.begin, area.left), y, std::min(c.end, area.right), y + 1};
+        if (!row.empty())
+            part = part.united(row);
+    }
+    return part;
+}
+
+void compose(TForm& form, FrameBuffer& target, const Rect& requested, const Region* rows)
+{
+    Rect area = requested.intersected(form.clientRect()).intersected(target.bounds());
+    if (rows && rows->hasRows())
+        area = changedPart(area, *rows);
+    else
+        rows = nullptr;
     if (area.empty())
         return;
     const auto& elements = form.elements();
@@ -16,7 +36,17 @@ void redrawArea(TForm& form, FrameBuffer& target, const Rect& requested)
     const std::size_t first = cover.value_or(0);
     const bool covered = cover.has_value();
 
-    Painter painter(target);
+    // What will be written, row by row, for whoever looks at the frame again.
+    target.beginCompose();
+    for (std::int64_t y = area.top; y < area.bottom; ++y) {
+        const Region::Columns c = rows ? rows->columns(y) : Region::kAllColumns;
+        const std::int64_t begin = std::max(c.begin, area.left);
+        const std::int64_t end = std::min(c.end, area.right);
+        if (begin < end)
+            target.noteComposed(static_cast<int>(y), begin, end);
+    }
+    Painter painter(target, Painter::Noting::ByCaller);
+    painter.limitToRows(rows);
     painter.addClip(area);
     if (!covered)
         painter.fillRect(area, resolveColor(form.Color));
@@ -31,14 +61,25 @@ void redrawArea(TForm& form, FrameBuffer& target, const Rect& requested)
     }
 }
 
+} // namespace
+
+void redrawArea(TForm& form, FrameBuffer& target, const Rect& requested)
+{
+    compose(form, target, requested, nullptr);
+}
+
 std::vector<Rect> redrawMarked(TForm& form, FrameBuffer& target)
 {
     std::vector<Rect> drawn;
-    for (const Rect& r : form.region().rects()) {
+    const Region& region = form.region();
+    for (const Rect& r : region.rects()) {
         Rect clipped = r.intersected(form.clientRect()).intersected(target.bounds());
         if (clipped.empty())
             continue;
-        redrawArea(form, target, clipped);
+        // Of the rectangle, only what its rows say can have changed is
+        // composed; the rest of it is in the frame as it is already. The
+        // whole rectangle is what was redrawn all the same.
+        compose(form, target, clipped, &region);
         drawn.push_back(clipped);
     }
     form.region().clear();

@@ -13,7 +13,9 @@ namespace scene {
 void redrawArea(TForm& form, FrameBuffer& target, const Rect& area);
 
 // Redraws the form's redraw area and empties it. Returns the rectangles
-// that were composed (clipped to the client area), for presenting.
+// that were redrawn (clipped to the client area), for presenting. Where the
+// area's rows say that only some columns can have changed, only those are
+// composed: the frame holds the rest already.
 std::vector<Rect> redrawMarked(TForm& form, FrameBuffer& target);
 
 } // namespace scene

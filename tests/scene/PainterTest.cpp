@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace scene;
 
@@ -158,6 +159,89 @@ TEST(Region, AddsMergesAndCollapses)
     EXPECT_TRUE(r.contains({580, 0, 590, 5}));
     r.clear();
     EXPECT_TRUE(r.empty());
+}
+
+// A row's columns as "begin-end", "-" for none, "all" for every column.
+std::string columnsOf(const Region& r, std::int64_t y)
+{
+    const Region::Columns c = r.columns(y);
+    if (c.begin == Region::kAllColumns.begin && c.end == Region::kAllColumns.end)
+        return "all";
+    return c.empty() ? "-" : std::to_string(c.begin) + "-" + std::to_string(c.end);
+}
+
+TEST(Region, RowsSayWhichColumnsOfTheRectanglesCanHaveChanged)
+{
+    // Row y changed from column y to column y + 2 (within the rectangle).
+    const auto diagonal = [](std::int64_t y) { return Region::Columns{y, y + 2}; };
+    struct Case {
+        const char* what;
+        void (*build)(Region&, Region::Columns (*)(std::int64_t));
+        std::vector<std::string> rows; // of rows 0 to 5
+        std::vector<Rect> rects;
+    };
+    const Case cases[] = {
+        {"plain rectangles: every column", [](Region& r, auto) { r.add({1, 1, 4, 3}); },
+            {"all", "all", "all", "all", "all", "all"}, {{1, 1, 4, 3}}},
+        {"rows: only their columns, clipped to the rectangle",
+            [](Region& r, auto d) { r.addRows({0, 1, 4, 4}, d); }, {"-", "1-3", "2-4", "3-4", "-", "-"},
+            {{0, 1, 4, 4}}},
+        {"a row that changed nowhere", [](Region& r, auto) {
+             r.addRows({0, 0, 9, 3}, [](std::int64_t y) { return y == 1 ? Region::Columns{} : Region::Columns{5, 7}; });
+         },
+            {"5-7", "-", "5-7", "-", "-", "-"}, {{0, 0, 9, 3}}},
+        {"a plain rectangle held before rows came counts whole",
+            [](Region& r, auto d) { r.add({6, 2, 9, 3}); r.addRows({0, 1, 4, 4}, d); },
+            {"-", "1-3", "2-9", "3-4", "-", "-"}, {{6, 2, 9, 3}, {0, 1, 4, 4}}},
+        {"a plain rectangle added after rows counts whole, also when already covered",
+            [](Region& r, auto d) { r.addRows({0, 0, 9, 6}, d); r.add({7, 4, 8, 5}); },
+            {"0-2", "1-3", "2-4", "3-5", "4-8", "5-7"}, {{0, 0, 9, 6}}},
+        {"rows of merged rectangles join", [](Region& r, auto d) {
+             r.addRows({0, 0, 9, 3}, d);
+             r.addRows({0, 2, 9, 5}, [](std::int64_t) { return Region::Columns{7, 8}; });
+         },
+            {"0-2", "1-3", "2-8", "7-8", "7-8", "-"}, {{0, 0, 9, 5}}},
+        {"a rectangle too tall to keep rows for gives them up",
+            [](Region& r, auto d) { r.addRows({0, 0, 9, 3}, d); r.add({0, 2, 1, std::int64_t(1) << 40}); },
+            {"all", "all", "all", "all", "all", "all"}, {{0, 0, 9, std::int64_t(1) << 40}}},
+        {"cleared: the rows go too", [](Region& r, auto d) { r.addRows({0, 0, 9, 3}, d); r.clear(); r.add({1, 1, 2, 2}); },
+            {"all", "all", "all", "all", "all", "all"}, {{1, 1, 2, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Region r;
+        c.build(r, +diagonal);
+        std::vector<std::string> rows;
+        for (std::int64_t y = 0; y < 6; ++y)
+            rows.push_back(columnsOf(r, y));
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(r.rects(), c.rects);
+        // Rows above the client area's top are never narrowed.
+        EXPECT_EQ(columnsOf(r, -1), "all");
+    }
+}
+
+TEST(Painter, RowsConfineFillsAndRuns)
+{
+    FrameBuffer fb(6, 4, bg);
+    Region rows;
+    rows.addRows({0, 0, 6, 4}, [](std::int64_t y) {
+        return y == 2 ? Region::Columns{} : Region::Columns{y, y + 3};
+    });
+    Painter p(fb);
+    p.limitToRows(&rows);
+    p.fillRect({0, 0, 6, 4}, clWhite);
+    const std::uint8_t mask[] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    {
+        PainterStateSaver saver(p);
+        p.translate(1, 0);
+        p.addClip({0, 0, 4, 4});
+        p.fillRuns(0, 0, RowRuns::fromMask(6, 4, mask, 6), clBlack);
+    }
+    EXPECT_EQ(picture(fb), "o##...\n"
+                           ".###..\n"
+                           "......\n"
+                           "...##o\n");
 }
 
 } // namespace

@@ -237,6 +237,64 @@ TEST(Marking, OnlyEffectiveChangesOfVisibleElementsMark)
     EXPECT_TRUE(f.region().empty());
 }
 
+// A see-through picture that comes, goes or moves changes only the columns
+// its pixels cover, at the old place and the new: the redraw area's rows say
+// so, and composing only those gives, step by step, the picture a redraw of
+// the whole client area gives.
+TEST(Marking, MovesComposeOnlyWhatThePicturePaints)
+{
+    Story story;
+    auto& f = *story.form;
+    story.loop.run(0);
+    struct Step {
+        const char* what;
+        void (*change)(prechod::TForm1&);
+    };
+    const Step steps[] = {
+        {"the aeroplane shown at its first place", [](prechod::TForm1& f) { f.Image11->setVisible(true); }},
+        {"the aeroplane a step down", [](prechod::TForm1& f) { f.Image11->setTop(f.Image11->Top() + 8); }},
+        {"the aeroplane with its see-through top in view", [](prechod::TForm1& f) { f.Image11->setTop(-200); }},
+        {"and a step further", [](prechod::TForm1& f) { f.Image11->setTop(-192); }},
+        {"the walker a step on beneath it", [](prechod::TForm1& f) { f.Image1->setLeft(f.Image1->Left() + 12); }},
+        {"the walker and a lamp at once", [](prechod::TForm1& f) {
+             f.Image1->setLeft(f.Image1->Left() + 12);
+             f.Shape12->setBrushColor(clGreen);
+         }},
+        {"the aeroplane across the lamp", [](prechod::TForm1& f) { f.Image11->setTop(-400); }},
+        {"the aeroplane and the walker hidden", [](prechod::TForm1& f) {
+             f.Image11->setVisible(false);
+             f.Image1->setVisible(false);
+         }},
+        {"another walker shown", [](prechod::TForm1& f) { f.Image5->setVisible(true); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(f);
+        const Rect bounds = f.region().bounds();
+        redrawMarked(f, story.frame);
+        FrameBuffer whole(story.frame.width(), story.frame.height(), kSentinel);
+        redrawArea(f, whole, f.clientRect());
+        EXPECT_TRUE(sameFrame(story.frame, whole, "moves"));
+        EXPECT_FALSE(bounds.empty());
+    }
+
+    // A step at a place where the aeroplane's box reaches row 20 and its
+    // pixels do not: nothing of that row is to be composed, though the
+    // rectangle holds it.
+    f.Image11->setTop(-108);
+    f.Image11->setVisible(true);
+    f.region().clear();
+    f.Image11->setTop(-100);
+    ASSERT_EQ(f.region().rects().size(), 1u);
+    EXPECT_TRUE(f.region().rects()[0].contains(Rect{0, 20, 465, 21}));
+    EXPECT_TRUE(f.region().columns(20).empty());
+    // Lower down, between the tail and the wings, only the body.
+    const Region::Columns body = f.region().columns(250);
+    EXPECT_GT(body.begin, 150);
+    EXPECT_LT(body.end, 260);
+    EXPECT_FALSE(body.empty());
+}
+
 TEST(Marking, Label7CoversTheClientAreaWhenShown)
 {
     Story story;

@@ -1,11 +1,15 @@
 // What the page's canvas holds: a present puts only the pixels of its damage
 // that differ from it, one box per rectangle of the damage.
+#include "Story.h"
 #include "platform/web/CanvasMirror.h"
+#include "scene/Painter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -170,6 +174,100 @@ TEST(CanvasMirror, AfterAnyUpdatesTheMirrorIsTheFrame)
                     static_cast<std::uint8_t>(p), 0xFF}))
                 << x << "," << y;
         }
+}
+
+// Whether the canvas holds the frame, byte for byte.
+::testing::AssertionResult holdsTheFrame(const CanvasMirror& mirror, const FrameBuffer& frame)
+{
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            const scene::Pixel p = frame.pixel(x, y);
+            const std::vector<std::uint8_t> expected{static_cast<std::uint8_t>(p >> 16),
+                static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p), 0xFF};
+            if (canvasBytes(mirror, x, y) != expected)
+                return ::testing::AssertionFailure() << "first difference at " << x << "," << y;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// A compose that notes columns 10-20 of row 4, and writes a pixel there and
+// two it did not note (which no compose does: here they show what the
+// mirror looks at).
+void compose(FrameBuffer& frame, scene::Pixel p)
+{
+    frame.beginCompose();
+    frame.noteComposed(4, 10, 20);
+    frame.composedRow(4)[12] = p;
+    frame.composedRow(4)[25] = p;
+    frame.composedRow(7)[12] = p;
+}
+
+TEST(CanvasMirror, OfAFrameItLookedAtBeforeOnlyWhatWasWrittenSinceIsLookedAt)
+{
+    // The frame looked at after a compose, then composed again.
+    struct Looked : Shown {
+        Looked(scene::Pixel first, scene::Pixel second)
+        {
+            compose(frame, first);
+            mirror.update(frame, scene::Region(frame.bounds()));
+            compose(frame, second);
+        }
+    };
+    {
+        Looked s(kRed, kGreen);
+        EXPECT_EQ(s.mirror.update(s.frame, scene::Region(s.frame.bounds())).rects(),
+            (std::vector<Rect>{{12, 4, 13, 5}}));
+        EXPECT_EQ(canvasBytes(s.mirror, 12, 4), (std::vector<std::uint8_t>{0, 0xFF, 0, 0xFF}));
+    }
+
+    // Another frame, or one whose pixels were reached some other way, or a
+    // canvas that lost its pixels: all of the damage is looked at.
+    struct Case {
+        const char* what;
+        void (*before)(Looked&);
+        bool copy; // a copy of the frame is presented
+    };
+    const Case cases[] = {
+        {"a copy of the frame", [](Looked&) {}, true},
+        {"a pixel set", [](Looked& s) { s.frame.setPixel(0, 0, kBlue); }, false},
+        {"a painter that notes nothing", [](Looked& s) { scene::Painter p(s.frame); }, false},
+        {"the canvas forgotten", [](Looked& s) { s.mirror.forget(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Looked s(kRed, kGreen);
+        c.before(s);
+        const FrameBuffer copy(s.frame);
+        const FrameBuffer& presented = c.copy ? copy : s.frame;
+        const scene::Region put = s.mirror.update(presented, scene::Region(presented.bounds()));
+        EXPECT_TRUE(holdsTheFrame(s.mirror, presented));
+        EXPECT_TRUE(put.bounds().contains(Rect{12, 4, 26, 8}));
+    }
+}
+
+TEST(CanvasMirror, HoldsTheStoryAfterEveryPass)
+{
+    // The story as the page plays it: each pass's redraws, then the mirror
+    // given what they redrew, which is all the canvas gets.
+    testing_support::Story story;
+    CanvasMirror mirror;
+    mirror.resize(story.frame.width(), story.frame.height());
+    mirror.update(story.frame, scene::Region(story.frame.bounds()));
+    scene::Region damage;
+    story.hooks.afterRedraw = [&damage](app::Time, std::span<const Rect> rects) {
+        for (const Rect& r : rects)
+            damage.add(r);
+    };
+    int passes = 0;
+    for (double t = 0; t <= 34500; t += 10) {
+        story.runUntil(t);
+        if (damage.empty())
+            continue;
+        mirror.update(story.frame, std::exchange(damage, {}));
+        ++passes;
+        ASSERT_TRUE(holdsTheFrame(mirror, story.frame)) << "at " << t << " ms";
+    }
+    EXPECT_GT(passes, 400);
 }
 
 } // namespace
