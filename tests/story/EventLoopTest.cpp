@@ -392,22 +392,28 @@ TEST(EventLoop, CoarseClockRoundsIntervalsUp)
     }
 }
 // An element whose drawing fails, as a caption too large to render does.
+// Drawn, it fails as `fail` does.
 class Broken final : public scene::TControl {
 public:
-    Broken()
+    explicit Broken(std::function<void()> fail)
         : TControl(10, 10)
+        , m_fail(std::move(fail))
     {
     }
     const char* className() const override { return "Broken"; }
-    void paint(scene::Painter&) override { throw std::runtime_error("Cannot render text: too large"); }
+    void paint(scene::Painter&) override { m_fail(); }
     void show() { setVisible(true); }
+
+private:
+    std::function<void()> m_fail;
 };
 
 TEST(EventLoop, ADrawingErrorIsShownLikeAHandlersAndTheLoopGoesOn)
 {
     Bench b;
     b.loop.setApplicationTitle("Prechod");
-    auto* broken = static_cast<Broken*>(b.form.adopt(std::make_unique<Broken>()));
+    auto* broken = static_cast<Broken*>(
+        b.form.adopt(std::make_unique<Broken>([] { throw std::runtime_error("Cannot render text: too large"); })));
     broken->setName("Broken");
     broken->setVisible(false);
     broken->setLeft(25); // away from the lamp
@@ -444,25 +450,13 @@ TEST(EventLoop, AnErrorBoxComesAfterAPresentOfWhatThePassHasDrawn)
     EXPECT_EQ(b.backend.errors(), (Lines{"Prechod: Division by zero."}));
 }
 
-// Drawn, it needs more memory than there is.
-class Hungry final : public scene::TControl {
-public:
-    Hungry()
-        : TControl(10, 10)
-    {
-    }
-    const char* className() const override { return "Hungry"; }
-    void paint(scene::Painter&) override { throw std::bad_alloc(); }
-    void show() { setVisible(true); }
-};
-
 TEST(EventLoop, MemoryThatCannotBeHadIsShownAsOutOfMemory)
 {
     // In a handler and in a redraw alike, the box says what the user can
     // act on, not the standard library's class name.
     Bench b;
     b.loop.setApplicationTitle("Prechod");
-    auto* hungry = static_cast<Hungry*>(b.form.adopt(std::make_unique<Hungry>()));
+    auto* hungry = static_cast<Broken*>(b.form.adopt(std::make_unique<Broken>([] { throw std::bad_alloc(); })));
     hungry->setName("Hungry");
     hungry->setVisible(false);
     hungry->setLeft(25);
