@@ -160,12 +160,10 @@ private:
 
 } // namespace
 
-Painter::Painter(FrameBuffer& target, Noting noting)
+Painter::Painter(FrameBuffer& target)
     : m_target(target)
 {
     m_state.clip = target.bounds();
-    if (noting == Noting::EverythingWritten)
-        target.everythingWritten();
 }
 
 void Painter::translate(std::int64_t dx, std::int64_t dy)
@@ -193,7 +191,7 @@ void Painter::fillDeviceSpan(std::int64_t y, std::int64_t x0, std::int64_t x1, P
     }
     if (x0 >= x1)
         return;
-    fillPixels(m_target.composedRow(static_cast<int>(y)) + x0, static_cast<std::size_t>(x1 - x0), p);
+    fillPixels(m_target.row(static_cast<int>(y)) + x0, static_cast<std::size_t>(x1 - x0), p);
 }
 
 void Painter::fillRect(const Rect& localRect, TColor color)
@@ -251,7 +249,7 @@ void Painter::forVisibleRuns(std::int64_t x, std::int64_t y, const RowRuns& runs
             if (left >= right)
                 continue;
         }
-        Pixel* row = m_target.composedRow(static_cast<int>(dy));
+        Pixel* row = m_target.row(static_cast<int>(dy));
         for (const RowRuns::Run& run : runs.row(dy - device.top)) {
             if (run.end <= left)
                 continue;

@@ -73,11 +73,7 @@ struct RowRuns {
 // Every operation takes local coordinates; nothing outside the clip changes.
 class Painter {
 public:
-    // Whether the one who paints tells the target what will be written
-    // (FrameBuffer::noteComposed, a row at a time, with the clip and the
-    // rows the painter is limited to), or every pixel counts as written.
-    enum class Noting { EverythingWritten, ByCaller };
-    explicit Painter(FrameBuffer& target, Noting noting = Noting::EverythingWritten);
+    explicit Painter(FrameBuffer& target);
 
     // The origin and the clip, as a PainterStateSaver keeps them.
     struct State {

@@ -36,16 +36,7 @@ void compose(TForm& form, FrameBuffer& target, const Rect& requested, const Regi
     const std::size_t first = cover.value_or(0);
     const bool covered = cover.has_value();
 
-    // What will be written, row by row, for whoever looks at the frame again.
-    target.beginCompose();
-    for (std::int64_t y = area.top; y < area.bottom; ++y) {
-        const Region::Columns c = rows ? rows->columns(y) : Region::kAllColumns;
-        const std::int64_t begin = std::max(c.begin, area.left);
-        const std::int64_t end = std::min(c.end, area.right);
-        if (begin < end)
-            target.noteComposed(static_cast<int>(y), begin, end);
-    }
-    Painter painter(target, Painter::Noting::ByCaller);
+    Painter painter(target);
     painter.limitToRows(rows);
     painter.addClip(area);
     if (!covered)

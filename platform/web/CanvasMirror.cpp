@@ -36,18 +36,12 @@ void CanvasMirror::resize(int width, int height)
 void CanvasMirror::forget()
 {
     m_seen.fill(kUnknown);
-    m_frame.reset();
 }
 
 scene::Region CanvasMirror::update(const scene::FrameBuffer& frame, const scene::Region& damage)
 {
     scene::Region changed;
     const scene::Rect bounds = frame.bounds().intersected(m_seen.bounds());
-    // What nobody wrote since in the frame last looked at is as it was
-    // then, which is what the canvas shows: of each row, only the columns
-    // written since are compared.
-    const bool seenBefore = m_frame && m_frame->identity == frame.identity();
-    const scene::FrameBuffer::WriteMoment since = seenBefore ? m_frame->lastWrite : 0;
     for (const scene::Rect& r : damage.rects()) {
         const scene::Rect rect = r.intersected(bounds);
         if (rect.empty())
@@ -55,14 +49,6 @@ scene::Region CanvasMirror::update(const scene::FrameBuffer& frame, const scene:
         // The box of the pixels that differ, grown as they are found.
         std::int64_t left = rect.right, right = rect.left, top = rect.bottom, bottom = rect.top;
         for (std::int64_t y = rect.top; y < rect.bottom; ++y) {
-            std::int64_t from = rect.left, to = rect.right;
-            if (seenBefore) {
-                const scene::FrameBuffer::Columns written = frame.writtenSince(static_cast<int>(y), since);
-                from = std::max(from, written.begin);
-                to = std::min(to, written.end);
-                if (from >= to)
-                    continue;
-            }
             const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_seen.width());
             const scene::Pixel* in = frame.row(static_cast<int>(y));
             scene::Pixel* seen = m_seen.row(static_cast<int>(y));
@@ -70,15 +56,15 @@ scene::Region CanvasMirror::update(const scene::FrameBuffer& frame, const scene:
             // its own end, two pixels a step and then the one that differs;
             // what lies between is taken over whole, without a test a
             // pixel (this runs at every pass, in WebAssembly).
-            std::int64_t first = from;
-            while (first + 2 <= to && pairAt(seen + first) == pairAt(in + first))
+            std::int64_t first = rect.left;
+            while (first + 2 <= rect.right && pairAt(seen + first) == pairAt(in + first))
                 first += 2;
-            while (first < to && seen[first] == in[first])
+            while (first < rect.right && seen[first] == in[first])
                 ++first;
-            if (first == to)
+            if (first == rect.right)
                 continue;
             // Pixel `first` differs: neither search from the right passes it.
-            std::int64_t end = to;
+            std::int64_t end = rect.right;
             while (end - 2 >= first && pairAt(seen + end - 2) == pairAt(in + end - 2))
                 end -= 2;
             while (seen[end - 1] == in[end - 1])
@@ -100,7 +86,6 @@ scene::Region CanvasMirror::update(const scene::FrameBuffer& frame, const scene:
         if (left < right)
             changed.add({left, top, right, bottom});
     }
-    m_frame = Looked{frame.identity(), frame.lastWrite()};
     return changed;
 }
 

@@ -6,7 +6,6 @@
 #include "scene/Types.h"
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace platform::web {
@@ -29,9 +28,7 @@ public:
 
     // Takes the damage's pixels (clipped to both the frame and the canvas)
     // and returns what the canvas is to get: in each of the damage's
-    // rectangles, the box of the pixels that changed. The damage holds every
-    // pixel written since the last update (as a present's does); of the
-    // frame it looked at last, rows nobody wrote since are not looked at.
+    // rectangles, the box of the pixels that changed.
     scene::Region update(const scene::FrameBuffer& frame, const scene::Region& damage);
     // The canvas lost what it showed (a new or restored canvas): every pixel
     // counts as changed at the next update.
@@ -52,12 +49,6 @@ private:
     // (their top byte is 0), stands for a pixel the canvas does not show yet.
     static constexpr scene::Pixel kUnknown = 0xFFFFFFFFu;
     common::KeptPicture m_seen;
-    // The frame the last update looked at, and its latest write then.
-    struct Looked {
-        std::uint64_t identity;
-        scene::FrameBuffer::WriteMoment lastWrite;
-    };
-    std::optional<Looked> m_frame;
 };
 
 } // namespace platform::web

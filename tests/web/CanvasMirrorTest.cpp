@@ -2,7 +2,6 @@
 // that differ from it, one box per rectangle of the damage.
 #include "Story.h"
 #include "platform/web/CanvasMirror.h"
-#include "scene/Painter.h"
 
 #include <gtest/gtest.h>
 
@@ -188,61 +187,6 @@ TEST(CanvasMirror, AfterAnyUpdatesTheMirrorIsTheFrame)
                 return ::testing::AssertionFailure() << "first difference at " << x << "," << y;
         }
     return ::testing::AssertionSuccess();
-}
-
-// A compose that notes columns 10-20 of row 4, and writes a pixel there and
-// two it did not note (which no compose does: here they show what the
-// mirror looks at).
-void compose(FrameBuffer& frame, scene::Pixel p)
-{
-    frame.beginCompose();
-    frame.noteComposed(4, 10, 20);
-    frame.composedRow(4)[12] = p;
-    frame.composedRow(4)[25] = p;
-    frame.composedRow(7)[12] = p;
-}
-
-TEST(CanvasMirror, OfAFrameItLookedAtBeforeOnlyWhatWasWrittenSinceIsLookedAt)
-{
-    // The frame looked at after a compose, then composed again.
-    struct Looked : Shown {
-        Looked(scene::Pixel first, scene::Pixel second)
-        {
-            compose(frame, first);
-            mirror.update(frame, scene::Region(frame.bounds()));
-            compose(frame, second);
-        }
-    };
-    {
-        Looked s(kRed, kGreen);
-        EXPECT_EQ(s.mirror.update(s.frame, scene::Region(s.frame.bounds())).rects(),
-            (std::vector<Rect>{{12, 4, 13, 5}}));
-        EXPECT_EQ(canvasBytes(s.mirror, 12, 4), (std::vector<std::uint8_t>{0, 0xFF, 0, 0xFF}));
-    }
-
-    // Another frame, or one whose pixels were reached some other way, or a
-    // canvas that lost its pixels: all of the damage is looked at.
-    struct Case {
-        const char* what;
-        void (*before)(Looked&);
-        bool copy; // a copy of the frame is presented
-    };
-    const Case cases[] = {
-        {"a copy of the frame", [](Looked&) {}, true},
-        {"a pixel set", [](Looked& s) { s.frame.setPixel(0, 0, kBlue); }, false},
-        {"a painter that notes nothing", [](Looked& s) { scene::Painter p(s.frame); }, false},
-        {"the canvas forgotten", [](Looked& s) { s.mirror.forget(); }, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Looked s(kRed, kGreen);
-        c.before(s);
-        const FrameBuffer copy(s.frame);
-        const FrameBuffer& presented = c.copy ? copy : s.frame;
-        const scene::Region put = s.mirror.update(presented, scene::Region(presented.bounds()));
-        EXPECT_TRUE(holdsTheFrame(s.mirror, presented));
-        EXPECT_TRUE(put.bounds().contains(Rect{12, 4, 26, 8}));
-    }
 }
 
 TEST(CanvasMirror, HoldsTheStoryAfterEveryPass)
