@@ -180,7 +180,7 @@ ProgramRun::ProgramRun(const Program& program, int argc, char** argv, const Prog
             program, *s.backend, s.module, errorClassName(e.kind()).value_or("Exception"), e.address(), e.what());
         s.failed = 1;
     } catch (const std::bad_alloc& e) {
-        reportStartupError(program, *s.backend, s.module, "EOutOfMemory", nullptr, "Out of memory");
+        reportStartupError(program, *s.backend, s.module, "EOutOfMemory", nullptr, base::reasonOf(e));
         s.failed = 1;
     } catch (const std::exception& e) {
         reportStartupError(program, *s.backend, s.module, "Exception", nullptr, e.what());
