@@ -6,7 +6,8 @@
 // on the page's global object. The page (index.html) places the frame and
 // the canvas, and shows the error box; the two speak through events on the
 // element that holds the frame:
-//   to the page:  prechod-error {title, text}, prechod-ended
+//   to the page:  prechod-error {title, text}, prechod-shown (the first
+//                 picture is on the canvas), prechod-ended
 //   from it:      prechod-pause, prechod-resume
 const query = new URLSearchParams(location.search);
 
@@ -241,6 +242,7 @@ const PrechodPage = (() => {
       if (firstPut) {
         firstPut = false;
         mark('first-put');
+        say('prechod-shown');
       }
     },
     // Each caption once, as it comes into view, after those before it: a
