@@ -81,8 +81,11 @@ void EventLoop::redraw()
     if (!m_form || (m_form->region().empty() && !m_presentWhole))
         return;
     std::vector<scene::Rect> rects;
+    // The rectangles, with the rows of them that can have changed at all:
+    // a presenter that compares may look at only those.
+    scene::Region composed;
     try {
-        rects = scene::redrawMarked(*m_form, *m_frame);
+        rects = scene::redrawMarked(*m_form, *m_frame, &composed);
     } catch (const std::exception& e) {
         // Drawing failed part-way: the box says why, like a handler's error,
         // and the area is given up, so that one failure is one box, not one
@@ -94,11 +97,12 @@ void EventLoop::redraw()
     if (m_presentWhole) {
         m_presentWhole = false;
         rects.assign(1, m_form->clientRect().intersected(m_frame->bounds()));
+        composed = scene::Region(rects.front());
     }
     if (rects.empty() || rects.front().empty())
         return;
     for (const scene::Rect& r : rects)
-        m_damage.add(r);
+        m_damage.addRowsOf(r, composed);
     const Time at = m_dispatching ? m_dispatching->handled : m_clock.now();
     for (LoopObserver* observer : m_observers)
         observer->regionRedrawn(at, rects);

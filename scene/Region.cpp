@@ -13,6 +13,13 @@ bool Region::add(const Rect& rect)
     return addRect(rect);
 }
 
+bool Region::addRowsOf(const Rect& rect, const Region& other)
+{
+    if (!other.hasRows())
+        return add(rect);
+    return addRows(rect, [&other](std::int64_t y) { return other.columns(y); });
+}
+
 bool Region::addRect(const Rect& rect)
 {
     if (contains(rect))

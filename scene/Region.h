@@ -43,6 +43,8 @@ public:
     // coordinates, y from rect.top to rect.bottom) can have changed.
     template <class ColumnsOfRow>
     bool addRows(const Rect& rect, ColumnsOfRow changed);
+    // Adds `rect` with only the columns `other` says can have changed in it.
+    bool addRowsOf(const Rect& rect, const Region& other);
     void clear();
     bool empty() const { return m_rects.empty(); }
     const std::vector<Rect>& rects() const { return m_rects; }

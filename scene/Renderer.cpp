@@ -59,7 +59,7 @@ void redrawArea(TForm& form, FrameBuffer& target, const Rect& requested)
     compose(form, target, requested, nullptr);
 }
 
-std::vector<Rect> redrawMarked(TForm& form, FrameBuffer& target)
+std::vector<Rect> redrawMarked(TForm& form, FrameBuffer& target, Region* composed)
 {
     std::vector<Rect> drawn;
     const Region& region = form.region();
@@ -72,6 +72,8 @@ std::vector<Rect> redrawMarked(TForm& form, FrameBuffer& target)
         // whole rectangle is what was redrawn all the same.
         compose(form, target, clipped, &region);
         drawn.push_back(clipped);
+        if (composed)
+            composed->addRowsOf(clipped, region);
     }
     form.region().clear();
     return drawn;

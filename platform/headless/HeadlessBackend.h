@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::headless {
@@ -62,7 +63,15 @@ public:
 
     app::WindowEvents pollEvents() override { return m_events ? m_events() : app::WindowEvents{}; }
     void waitUntil(std::optional<app::Time> deadline) override;
-    void present(const scene::FrameBuffer&, const scene::Region&) override {}
+    void present(const scene::FrameBuffer& frame, const scene::Region& damage) override
+    {
+        if (m_presenter)
+            m_presenter(frame, damage);
+    }
+    // What a presenter would be given at each present (none by default):
+    // the frame and the damage, its rows included.
+    using Presenter = std::function<void(const scene::FrameBuffer&, const scene::Region&)>;
+    void presentTo(Presenter presenter) { m_presenter = std::move(presenter); }
     void showError(const std::string& title, const std::string& text) override { m_errors.push_back(title + ": " + text); }
 
     // The boxes that would have been shown, as "title: text".
@@ -74,6 +83,7 @@ private:
     VirtualClock m_clock;
     int m_pixelsPerInch;
     WindowEventSource m_events;
+    Presenter m_presenter;
     std::vector<std::string> m_errors;
     app::WindowRequest m_window;
 };

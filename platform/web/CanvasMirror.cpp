@@ -49,6 +49,14 @@ scene::Region CanvasMirror::update(const scene::FrameBuffer& frame, const scene:
         // The box of the pixels that differ, grown as they are found.
         std::int64_t left = rect.right, right = rect.left, top = rect.bottom, bottom = rect.top;
         for (std::int64_t y = rect.top; y < rect.bottom; ++y) {
+            // Only the columns the damage says can have changed (a moving
+            // see-through picture's, say) are looked at: the others are
+            // as the canvas shows them.
+            const scene::Region::Columns columns = damage.columns(y);
+            const std::int64_t begin = std::max(columns.begin, rect.left);
+            const std::int64_t stop = std::min(columns.end, rect.right);
+            if (begin >= stop)
+                continue;
             const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_seen.width());
             const scene::Pixel* in = frame.row(static_cast<int>(y));
             scene::Pixel* seen = m_seen.row(static_cast<int>(y));
@@ -56,15 +64,15 @@ scene::Region CanvasMirror::update(const scene::FrameBuffer& frame, const scene:
             // its own end, two pixels a step and then the one that differs;
             // what lies between is taken over whole, without a test a
             // pixel (this runs at every pass, in WebAssembly).
-            std::int64_t first = rect.left;
-            while (first + 2 <= rect.right && pairAt(seen + first) == pairAt(in + first))
+            std::int64_t first = begin;
+            while (first + 2 <= stop && pairAt(seen + first) == pairAt(in + first))
                 first += 2;
-            while (first < rect.right && seen[first] == in[first])
+            while (first < stop && seen[first] == in[first])
                 ++first;
-            if (first == rect.right)
+            if (first == stop)
                 continue;
             // Pixel `first` differs: neither search from the right passes it.
-            std::int64_t end = rect.right;
+            std::int64_t end = stop;
             while (end - 2 >= first && pairAt(seen + end - 2) == pairAt(in + end - 2))
                 end -= 2;
             while (seen[end - 1] == in[end - 1])

@@ -26,8 +26,9 @@ public:
     // The pixels, four bytes each, row after row.
     const std::uint8_t* rgba() const { return reinterpret_cast<const std::uint8_t*>(m_pixels.data()); }
 
-    // Takes the damage's pixels (clipped to both the frame and the canvas)
-    // and returns what the canvas is to get: in each of the damage's
+    // Takes the damage's pixels (clipped to both the frame and the canvas;
+    // of each row, only the columns the damage says can have changed) and
+    // returns what the canvas is to get: in each of the damage's
     // rectangles, the box of the pixels that changed.
     scene::Region update(const scene::FrameBuffer& frame, const scene::Region& damage);
     // The canvas lost what it showed (a new or restored canvas): every pixel

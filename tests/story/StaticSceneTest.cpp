@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 using namespace scene;
 using testing_support::sameFrame;
 using testing_support::Story;
@@ -293,6 +296,53 @@ TEST(Marking, MovesComposeOnlyWhatThePicturePaints)
     EXPECT_GT(body.begin, 150);
     EXPECT_LT(body.end, 260);
     EXPECT_FALSE(body.empty());
+}
+
+// What the loop presents says, row by row, which columns can have changed:
+// a presenter that compares (the page's) looks at only those. Over the
+// whole story, every pixel that differs from the last present lies in them,
+// and the aeroplane's steps are presented with rows narrower than their
+// rectangles.
+TEST(Marking, PresentedRowsHoldEveryPixelThatChanged)
+{
+    Story story;
+    FrameBuffer shown = story.frame;
+    int presents = 0;
+    int narrowed = 0;
+    std::string wrong;
+    story.backend.presentTo([&](const FrameBuffer& frame, const Region& damage) {
+        ++presents;
+        std::int64_t inRects = 0;
+        std::int64_t inRows = 0;
+        for (const Rect& r : damage.rects()) {
+            inRects += r.width() * r.height();
+            for (std::int64_t y = r.top; y < r.bottom; ++y) {
+                const Region::Columns c = damage.columns(y);
+                inRows += std::max<std::int64_t>(0, std::min(c.end, r.right) - std::max(c.begin, r.left));
+            }
+        }
+        narrowed += inRows < inRects;
+        for (int y = 0; y < frame.height() && wrong.empty(); ++y) {
+            const Region::Columns c = damage.columns(y);
+            for (int x = 0; x < frame.width(); ++x) {
+                if (frame.row(y)[x] == shown.row(y)[x])
+                    continue;
+                const Rect pixel{x, y, x + 1, y + 1};
+                const bool inARect = std::any_of(damage.rects().begin(), damage.rects().end(),
+                    [&pixel](const Rect& r) { return r.contains(pixel); });
+                if (!inARect || x < c.begin || x >= c.end) {
+                    wrong = "present " + std::to_string(presents) + ": pixel " + std::to_string(x) + "," + std::to_string(y);
+                    break;
+                }
+            }
+        }
+        shown = frame;
+    });
+    for (double t = 0; t <= 34500; t += 10)
+        story.runUntil(t);
+    EXPECT_EQ(wrong, "") << "changed outside what was presented";
+    EXPECT_GT(presents, 400);
+    EXPECT_GT(narrowed, 100);
 }
 
 TEST(Marking, Label7CoversTheClientAreaWhenShown)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -191,27 +192,30 @@ TEST(CanvasMirror, AfterAnyUpdatesTheMirrorIsTheFrame)
 
 TEST(CanvasMirror, HoldsTheStoryAfterEveryPass)
 {
-    // The story as the page plays it: each pass's redraws, then the mirror
-    // given what they redrew, which is all the canvas gets.
+    // The story as the page plays it: each pass's present gives the mirror
+    // the damage the loop composed, with the rows of it that can have
+    // changed, which is all the canvas gets.
     testing_support::Story story;
     CanvasMirror mirror;
     mirror.resize(story.frame.width(), story.frame.height());
     mirror.update(story.frame, scene::Region(story.frame.bounds()));
-    scene::Region damage;
-    story.hooks.afterRedraw = [&damage](app::Time, std::span<const Rect> rects) {
-        for (const Rect& r : rects)
-            damage.add(r);
-    };
     int passes = 0;
-    for (double t = 0; t <= 34500; t += 10) {
-        story.runUntil(t);
-        if (damage.empty())
-            continue;
-        mirror.update(story.frame, std::exchange(damage, {}));
+    int narrowed = 0;
+    std::optional<double> wrongAt;
+    double now = 0;
+    story.backend.presentTo([&](const scene::FrameBuffer& frame, const scene::Region& damage) {
+        mirror.update(frame, damage);
         ++passes;
-        ASSERT_TRUE(holdsTheFrame(mirror, story.frame)) << "at " << t << " ms";
-    }
+        narrowed += damage.hasRows();
+        if (!wrongAt && !holdsTheFrame(mirror, frame))
+            wrongAt = now;
+    });
+    for (now = 0; now <= 34500; now += 10)
+        story.runUntil(now);
+    EXPECT_FALSE(wrongAt) << "first wrong after the pass at " << *wrongAt << " ms";
     EXPECT_GT(passes, 400);
+    // The aeroplane's steps come with rows: the mirror looked at only those.
+    EXPECT_GT(narrowed, 100);
 }
 
 } // namespace
