@@ -83,7 +83,8 @@ void EventLoop::redraw()
     std::vector<scene::Rect> rects;
     // The rectangles, with the rows of them that can have changed at all:
     // a presenter that compares may look at only those.
-    scene::Region composed;
+    scene::Region& composed = m_composed;
+    composed.clear();
     try {
         rects = scene::redrawMarked(*m_form, *m_frame, &composed);
     } catch (const std::exception& e) {
@@ -97,7 +98,8 @@ void EventLoop::redraw()
     if (m_presentWhole) {
         m_presentWhole = false;
         rects.assign(1, m_form->clientRect().intersected(m_frame->bounds()));
-        composed = scene::Region(rects.front());
+        composed.clear();
+        composed.add(rects.front());
     }
     if (rects.empty() || rects.front().empty())
         return;
@@ -114,8 +116,9 @@ void EventLoop::present()
         return;
     // Taken first: a backend that throws does not get the same damage again
     // and again with every box that reports it.
-    const scene::Region damage = std::exchange(m_damage, {});
-    m_backend.present(*m_frame, damage);
+    m_presenting.clear();
+    std::swap(m_presenting, m_damage);
+    m_backend.present(*m_frame, m_presenting);
 }
 
 bool EventLoop::pictureFinal() const

@@ -120,6 +120,9 @@ private:
     bool m_backlog = false; // ticks were batched: all due are handled before a redraw
     bool m_presentWhole = false; // see pictureLost()
     scene::Region m_damage; // composed by this pass's redraws, to be presented
+    // Kept between passes for their room: a pass allocates nothing for them.
+    scene::Region m_composed; // one redraw's
+    scene::Region m_presenting; // the damage while the backend presents it
 };
 
 // "." appended when the text's last character comes after "." in code order.
