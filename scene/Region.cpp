@@ -1,5 +1,7 @@
 #include "scene/Region.h"
 
+#include <algorithm>
+
 namespace scene {
 
 bool Region::add(const Rect& rect)
@@ -7,6 +9,7 @@ bool Region::add(const Rect& rect)
     if (rect.empty())
         return false;
     if (m_refined && keepsRows(rect)) {
+        growRows(rect.bottom);
         for (std::int64_t y = std::max<std::int64_t>(rect.top, 0); y < rect.bottom; ++y)
             widen(y, rect.left, rect.right);
     }
@@ -62,6 +65,7 @@ void Region::refine()
     for (const Rect& r : m_rects) {
         if (!keepsRows(r))
             return;
+        growRows(r.bottom);
         for (std::int64_t y = std::max<std::int64_t>(r.top, 0); y < r.bottom; ++y)
             widen(y, r.left, r.right);
     }
@@ -74,6 +78,14 @@ bool Region::keepsRows(const Rect& rect)
     m_refined = false;
     m_rows.clear();
     return false;
+}
+
+void Region::growRows(std::int64_t bottom)
+{
+    // Only while refined, and never past kMaxRows (keepsRows gave the rows
+    // up for a rectangle that reaches further).
+    if (m_refined && bottom > 0 && static_cast<std::uint64_t>(bottom) > m_rows.size())
+        m_rows.resize(static_cast<std::size_t>(std::min(bottom, kMaxRows)));
 }
 
 void Region::widen(std::int64_t y, std::int64_t begin, std::int64_t end)

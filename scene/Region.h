@@ -71,6 +71,8 @@ private:
     // given up (every column counts again), which is always safe.
     bool keepsRows(const Rect& rect);
     void widen(std::int64_t y, std::int64_t begin, std::int64_t end);
+    // Room for the rows above `bottom` at once, not one row at a time.
+    void growRows(std::int64_t bottom);
     // Rows are kept for a client area's height, not for any rectangle.
     static constexpr std::int64_t kMaxRows = std::int64_t(1) << 15;
 
@@ -87,6 +89,7 @@ bool Region::addRows(const Rect& rect, ColumnsOfRow changed)
     refine();
     if (!keepsRows(rect))
         return addRect(rect);
+    growRows(rect.bottom);
     for (std::int64_t y = std::max<std::int64_t>(rect.top, 0); y < rect.bottom; ++y) {
         const Columns c = changed(y);
         widen(y, std::max(c.begin, rect.left), std::min(c.end, rect.right));
