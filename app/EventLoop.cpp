@@ -83,10 +83,9 @@ void EventLoop::redraw()
     std::vector<scene::Rect> rects;
     // The rectangles, with the rows of them that can have changed at all:
     // a presenter that compares may look at only those.
-    scene::Region& composed = m_composed;
-    composed.clear();
+    m_composed.clear();
     try {
-        rects = scene::redrawMarked(*m_form, *m_frame, &composed);
+        rects = scene::redrawMarked(*m_form, *m_frame, &m_composed);
     } catch (const std::exception& e) {
         // Drawing failed part-way: the box says why, like a handler's error,
         // and the area is given up, so that one failure is one box, not one
@@ -98,13 +97,13 @@ void EventLoop::redraw()
     if (m_presentWhole) {
         m_presentWhole = false;
         rects.assign(1, m_form->clientRect().intersected(m_frame->bounds()));
-        composed.clear();
-        composed.add(rects.front());
+        m_composed.clear();
+        m_composed.add(rects.front());
     }
     if (rects.empty() || rects.front().empty())
         return;
     for (const scene::Rect& r : rects)
-        m_damage.addRowsOf(r, composed);
+        m_damage.addRowsOf(r, m_composed);
     const Time at = m_dispatching ? m_dispatching->handled : m_clock.now();
     for (LoopObserver* observer : m_observers)
         observer->regionRedrawn(at, rects);

@@ -1,6 +1,7 @@
 #include "scene/Region.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace scene {
 
@@ -93,10 +94,9 @@ void Region::widen(std::int64_t y, std::int64_t begin, std::int64_t end)
     // Rows above the top are not kept: columns() gives them all.
     if (!m_refined || y < 0 || begin >= end)
         return;
-    const auto row = static_cast<std::size_t>(y);
-    if (row >= m_rows.size())
-        m_rows.resize(row + 1);
-    Columns& c = m_rows[row];
+    // Every caller grew the rows first (growRows).
+    assert(static_cast<std::size_t>(y) < m_rows.size());
+    Columns& c = m_rows[static_cast<std::size_t>(y)];
     if (c.empty())
         c = {begin, end};
     else

@@ -2,6 +2,7 @@
 
 #include "scene/Types.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +61,12 @@ public:
         if (static_cast<std::uint64_t>(y) >= m_rows.size())
             return {};
         return m_rows[static_cast<std::size_t>(y)];
+    }
+    // The same, within `rect`'s columns.
+    Columns columns(std::int64_t y, const Rect& rect) const
+    {
+        const Columns c = columns(y);
+        return {std::max(c.begin, rect.left), std::min(c.end, rect.right)};
     }
     bool hasRows() const { return m_refined; }
 

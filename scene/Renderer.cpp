@@ -12,8 +12,8 @@ Rect changedPart(const Rect& area, const Region& rows)
 {
     Rect part;
     for (std::int64_t y = area.top; y < area.bottom; ++y) {
-        const Region::Columns c = rows.columns(y);
-        const Rect row{std::max(c.begin, area.left), y, std::min(c.end, area.right), y + 1};
+        const Region::Columns c = rows.columns(y, area);
+        const Rect row{c.begin, y, c.end, y + 1};
         if (!row.empty())
             part = part.united(row);
     }

@@ -52,11 +52,11 @@ scene::Region CanvasMirror::update(const scene::FrameBuffer& frame, const scene:
             // Only the columns the damage says can have changed (a moving
             // see-through picture's, say) are looked at: the others are
             // as the canvas shows them.
-            const scene::Region::Columns columns = damage.columns(y);
-            const std::int64_t begin = std::max(columns.begin, rect.left);
-            const std::int64_t stop = std::min(columns.end, rect.right);
-            if (begin >= stop)
+            const scene::Region::Columns columns = damage.columns(y, rect);
+            if (columns.empty())
                 continue;
+            const std::int64_t begin = columns.begin;
+            const std::int64_t stop = columns.end;
             const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_seen.width());
             const scene::Pixel* in = frame.row(static_cast<int>(y));
             scene::Pixel* seen = m_seen.row(static_cast<int>(y));
